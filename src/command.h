@@ -1,0 +1,40 @@
+// vorlindar's command table and command handlers. Every handler takes the
+// output box first and the player second, prints its answer through output()
+// and never the closing line ends, which the loop adds.
+#pragma once
+
+#include "platform/win32.h"
+#include "src/gear.h"
+#include "src/output.h"
+#include "src/unsorted.h"
+
+enum : CommandId {
+  COMMAND_NONE = 0,
+  COMMAND_QUIT = 1,
+  COMMAND_INVENTORY = 2,
+  COMMAND_EQUIPMENT = 3,
+  COMMAND_WEAR = 4,
+  COMMAND_REMOVE = 5,
+  COMMAND_ATTACK = 6,
+  COMMAND_SWAP = 7,
+  COMMAND_SIT = 8,
+  COMMAND_STAND = 9,
+  COMMAND_HELP = 10,
+  COMMAND_LOOK = 11,
+  COMMAND_HEALTH = 12
+};
+
+// The verbs in lookup order, ended by {"", 0}.
+extern const Command_Entry Command_Table[13];
+
+// Looks the line's verb up in Command_Table; on a match the line keeps only
+// the words after the verb.
+CommandId process_input(char* line);
+
+// command_inventory, command_equipment, command_swap and command_quit are the
+// shared templates of gear.h.
+void command_wear(HWND box, Creature* player, char* line);
+void command_remove(HWND box, Creature* player, char* line);
+void command_look(HWND box, Room* room, Creature* player, char* line);
+void command_attack(HWND box, Creature* player, char* line);
+void command_health(HWND box, Creature* player);
