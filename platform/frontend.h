@@ -1,0 +1,250 @@
+// The seam between the window-system core (core.cpp) and its front ends
+// (headless.cpp, console.cpp, x11.cpp).
+//
+// The core owns every window, class, font, the message queue, the focus and
+// the EDIT controls. It knows nothing about screens, terminals or clocks: for
+// those it calls the hooks of the one installed front end. A front end, in
+// turn, feeds input through the post_* functions below and reads window state
+// through the accessors; it never changes core records behind its back.
+//
+// Rules for both sides:
+// - Everything runs on the game's one thread. Hooks are called from inside the
+//   Win32 calls of the game; a hook may call back into the core (for example
+//   SetFocus or window_text), but must not destroy windows.
+// - Every hook may be null: the core then does the documented default.
+// - This header only grows: new hooks are appended at the end of FrontEnd (a
+//   front end that initialises it with designated initialisers keeps
+//   compiling), new functions are added beside the old ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// Font and EDIT metrics: the one place where they are defined. Every front end
+// lays text out with these figures, so that the width limit of a single-line
+// box and the soft wrap of a multi-line box are the same everywhere.
+//
+// The default font (an EDIT that never got WM_SETFONT) is a fixed-pitch font
+// of kDefaultCharWidth by kDefaultLineHeight pixels. A font from CreateFontA
+// is fixed-pitch too: its cell is the asked width, or half the asked height
+// when the width is 0, or the default width when both are 0; its line height
+// is the absolute asked height, or the default when 0.
+//
+// Text area of an EDIT: its width minus a border of kEditBorderPx on each side
+// when it has WS_BORDER (kClientEdgePx with WS_EX_CLIENTEDGE), minus
+// kEditMarginPx on each side, minus kScrollBarPx when it has WS_VSCROLL.
+//   columns = max(1, text area width / char width)
+//   visible lines = max(1, (height - borders) / line height)
+// ---------------------------------------------------------------------------
+inline constexpr int kDefaultCharWidth = 8;
+inline constexpr int kDefaultLineHeight = 16;
+inline constexpr int kEditBorderPx = 1;
+inline constexpr int kClientEdgePx = 2;
+inline constexpr int kEditMarginPx = 1;
+inline constexpr int kScrollBarPx = 16;
+// Text limit of an EDIT with ES_AUTOHSCROLL or ES_MULTILINE and no EM_LIMITTEXT.
+inline constexpr size_t kDefaultEditLimit = 32767;
+
+struct FontMetrics {
+  int char_width;
+  int line_height;
+};
+
+// What CreateFontA was asked for (X11 picks a real font from it).
+struct FontInfo {
+  int height;
+  int width;
+  int weight;
+  bool italic;
+  bool underline;
+  bool strike_out;
+  DWORD char_set;
+  DWORD pitch_and_family;
+  char face[64];
+};
+
+// Metrics of a font handle; null or unknown handles give the default font.
+FontMetrics font_metrics(HFONT font);
+// The CreateFontA request behind a handle; null for the default font.
+const FontInfo* font_info(HFONT font);
+
+// ---------------------------------------------------------------------------
+// Keyboard messages.
+//
+// WM_KEYDOWN: wParam = virtual-key code. lParam = repeat count 1 in bits 0-15;
+// when the key produces a character, that character (0-255) is in bits 16-23
+// and bit 25 (kKeyHasChar) is set. TranslateMessage posts WM_CHAR with
+// wParam = the character and the same lParam.
+//
+// Characters of keys: Enter 13, Escape 27, Backspace 8, Tab 9; every other
+// character key gives its byte. Arrows, Home, End, Delete give none.
+// ---------------------------------------------------------------------------
+inline constexpr LPARAM kKeyHasChar = LPARAM(1) << 25;
+inline constexpr LPARAM key_lparam(int ch) {
+  return ch < 0 ? LPARAM(1) : (LPARAM(1) | (LPARAM(ch & 0xFF) << 16) | kKeyHasChar);
+}
+// The virtual-key code of the key that types a byte: 'A'-'Z' for letters of
+// either case, '0'-'9' for digits, VK_SPACE, VK_RETURN for 13 and 10, VK_BACK
+// for 8 and 127, VK_TAB, VK_ESCAPE, and VK_OEM_* codes (0xBA-0xDF) for
+// punctuation and bytes 128-255, so that no character collides with an arrow,
+// Home, End or Delete code.
+UINT vk_for_char(unsigned char ch);
+// The character a virtual key types when pressed alone (-1 when none).
+int char_for_vk(UINT vk);
+
+// ---------------------------------------------------------------------------
+// Calls a front end may make fail (tests). Passed to FrontEnd::inject_failure.
+// ---------------------------------------------------------------------------
+enum class ApiCall {
+  RegisterClassEx,
+  CreateWindowEx,  // detail: the class name asked for
+  ShowWindow,
+  UpdateWindow,
+  DestroyWindow,
+  SetFocus,
+  CreateFont,
+  LoadIcon,
+  LoadCursor,
+  QueryPerformanceFrequency,
+  QueryPerformanceCounter,
+  SetWindowText,
+  MessageBox,
+};
+
+// ---------------------------------------------------------------------------
+// The hooks of a front end.
+// ---------------------------------------------------------------------------
+struct FrontEnd {
+  const char* name;
+  // Before WinMain. Returns false when this front end cannot run here (x11:
+  // no display), after saying why on standard error when it was insisted on.
+  bool (*open)();
+  // After WinMain returns (and from exit paths): give back what open took.
+  void (*close)();
+  // PeekMessageA found the queue empty: move waiting input into the queue
+  // with post_key/post_input/post_close. Must never block; should cost no
+  // more than one cheap readiness check when nothing is waiting.
+  void (*poll)();
+  // Performance counter reading and its fixed frequency (counts per second).
+  // Null: CLOCK_MONOTONIC in nanoseconds, frequency 1e9.
+  int64_t (*counter)();
+  int64_t (*frequency)();
+  // MessageBoxA. Null: write_message_box_block to standard error, IDOK.
+  int (*message_box)(HWND owner, const char* text, const char* caption, UINT type);
+  // Asked at the start of each call named in ApiCall: return 0 to let it run,
+  // or an error code to make it fail with that last error.
+  DWORD (*inject_failure)(ApiCall call, const char* detail);
+
+  // Notifications: state is already updated when they are called.
+  void (*window_created)(HWND hwnd);    // after WM_CREATE succeeded
+  void (*window_destroyed)(HWND hwnd);  // before the record goes; still readable
+  void (*window_shown)(HWND hwnd, bool visible);
+  void (*window_updated)(HWND hwnd);  // UpdateWindow
+  // Text replaced; the first `unchanged_prefix` bytes are as before.
+  void (*text_changed)(HWND hwnd, size_t unchanged_prefix);
+  void (*scroll_changed)(HWND hwnd);  // first visible line of a multi-line EDIT
+  void (*focus_changed)(HWND old_focus, HWND new_focus);
+  void (*caret_changed)(HWND hwnd);  // caret or selection of an EDIT
+  void (*font_changed)(HWND hwnd);   // WM_SETFONT (wrapped lines already redone)
+};
+
+// Installs the front end the core talks to (null: built-in defaults only).
+// Does not call open; posix_main and tests do that.
+void set_front_end(const FrontEnd* front_end);
+const FrontEnd* front_end();
+
+// Front ends known to this build, by name ("headless", "console", "x11");
+// null when not built in. x11.cpp defines `const FrontEnd* x11_front_end();`
+// and is reached only through here, so that programs link without it.
+const FrontEnd* find_front_end(std::string_view name);
+const FrontEnd* headless_front_end();
+const FrontEnd* console_front_end();
+
+// ---------------------------------------------------------------------------
+// Feeding input. Input messages wait in the input queue, behind everything
+// posted (PostMessageA, TranslateMessage's WM_CHAR), in the order fed.
+// ---------------------------------------------------------------------------
+// A key press: WM_KEYDOWN addressed to the window that has the focus when the
+// message is taken from the queue (the main window when nothing has it).
+// ch: the character typed, or -1.
+void post_key(UINT vk, int ch);
+// Any input message; hwnd null means "the focus when taken", as for keys.
+void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// WM_CLOSE to the main window, behind the input already fed: what the
+// player's close button, end of standard input or SIGINT do. Returns false
+// when there is no main window.
+bool post_close();
+// True while any message (posted or input) is waiting.
+bool queue_pending();
+
+// ---------------------------------------------------------------------------
+// Reading window state. Invalid handles give empty/zero results.
+// ---------------------------------------------------------------------------
+struct Rect {
+  int x, y, width, height;  // as given to CreateWindowExA (children: parent client)
+};
+struct LineSpan {
+  size_t begin;   // byte offset into the window text
+  size_t length;  // bytes shown on this line (line end and break blanks excluded)
+};
+
+bool window_exists(HWND hwnd);
+// The main window: the first top-level window created that still exists.
+HWND main_window();
+// Every existing window in creation order; children of one parent likewise.
+std::vector<HWND> all_windows();
+std::vector<HWND> window_children(HWND parent);
+HWND window_parent(HWND hwnd);
+std::string_view window_class(HWND hwnd);  // as registered ("EDIT" for edits)
+DWORD window_style(HWND hwnd);
+DWORD window_ex_style(HWND hwnd);
+Rect window_rect(HWND hwnd);
+bool window_visible(HWND hwnd);
+std::string_view window_text(HWND hwnd);  // valid until the text changes
+bool is_edit(HWND hwnd);
+bool is_multiline_edit(HWND hwnd);
+HFONT window_font(HWND hwnd);  // WM_SETFONT's font, null = default
+FontMetrics window_font_metrics(HWND hwnd);
+// EDIT layout (0 for other windows). Single-line: columns = characters that
+// fit (the typing limit without ES_AUTOHSCROLL). Multi-line: wrap width.
+int edit_columns(HWND hwnd);
+int edit_visible_lines(HWND hwnd);
+// Multi-line EDIT: the wrapped lines (at least one); valid until text/font change.
+std::span<const LineSpan> edit_lines(HWND hwnd);
+int edit_line_count(HWND hwnd);
+int edit_first_visible_line(HWND hwnd);
+// Caret and selection as byte offsets (sel_begin <= sel_end; caret is one end).
+size_t edit_caret(HWND hwnd);
+size_t edit_sel_begin(HWND hwnd);
+size_t edit_sel_end(HWND hwnd);
+// Front-end changes of EDIT view state (scroll bar, click): clamped, notified.
+void edit_set_first_visible_line(HWND hwnd, int line);
+void edit_set_caret(HWND hwnd, size_t caret);
+// One pointer-sized slot per window for the front end's own record.
+void set_window_front_end_data(HWND hwnd, void* data);
+void* window_front_end_data(HWND hwnd);
+
+// ---------------------------------------------------------------------------
+// Helpers shared by front ends.
+// ---------------------------------------------------------------------------
+// The message box block of front ends without a display:
+//   "\n=== Message box: <caption> ===\n<text>\n=== [OK] ===\n\n"
+// (a text not ending in a line feed gets one; a null caption shows "Error").
+void write_message_box_block(FILE* out, const char* text, const char* caption);
+// CLOCK_MONOTONIC in nanoseconds.
+int64_t monotonic_ns();
+
+// Forgets every window, class, font, queued message, the focus, the quit
+// request and the last error (tests). Sends no messages. Keeps the front end.
+void reset_core();
+
+}  // namespace platform
