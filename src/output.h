@@ -11,9 +11,36 @@
 #define VORLINDAR_PRINTF(f, a)
 #endif
 
+// Size of the buffer that receives the box's whole text, terminating zero
+// included. When the history and a new piece would not fit, the oldest whole
+// lines of the box are dropped so that the newest text always fits; standard
+// output still receives every character.
+constexpr int OUTPUT_TEXT_SIZE = 262144;
+// Size of the buffer a message is formatted into, terminating zero included;
+// a longer message is cut at it.
+constexpr int OUTPUT_MESSAGE_SIZE = 16384;
+// Column at which output() wraps.
+constexpr uint32_t OUTPUT_WIDTH = 100;
+
 // Appends the formatted message to the output box, wrapped at 100 columns, and
-// copies every character to standard output.
+// copies every character to standard output (a line ended by the wrap gets
+// "\r\n" in the box and "\n" on standard output). The column reached is kept
+// from one call to the next; a message written at column 0 gets its first
+// letter upper-cased. Standard output is not flushed here.
+//
+// Never pass outside text as `format`: write it with output(box, "%s", text).
 void output(HWND box, const char* format, ...) VORLINDAR_PRINTF(2, 3);
+
+#ifdef VORLINDAR_FAULT_INJECTION
+// Test builds only: the column and line count that output() carries between
+// calls, so that each test can start from a known state.
+struct OutputState {
+  uint32_t current_column;
+  int32_t num_lines;
+};
+OutputState get_output_state();
+void set_output_state(OutputState state);
+#endif
 
 typedef int32_t CommandId;
 
@@ -23,7 +50,9 @@ struct Command_Entry {
   CommandId id;
 };
 
-// Looks the line's verb up in `table` by abbreviation. On a match the line is
-// rewritten to hold only the words after the verb and the verb's id is
-// returned; otherwise 0, and the line is left as it was.
+// Looks the line's verb up in `table` by abbreviation: the first entry whose
+// verb begins with the typed verb wins (case-sensitive). On a match the line
+// is rewritten to hold only the words after the verb (a trailing line feed
+// removed) and the verb's id is returned; otherwise 0, and the line is left as
+// it was. Each program's process_input() is this over its own Command_Table.
 CommandId lookup_command(const Command_Entry* table, char* line);

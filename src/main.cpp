@@ -1,0 +1,220 @@
+// vorlindar's entry: the window and loop, the opening scene, the spawn and
+// wander clock, and the teardown.
+#include "src/main.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "src/alloc.h"
+#include "src/command.h"
+#include "src/output.h"
+#include "src/teardown.h"
+#include "src/window.h"
+
+const StartupLines MAIN_LINES = {
+    122,  // register_class
+    141,  // create_window
+    148,  // update_window
+    153,  // create_input_box
+    158,  // create_output_box
+    163,  // create_font
+    169,  // query_frequency
+    171,  // query_counter
+    183,  // set_focus
+    370,  // restore_focus
+    387,  // idle_counter
+};
+
+namespace {
+
+void set_up_player(Creature* player) {
+  player->strength = 8;
+  player->dexterity = 8;
+  player->constitution = 8;
+  player->perspective = PERSPECTIVE_PLAYER;
+  player->max_endurance = 80.0f;
+  player->endurance = 80.0f;
+  for (float& part : player->body_parts) part = 100.0f;
+  player->body_parts[BODY_FOREHEAD] = 80.0f;
+  player->body_parts[BODY_LIPS] = 75.0f;
+  player->body_parts[BODY_CHEST] = 30.0f;
+  player->body_parts[BODY_RIGHT_HAND] = 85.0f;
+  player->body_parts[BODY_RIGHT_FINGERS] = 95.0f;
+  player->body_parts[BODY_LEFT_FOOT] = 70.0f;
+  // Depends on the body parts and the constitution set above.
+  player->vitality = calculate_vitality(player);
+
+  static const float skills[SKILL_COUNT] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
+                                            11.0f,  23.1f, 33.75f, 22.5f, 10.5f, 20.0f,
+                                            0.0f,   0.0f,  45.0f,  50.0f, 75.0f};
+  for (int i = 0; i < SKILL_COUNT; ++i) player->skills[i] = skills[i];
+
+  if (Item* mail = create_armor("mail", "Dark-forged Plate Mail")) {
+    mail->next = player->equipment;
+    player->equipment = mail;
+  }
+  if (Item* helmet = create_armor("helmet", "really long-winded description of a helmet")) {
+    helmet->next = player->equipment;
+    player->equipment = helmet;
+  }
+  player->right_hand = create_armor("boots", "a pair of moccassin boots");
+}
+
+// Takes `monster` out of the room's list wherever it stands.
+void unlink_creature(Room* room, Creature* monster) {
+  for (Creature** link = &room->creatures; *link != nullptr; link = &(*link)->next) {
+    if (*link == monster) {
+      *link = monster->next;
+      return;
+    }
+  }
+}
+
+int roll() {
+  return rand() % 100 + 1;
+}
+
+void run_spawn_groups(HWND box, Room* room, double seconds) {
+  for (SpawnGroup* group = room->spawn_groups; group != nullptr; group = group->next) {
+    group->spawn_timer += seconds;
+    if (group->spawn_timer < group->spawn_interval) continue;
+    if (!(group->spawn_chance > static_cast<float>(roll()))) {
+      group->spawn_timer *= 0.9;
+      continue;
+    }
+    // A capped group rolls again at the next step and never spawns again,
+    // since neither count is ever lowered.
+    if (group->spawned_count >= group->max_spawned) continue;
+    if (room->creature_count >= room->max_creatures) continue;
+    Creature* goblin = create_creature("goblin", group->wander_time);
+    if (goblin == nullptr) continue;  // reported by the constructor; try again next step
+    strcpy(goblin->description, "an ugly goblin");
+    goblin->room = room;
+    ++room->creature_count;
+    goblin->next = room->creatures;
+    room->creatures = goblin;
+    group->spawn_timer = 0.0;
+    ++group->spawned_count;
+    output(box, "%s wanders into the room.\r\n\r\n", goblin->description);
+  }
+}
+
+void run_departures(HWND box, Room* room, Creature* first, double seconds) {
+  Creature* monster = first;
+  while (monster != nullptr) {
+    monster->wander_elapsed = static_cast<float>(monster->wander_elapsed + seconds);
+    if (monster->wander_elapsed < monster->wander_limit || monster->wander_limit == 0.0f) {
+      monster = monster->next;
+      continue;
+    }
+    if (roll() > 84) {
+      monster->wander_limit = static_cast<float>(monster->wander_limit * 1.05);
+      monster = monster->next;
+      continue;
+    }
+    Creature* next = monster->next;
+    unlink_creature(room, monster);
+    output(box, "%s lumbers away.\r\n\r\n", monster->description);
+    release_record(monster);
+    monster = next;
+  }
+}
+
+void run_command(GameWindow& w, World& world, char* line) {
+  HWND box = w.output_box;
+  Creature* player = world.player;
+  switch (process_input(line)) {
+    case COMMAND_QUIT:
+      w.running = 0;
+      break;
+    case COMMAND_INVENTORY:
+      command_inventory(box, player);
+      break;
+    case COMMAND_EQUIPMENT:
+      command_equipment(box, player);
+      break;
+    case COMMAND_WEAR:
+      command_wear(box, player, line);
+      break;
+    case COMMAND_REMOVE:
+      command_remove(box, player, line);
+      break;
+    case COMMAND_ATTACK:
+      command_attack(box, player, line);
+      break;
+    case COMMAND_SWAP:
+      command_swap(box, player);
+      break;
+    case COMMAND_LOOK:
+      command_look(box, player != nullptr ? player->room : nullptr, player, line);
+      break;
+    case COMMAND_HEALTH:
+      command_health(box, player);
+      break;
+    default:  // no verb matched, or sit, stand and help, which have no handler
+      output(box, "What?");
+      break;
+  }
+}
+
+}  // namespace
+
+World build_opening_scene(HWND box) {
+  World world{};
+  world.player = create_creature("Halvek", 0.0);
+  if (world.player != nullptr) set_up_player(world.player);
+
+  world.start_room = create_room(
+      "Whistling Wind Tavern, Alcove",
+      "A large mahogany table sits in the center of the room.  Two dwarves are arguing about "
+      "metals in the corner.  You notice a person shrouded in dark cloth, clearly not wanting to "
+      "be seen.");
+  if (Room* room = world.start_room) {
+    room->players = world.player;
+    room->next = nullptr;
+    if (world.player != nullptr) world.player->room = room;
+    output(box, "[%s]\r\n", room->name);
+    output(box, "%s", room->description);
+    output(box, "\r\n");
+    output(box, "Obvious exits: none\r\n\r\n");
+  }
+
+  world.spawn_group = create_spawn_group("goblin", 3, 5.0, 8.0, 25.0f);
+  if (world.spawn_group != nullptr) {
+    world.spawn_group->next = nullptr;
+    if (world.start_room != nullptr) world.start_room->spawn_groups = world.spawn_group;
+  }
+  return world;
+}
+
+void advance_spawn_clock(HWND box, Room* start_room, double elapsed_ms) {
+  const double seconds = elapsed_ms / 1000.0;
+  for (Room* room = start_room; room != nullptr; room = room->next) {
+    // A monster that arrives in this step is not examined before the next.
+    Creature* first = room->creatures;
+    run_spawn_groups(box, room, seconds);
+    run_departures(box, room, first, seconds);
+  }
+}
+
+int tear_down(World& world) {
+  release_record(world.spawn_group);
+  world.spawn_group = nullptr;
+  const int answer = shut_down(world.player, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE);
+  world.player = nullptr;
+  free_world(world.start_room);
+  world.start_room = nullptr;
+  return answer;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev_instance, LPSTR, int show_command) {
+  GameWindow w{};
+  if (!start_game_window(w, instance, prev_instance, show_command, MAIN_LINES, INPUT_BOX_WIDTH))
+    return 0;
+  World world = build_opening_scene(w.output_box);
+  run_game_loop(
+      w, MAIN_LINES, "\r\n\r\n", [&](char* line) { run_command(w, world, line); },
+      [&](double elapsed_ms) { advance_spawn_clock(w.output_box, world.start_room, elapsed_ms); });
+  tear_down(world);
+  return static_cast<int>(w.message.wParam);
+}
