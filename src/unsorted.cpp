@@ -302,6 +302,8 @@ bool is_plural_part(const char* part) {
   return false;
 }
 
+}  // namespace
+
 // The bands exclude their lower bound and include their upper one; values
 // outside 0 to 100 and not-a-number get no word.
 const char* condition_word(float condition) {
@@ -347,8 +349,6 @@ const char* fatigue_phrase(float fatigue) {
   if (fatigue == 100.0f) return "full of energy.";
   return nullptr;
 }
-
-}  // namespace
 
 int32_t display_body_part_health(HWND box, const Creature* creature, const char* part_name,
                                  float condition, int32_t position, int32_t total) {

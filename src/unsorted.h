@@ -197,6 +197,12 @@ int32_t display_body_part_health(HWND box, const Creature* creature, const char*
 // The health report; stores the recomputed vitality in the creature.
 void display_health(HWND box, Creature* creature);
 
+// The words the health report chooses by figure: null where a figure (below 0,
+// above 100, not a number) has none.
+const char* condition_word(float condition);
+const char* vitality_phrase(float vitality);
+const char* fatigue_phrase(float fatigue);
+
 // The skill the creature has with what it holds in `hand` (1 = right, any
 // other value = left).
 float get_weapon_skill(const Creature* creature, int32_t hand);

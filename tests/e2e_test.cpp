@@ -1,0 +1,175 @@
+// End to end: the built vorlindar in the console front end, a scripted
+// session on standard input, standard output compared byte for byte with a
+// transcript written out by hand under tests/data.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+const std::string BIN = std::string(VORLINDAR_BIN_DIR) + "/src/vorlindar";
+const std::string DATA = VORLINDAR_TEST_DATA;
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct RunResult {
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+// Runs `prefix` + vorlindar --console with `input_file` as standard input.
+RunResult run_with_input(const std::string& input_file, const std::string& prefix = "") {
+  char dir[] = "/tmp/vorlindar-e2e-XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  const std::string out = std::string(dir) + "/out";
+  const std::string err = std::string(dir) + "/err";
+  const std::string cmd =
+      prefix + "'" + BIN + "' --console < '" + input_file + "' > '" + out + "' 2> '" + err + "'";
+  const int status = std::system(cmd.c_str());
+  RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  rmdir(dir);
+  return r;
+}
+
+struct TranscriptCase {
+  const char* name;  // tests/data/<name>.in and <name>.expected
+  int exit_code;     // -1: not looked at
+};
+
+class Transcript : public ::testing::TestWithParam<TranscriptCase> {};
+
+TEST_P(Transcript, MatchesByteForByte) {
+  const TranscriptCase& c = GetParam();
+  const std::string expected = read_file(DATA + "/" + c.name + ".expected");
+  ASSERT_FALSE(expected.empty());
+  const RunResult r = run_with_input(DATA + "/" + c.name + ".in");
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  if (c.exit_code >= 0) {
+    EXPECT_EQ(r.exit_code, c.exit_code);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, Transcript,
+                         ::testing::Values(TranscriptCase{"gear", -1}, TranscriptCase{"attack", -1},
+                                           TranscriptCase{"closed", 0}),
+                         [](const ::testing::TestParamInfo<TranscriptCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Standard input that is not connected ends the run at once after the banner.
+TEST(EndToEnd, NoInputEndsTheRunAtOnceWithExitCodeZero) {
+  const RunResult r = run_with_input("/dev/null");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.rfind("[Whistling Wind Tavern, Alcove]\r\n", 0), 0u);
+  EXPECT_EQ(r.out.substr(r.out.size() - 23), "\nPress Enter to quit...");
+}
+
+// A whole session under valgrind: nothing leaks, nothing is read or written
+// out of bounds, the teardown included.
+TEST(EndToEnd, ASessionFreesEverythingItMade) {
+  if (std::system("command -v valgrind > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "valgrind is not installed";
+  }
+  const RunResult r = run_with_input(DATA + "/gear.in",
+                                     "valgrind --quiet --leak-check=full "
+                                     "--errors-for-leak-kinds=definite,indirect,possible "
+                                     "--error-exitcode=99 ");
+  EXPECT_NE(r.exit_code, 99) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find(">remove helmet\r\n"), std::string::npos);
+}
+
+// Real time: standard input stays open until goblins have come; then one is
+// looked at and attacked. Game time is real time, so a slow machine only
+// makes the game take more rolls, never fewer arrivals than it should.
+TEST(EndToEnd, GoblinsArriveInRealTimeAndNoMoreThanThree) {
+  char path[] = "/tmp/vorlindar-goblins-XXXXXX";
+  const int out_fd = mkstemp(path);
+  ASSERT_GE(out_fd, 0);
+  int to_game[2];
+  ASSERT_EQ(pipe(to_game), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(to_game[0], 0);
+    dup2(out_fd, 1);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 2);
+    close(to_game[1]);
+    execl(BIN.c_str(), BIN.c_str(), "--console", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_game[0]);
+  signal(SIGPIPE, SIG_IGN);
+  auto send = [&](const std::string& s) {
+    ASSERT_EQ(write(to_game[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+  };
+  auto wait_for = [&](const std::string& what, size_t n, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (count(read_file(path), what) >= n) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+
+  const std::string arrival = "An ugly goblin wanders into the room.\r\n\r\n";
+  // The first arrival is due after five seconds and then comes on about one
+  // roll in four, every half second or so: four minutes cannot pass without.
+  ASSERT_TRUE(wait_for(arrival, 1, 240)) << read_file(path);
+  send("look goblin\n");
+  send("attack goblin\n");
+  ASSERT_TRUE(wait_for("To hit chance = ", 1, 120));
+  // Let the clock run on: more goblins may come and go meanwhile.
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  close(to_game[1]);  // end of input closes the window
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string out = read_file(path);
+  close(out_fd);
+  std::remove(path);
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const size_t arrivals = count(out, "wanders into the room.");
+  EXPECT_GE(arrivals, 1u);
+  EXPECT_LE(arrivals, 3u);
+  EXPECT_EQ(count(out, arrival), arrivals);
+  EXPECT_LE(count(out, "An ugly goblin lumbers away.\r\n\r\n"), arrivals);
+  EXPECT_EQ(count(out, "lumbers away."), count(out, "An ugly goblin lumbers away.\r\n\r\n"));
+  // A goblin is there when we look: it stays at least eight seconds.
+  EXPECT_NE(
+      out.find(">look goblin\r\nYou see an ugly goblin.  [DEBUG] actual vitality: 27.486603\r\n"
+               "It is in very bad shape.\r\nIt is full of energy.\r\nA goblin's forehead is "),
+      std::string::npos)
+      << out;
+  EXPECT_NE(out.find(">attack goblin\r\nAttack speed = 1.000000\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 23), "\nPress Enter to quit...");
+}
+
+}  // namespace

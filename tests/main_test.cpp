@@ -1,0 +1,539 @@
+// The opening scene, the spawn-and-wander clock and the teardown of module
+// main. Clock rolls come from rand(): each test picks a seed whose first rolls
+// it needs, found by replaying the generator here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "src/alloc.h"
+#include "src/main.h"
+#include "src/output.h"
+#include "src/teardown.h"
+#include "stdout_capture.h"
+
+namespace {
+
+int roll() {
+  return rand() % 100 + 1;
+}
+
+// The first seed whose first rolls satisfy `wanted` (one predicate per roll).
+unsigned seed_for(const std::vector<std::function<bool(int)>>& wanted) {
+  for (unsigned seed = 1;; ++seed) {
+    srand(seed);
+    bool ok = true;
+    for (const auto& w : wanted) ok = ok && w(roll());
+    if (ok) {
+      srand(seed);
+      return seed;
+    }
+  }
+}
+
+const auto spawn_succeeds = [](int r) { return r < 25; };
+const auto spawn_fails = [](int r) { return r >= 25; };
+const auto leaves = [](int r) { return r <= 84; };
+const auto stays = [](int r) { return r > 84; };
+
+// The next roll the generator would give, without disturbing what a test
+// expects of later steps: used to check that a step rolled nothing.
+int peek_roll(unsigned seed, int already_drawn) {
+  srand(seed);
+  for (int i = 0; i < already_drawn; ++i) roll();
+  return roll();
+}
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("VORLINDAR_FAIL_ALLOC");
+    set_output_state({0, 0});
+    room = create_room("Alcove", "A room.");
+    ASSERT_NE(room, nullptr);
+  }
+  void TearDown() override {
+    unsetenv("VORLINDAR_FAIL_ALLOC");
+    for (SpawnGroup* g = room->spawn_groups; g != nullptr;) {
+      SpawnGroup* next = g->next;
+      release_record(g);
+      g = next;
+    }
+    free_world(room);
+  }
+  SpawnGroup* add_group(int16_t max_spawned = 3, float chance = 25.0f) {
+    SpawnGroup* g = create_spawn_group("goblin", max_spawned, 5.0, 8.0, chance);
+    g->next = room->spawn_groups;
+    room->spawn_groups = g;
+    return g;
+  }
+  Creature* add_goblin(float wander_limit, float wander_elapsed) {
+    Creature* c = create_creature("goblin", wander_limit);
+    strcpy(c->description, "an ugly goblin");
+    c->room = room;
+    c->wander_elapsed = wander_elapsed;
+    c->next = room->creatures;
+    room->creatures = c;
+    return c;
+  }
+  // Runs one step and returns what it printed.
+  std::string step(double elapsed_ms) {
+    StreamCapture out(stdout);
+    advance_spawn_clock(nullptr, room, elapsed_ms);
+    return out.finish();
+  }
+  int creatures_in_room() const {
+    int n = 0;
+    for (Creature* c = room->creatures; c != nullptr; c = c->next) ++n;
+    return n;
+  }
+  Room* room = nullptr;
+};
+
+TEST_F(ClockTest, GathersTimeWithoutRollingBeforeTheInterval) {
+  SpawnGroup* g = add_group();
+  const unsigned seed = seed_for({spawn_succeeds});
+  EXPECT_EQ(step(4999.0), "");
+  EXPECT_DOUBLE_EQ(g->spawn_timer, 4.999);
+  // Nothing was drawn: the generator still gives the seed's first roll.
+  const int next = roll();
+  EXPECT_EQ(next, peek_roll(seed, 0));
+}
+
+TEST_F(ClockTest, FirstGoblinArrivesAtFiveSecondsWithCapitalisedAnnouncement) {
+  SpawnGroup* g = add_group();
+  seed_for({spawn_succeeds});
+  EXPECT_EQ(step(5000.0), "An ugly goblin wanders into the room.\r\n\r\n");
+  ASSERT_NE(room->creatures, nullptr);
+  Creature* goblin = room->creatures;
+  EXPECT_STREQ(goblin->name, "goblin");
+  EXPECT_STREQ(goblin->description, "an ugly goblin");
+  EXPECT_EQ(goblin->room, room);
+  EXPECT_EQ(goblin->wander_limit, 8.0f);
+  EXPECT_EQ(goblin->wander_elapsed, 0.0f);
+  EXPECT_EQ(room->creature_count, 1);
+  EXPECT_EQ(g->spawned_count, 1);
+  EXPECT_EQ(g->spawn_timer, 0.0);
+}
+
+TEST_F(ClockTest, FailedRollKeepsNineTenthsAndRollsAgainAtTheInterval) {
+  SpawnGroup* g = add_group();
+  const unsigned seed = seed_for({spawn_fails, spawn_succeeds});
+  EXPECT_EQ(step(5000.0), "");
+  EXPECT_DOUBLE_EQ(g->spawn_timer, 4.5);
+  EXPECT_EQ(room->creatures, nullptr);
+  // 0.4 s later the timer is still under the interval: no roll.
+  EXPECT_EQ(step(400.0), "");
+  EXPECT_DOUBLE_EQ(g->spawn_timer, 4.9);
+  EXPECT_EQ(step(100.0), "An ugly goblin wanders into the room.\r\n\r\n");
+  EXPECT_EQ(g->spawned_count, 1);
+  const int next = roll();
+  EXPECT_EQ(next, peek_roll(seed, 2));
+}
+
+TEST_F(ClockTest, ChanceIsStrictlyGreaterThanTheRoll) {
+  // With a chance of 25 a roll of exactly 25 fails.
+  SpawnGroup* g = add_group();
+  seed_for({[](int r) { return r == 25; }});
+  EXPECT_EQ(step(5000.0), "");
+  EXPECT_DOUBLE_EQ(g->spawn_timer, 4.5);
+}
+
+TEST_F(ClockTest, NoMoreThanThreeGoblinsArriveInARun) {
+  SpawnGroup* g = add_group();
+  srand(7);
+  int arrivals = 0;
+  int departures = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = step(1000.0);
+    for (size_t at = text.find("wanders into"); at != std::string::npos;
+         at = text.find("wanders into", at + 1))
+      ++arrivals;
+    for (size_t at = text.find("lumbers away"); at != std::string::npos;
+         at = text.find("lumbers away", at + 1))
+      ++departures;
+  }
+  EXPECT_EQ(arrivals, 3);
+  EXPECT_EQ(departures, 3);
+  EXPECT_EQ(g->spawned_count, 3);
+  EXPECT_EQ(room->creature_count, 3);
+  EXPECT_EQ(room->creatures, nullptr);
+}
+
+TEST_F(ClockTest, EachCapStopsArrivalsWithoutTouchingTheTimer) {
+  struct Case {
+    const char* what;
+    int16_t max_spawned;
+    int32_t max_creatures;
+  };
+  for (const Case& c : {Case{"group cap", 1, 3}, Case{"room cap", 3, 1}}) {
+    SCOPED_TRACE(c.what);
+    SpawnGroup* g = add_group(c.max_spawned);
+    room->max_creatures = c.max_creatures;
+    seed_for({spawn_succeeds, spawn_succeeds});
+    EXPECT_NE(step(5000.0), "");
+    EXPECT_EQ(step(5000.0), "");
+    EXPECT_EQ(g->spawned_count, 1);
+    EXPECT_EQ(room->creature_count, 1);
+    EXPECT_DOUBLE_EQ(g->spawn_timer, 5.0);
+    // Undo for the next case.
+    room->spawn_groups = g->next;
+    release_record(g);
+    room->creature_count = 0;
+    while (room->creatures != nullptr) {
+      Creature* next = room->creatures->next;
+      release_record(room->creatures);
+      room->creatures = next;
+    }
+  }
+}
+
+TEST_F(ClockTest, GoblinLeavesAtItsWanderLimit) {
+  add_goblin(8.0f, 0.0f);
+  const unsigned seed = seed_for({leaves});
+  EXPECT_EQ(step(7999.0), "");
+  const int next = roll();
+  EXPECT_EQ(next, peek_roll(seed, 0));
+  seed_for({leaves});
+  EXPECT_EQ(step(1.0), "An ugly goblin lumbers away.\r\n\r\n");
+  EXPECT_EQ(room->creatures, nullptr);
+  // Leaving lowers no count.
+  EXPECT_EQ(room->creature_count, 0);
+}
+
+TEST_F(ClockTest, StayingRaisesTheLimitByOneTwentieth) {
+  Creature* goblin = add_goblin(8.0f, 0.0f);
+  seed_for({stays, leaves});
+  EXPECT_EQ(step(8000.0), "");
+  EXPECT_EQ(goblin->wander_limit, static_cast<float>(8.0f * 1.05));
+  EXPECT_EQ(goblin->wander_elapsed, 8.0f);
+  EXPECT_EQ(step(390.0), "");  // 8.39 s: under the raised limit, no roll
+  EXPECT_EQ(step(20.0), "An ugly goblin lumbers away.\r\n\r\n");
+}
+
+TEST_F(ClockTest, NeverLeavesWithAZeroLimit) {
+  add_goblin(0.0f, 0.0f);
+  srand(1);
+  EXPECT_EQ(step(1e9), "");
+  EXPECT_EQ(creatures_in_room(), 1);
+}
+
+TEST_F(ClockTest, SeveralGoblinsLeaveInOneStepWhereverTheyStand) {
+  struct Case {
+    const char* what;
+    std::vector<std::function<bool(int)>> rolls;  // head of the list first
+    std::vector<bool> remaining;                  // head first
+  };
+  const std::vector<Case> cases = {
+      {"all three leave", {leaves, leaves, leaves}, {false, false, false}},
+      {"the middle one stays", {leaves, stays, leaves}, {false, true, false}},
+      {"only the middle one leaves", {stays, leaves, stays}, {true, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Creature* third = add_goblin(8.0f, 10.0f);
+    Creature* second = add_goblin(8.0f, 10.0f);
+    Creature* first = add_goblin(8.0f, 10.0f);
+    seed_for(c.rolls);
+    const std::string text = step(1.0);
+    std::vector<Creature*> expected;
+    Creature* order[3] = {first, second, third};
+    std::string expected_text;
+    for (int i = 0; i < 3; ++i) {
+      if (c.remaining[i]) {
+        expected.push_back(order[i]);
+      } else {
+        expected_text += "An ugly goblin lumbers away.\r\n\r\n";
+      }
+    }
+    EXPECT_EQ(text, expected_text);
+    std::vector<Creature*> actual;
+    for (Creature* m = room->creatures; m != nullptr; m = m->next) actual.push_back(m);
+    EXPECT_EQ(actual, expected);
+    while (room->creatures != nullptr) {
+      Creature* next = room->creatures->next;
+      release_record(room->creatures);
+      room->creatures = next;
+    }
+  }
+}
+
+TEST_F(ClockTest, ArrivalIsNotExaminedInItsOwnStep) {
+  SpawnGroup* g = add_group();
+  g->spawn_timer = 4.999;
+  seed_for({spawn_succeeds, leaves});
+  // A long step: far beyond the newcomer's limit, but it is not walked.
+  EXPECT_EQ(step(100000.0), "An ugly goblin wanders into the room.\r\n\r\n");
+  ASSERT_NE(room->creatures, nullptr);
+  EXPECT_EQ(room->creatures->wander_elapsed, 0.0f);
+  // The next step examines it; the group is kept from rolling.
+  g->spawn_interval = 1e9;
+  EXPECT_EQ(step(8000.0), "An ugly goblin lumbers away.\r\n\r\n");
+}
+
+TEST_F(ClockTest, AFailedGoblinLeavesTheGroupAsItWasSoItRollsAgain) {
+  SpawnGroup* g = add_group();
+  seed_for({spawn_succeeds, spawn_succeeds});
+  setenv("VORLINDAR_FAIL_ALLOC", "creature", 1);
+  StreamCapture err(stderr);
+  EXPECT_EQ(step(5000.0), "");
+  const std::string report = err.finish();
+  EXPECT_NE(report.find("Failed to allocate memory for the player structure."), std::string::npos);
+  EXPECT_EQ(room->creatures, nullptr);
+  EXPECT_EQ(room->creature_count, 0);
+  EXPECT_EQ(g->spawned_count, 0);
+  EXPECT_DOUBLE_EQ(g->spawn_timer, 5.0);
+  unsetenv("VORLINDAR_FAIL_ALLOC");
+  EXPECT_EQ(step(0.0), "An ugly goblin wanders into the room.\r\n\r\n");
+}
+
+TEST_F(ClockTest, WalksEveryRoomOfTheWorldList) {
+  Room* second = create_room("Cellar", "Dark.");
+  room->next = second;
+  SpawnGroup* g = create_spawn_group("goblin", 3, 5.0, 8.0, 25.0f);
+  second->spawn_groups = g;
+  seed_for({spawn_succeeds});
+  EXPECT_EQ(step(5000.0), "An ugly goblin wanders into the room.\r\n\r\n");
+  EXPECT_EQ(second->creature_count, 1);
+  EXPECT_EQ(room->creature_count, 0);
+  release_record(g);
+  second->spawn_groups = nullptr;
+}
+
+// --- Opening scene ---------------------------------------------------------
+
+const char* const BANNER =
+    "[Whistling Wind Tavern, Alcove]\r\n"
+    "A large mahogany table sits in the center of the room.  Two dwarves are arguing about metals "
+    "in the\n"
+    "corner.  You notice a person shrouded in dark cloth, clearly not wanting to be seen.\r\n"
+    "Obvious exits: none\r\n\r\n";
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_output_state({0, 0});
+    reset_allocation_counts();
+    freopen("/dev/null", "r", stdin);
+  }
+  void TearDown() override { unsetenv("VORLINDAR_FAIL_ALLOC"); }
+};
+
+TEST_F(SceneTest, BuildsThePlayerGearRoomAndSpawnGroup) {
+  unsetenv("VORLINDAR_FAIL_ALLOC");
+  StreamCapture out(stdout);
+  World world = build_opening_scene(nullptr);
+  EXPECT_EQ(out.finish(), BANNER);
+
+  Creature* p = world.player;
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->name, "Halvek");
+  EXPECT_EQ(p->perspective, 0);
+  EXPECT_EQ(p->strength, 8);
+  EXPECT_EQ(p->dexterity, 8);
+  EXPECT_EQ(p->constitution, 8);
+  EXPECT_EQ(p->max_endurance, 80.0f);
+  EXPECT_EQ(p->endurance, 80.0f);
+  EXPECT_EQ(p->wander_limit, 0.0f);
+  EXPECT_EQ(p->vitality, 16.127029418945312f);
+  for (int i = 0; i < BODY_PART_COUNT; ++i) {
+    float expected = 100.0f;
+    if (i == BODY_FOREHEAD) expected = 80.0f;
+    if (i == BODY_LIPS) expected = 75.0f;
+    if (i == BODY_CHEST) expected = 30.0f;
+    if (i == BODY_RIGHT_HAND) expected = 85.0f;
+    if (i == BODY_RIGHT_FINGERS) expected = 95.0f;
+    if (i == BODY_LEFT_FOOT) expected = 70.0f;
+    EXPECT_EQ(p->body_parts[i], expected) << body_part_names[i];
+  }
+  const float skills[SKILL_COUNT] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
+                                     11.0f,  23.1f, 33.75f, 22.5f, 10.5f, 20.0f,
+                                     0.0f,   0.0f,  45.0f,  50.0f, 75.0f};
+  for (int i = 0; i < SKILL_COUNT; ++i) EXPECT_EQ(p->skills[i], skills[i]) << i;
+
+  ASSERT_NE(p->equipment, nullptr);
+  EXPECT_STREQ(p->equipment->name, "helmet");
+  EXPECT_STREQ(p->equipment->description, "really long-winded description of a helmet");
+  ASSERT_NE(p->equipment->next, nullptr);
+  EXPECT_STREQ(p->equipment->next->name, "mail");
+  EXPECT_STREQ(p->equipment->next->description, "Dark-forged Plate Mail");
+  EXPECT_EQ(p->equipment->next->next, nullptr);
+  ASSERT_NE(p->right_hand, nullptr);
+  EXPECT_STREQ(p->right_hand->name, "boots");
+  EXPECT_STREQ(p->right_hand->description, "a pair of moccassin boots");
+  EXPECT_EQ(p->left_hand, nullptr);
+  EXPECT_EQ(p->inventory, nullptr);
+
+  Room* room = world.start_room;
+  ASSERT_NE(room, nullptr);
+  EXPECT_STREQ(room->name, "Whistling Wind Tavern, Alcove");
+  EXPECT_EQ(strlen(room->description), 184u);
+  EXPECT_EQ(room->players, p);
+  EXPECT_EQ(p->next, nullptr);
+  EXPECT_EQ(p->room, room);
+  EXPECT_EQ(room->next, nullptr);
+  EXPECT_EQ(room->creatures, nullptr);
+  EXPECT_EQ(room->items, nullptr);
+
+  SpawnGroup* g = world.spawn_group;
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(room->spawn_groups, g);
+  EXPECT_EQ(g->next, nullptr);
+  EXPECT_STREQ(g->name, "goblin");
+  EXPECT_EQ(g->max_spawned, 3);
+  EXPECT_EQ(g->spawn_interval, 5.0);
+  EXPECT_EQ(g->wander_time, 8.0);
+  EXPECT_EQ(g->spawn_chance, 25.0f);
+
+  StreamCapture end(stdout);
+  tear_down(world);
+  EXPECT_EQ(end.finish(), "\nPress Enter to quit...");
+}
+
+// A constructor that returns no record: the rest of the scene goes on without
+// it, nothing dereferences it, and the teardown frees what exists.
+TEST_F(SceneTest, SurvivesEachConstructorFailing) {
+  struct Case {
+    const char* rule;
+    bool player, room, group;
+    const char* banner;
+  };
+  const Case cases[] = {
+      {"creature", false, true, true, BANNER},
+      {"room", true, false, true, ""},
+      {"spawn_group", true, true, false, BANNER},
+      {"item", true, true, true, BANNER},
+      {"item:2", true, true, true, BANNER},
+      {"creature,room,spawn_group,item", false, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    reset_allocation_counts();
+    setenv("VORLINDAR_FAIL_ALLOC", c.rule, 1);
+    StreamCapture err(stderr);
+    StreamCapture out(stdout);
+    World world = build_opening_scene(nullptr);
+    unsetenv("VORLINDAR_FAIL_ALLOC");
+    EXPECT_EQ(out.finish(), c.banner);
+    EXPECT_FALSE(err.finish().empty());
+    EXPECT_EQ(world.player != nullptr, c.player);
+    EXPECT_EQ(world.start_room != nullptr, c.room);
+    EXPECT_EQ(world.spawn_group != nullptr, c.group);
+    if (world.player != nullptr) {
+      EXPECT_EQ(world.player->room, world.start_room);
+    }
+    if (world.start_room != nullptr) {
+      EXPECT_EQ(world.start_room->players, world.player);
+      EXPECT_EQ(world.start_room->spawn_groups, world.spawn_group);
+    }
+    if (std::string(c.rule) == "item:2") {
+      // The helmet is missing; the mail is worn and the boots are held.
+      ASSERT_NE(world.player->equipment, nullptr);
+      EXPECT_STREQ(world.player->equipment->name, "mail");
+      EXPECT_EQ(world.player->equipment->next, nullptr);
+      ASSERT_NE(world.player->right_hand, nullptr);
+    }
+    // The clock and the teardown cope with what is there.
+    srand(1);
+    StreamCapture quiet(stdout);
+    advance_spawn_clock(nullptr, world.start_room, 60000.0);
+    tear_down(world);
+    EXPECT_NE(quiet.finish().find("\nPress Enter to quit..."), std::string::npos);
+  }
+}
+
+// --- Teardown --------------------------------------------------------------
+
+class ShutDownTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("VORLINDAR_FAIL_ALLOC");
+    freopen("/dev/null", "r", stdin);
+    player = create_creature("Halvek", 0.0);
+  }
+  Item* item(const char* name) { return create_armor(name, name); }
+  Creature* player = nullptr;
+};
+
+TEST_F(ShutDownTest, ReportsAHandHoldingAListAndGoesOn) {
+  struct Case {
+    bool right;
+    const char* block;
+  };
+  const Case cases[] = {
+      {true,
+       "\n\n   ----------------------------------------\n"
+       "   Error!\n"
+       "   Description:  The player's right hand is holding a list of items.  This shouldn't be "
+       "possible.\n"
+       "   File:  src/main\n"
+       "   Line:  536\n"
+       "   ----------------------------------------\n\n"},
+      {false,
+       "\n\n   ----------------------------------------\n"
+       "   Error!\n"
+       "   Description:  The player's left hand is holding a list of items.  This shouldn't be "
+       "possible.\n"
+       "   File:  src/main\n"
+       "   Line:  547\n"
+       "   ----------------------------------------\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right ? "right" : "left");
+    Creature* p = create_creature("Halvek", 0.0);
+    Item* held = item("sack");
+    held->contents = item("coin");
+    held->contents->next = item("gem");
+    Item* stray = item("stray");
+    held->next = stray;
+    (c.right ? p->right_hand : p->left_hand) = held;
+    StreamCapture err(stderr);
+    StreamCapture out(stdout);
+    EXPECT_EQ(shut_down(p, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE), EOF);
+    EXPECT_EQ(out.finish(), "\nPress Enter to quit...");
+    EXPECT_EQ(err.finish(), c.block);
+    // The item linked after the held one is not visited.
+    EXPECT_STREQ(stray->name, "stray");
+    release_record(stray);
+  }
+  release_record(player);
+}
+
+TEST_F(ShutDownTest, FreesEverythingCarriedQuietlyAndReturnsTheCharacterRead) {
+  player->right_hand = item("boots");
+  player->left_hand = item("bag");
+  player->left_hand->contents = item("apple");
+  player->inventory = item("box");
+  player->inventory->contents = item("ring");
+  player->inventory->next = item("rope");
+  player->equipment = item("helmet");
+  player->equipment->next = item("mail");
+
+  FILE* in = tmpfile();
+  fputs("yes\n", in);
+  rewind(in);
+  const int saved = dup(0);
+  dup2(fileno(in), 0);
+  clearerr(stdin);
+  StreamCapture err(stderr);
+  StreamCapture out(stdout);
+  const int answer = shut_down(player, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE);
+  EXPECT_EQ(out.finish(), "\nPress Enter to quit...");
+  EXPECT_EQ(err.finish(), "");
+  dup2(saved, 0);
+  close(saved);
+  fclose(in);
+  EXPECT_EQ(answer, 'y');
+}
+
+TEST_F(ShutDownTest, NoPlayerStillPromptsAndReads) {
+  release_record(player);
+  StreamCapture out(stdout);
+  EXPECT_EQ(shut_down(static_cast<Creature*>(nullptr), 536, 547), EOF);
+  EXPECT_EQ(out.finish(), "\nPress Enter to quit...");
+}
+
+}  // namespace

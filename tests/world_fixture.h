@@ -1,0 +1,193 @@
+// Helpers for the world, command and combat tests: capturing what output()
+// writes, and small worlds built by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/win32.h"
+#include "src/alloc.h"
+#include "src/output.h"
+#include "src/unsorted.h"
+
+namespace world_test {
+
+// output() keeps its column between calls for the whole process. Two line
+// ends bring it back to 0 from any column (the first may be swallowed into a
+// wrap at columns 99 and 100, the second never is), so that each case starts
+// where a fresh command would and the order of cases does not matter.
+inline void reset_column(HWND box) {
+  output(box, "\r\n");
+  output(box, "\r\n");
+}
+
+// An output box like the game's, in the headless front end: a read-only
+// multi-line EDIT. Made once per test process.
+inline HWND test_box() {
+  static HWND box = [] {
+    headless::reset();
+    HWND parent = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
+                                  nullptr, headless::instance(), nullptr);
+    return CreateWindowExA(
+        0, "EDIT", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+        770, 310, parent, nullptr, headless::instance(), nullptr);
+  }();
+  return box;
+}
+
+// The box's copy of a text written to standard output: a line that the wrap
+// ends gets "\n" on standard output and "\r\n" in the box.
+inline std::string as_box_text(const std::string& standard_output) {
+  std::string box;
+  for (size_t i = 0; i < standard_output.size(); ++i) {
+    if (standard_output[i] == '\n' && (i == 0 || standard_output[i - 1] != '\r')) box += '\r';
+    box += standard_output[i];
+  }
+  return box;
+}
+
+// Captures what output() writes between start() and text(): standard output,
+// and the text that the box gained (the box is emptied at the start, so that
+// its whole text is the new text).
+class Transcript {
+ public:
+  explicit Transcript(HWND box = test_box()) : box_(box) {}
+  ~Transcript() {
+    if (capturing_) testing::internal::GetCapturedStdout();
+  }
+
+  void start() {
+    reset_column(box_);
+    SetWindowTextA(box_, "");
+    testing::internal::CaptureStdout();
+    capturing_ = true;
+  }
+
+  // Standard output written since start(); ends the capture.
+  std::string text() {
+    capturing_ = false;
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::string box_text() const { return headless::text(box_); }
+
+  HWND box() const { return box_; }
+
+ private:
+  HWND box_;
+  bool capturing_ = false;
+};
+
+// Runs `body` with the test box and returns what it wrote to standard
+// output, starting at column 0. The box must show the same text.
+template <typename Body>
+std::string written_by(Body body) {
+  Transcript transcript;
+  transcript.start();
+  body(transcript.box());
+  const std::string text = transcript.text();
+  EXPECT_EQ(transcript.box_text(), as_box_text(text)) << "the box differs from standard output";
+  return text;
+}
+
+inline void free_items(Item* item) {
+  while (item != nullptr) {
+    Item* next = item->next;
+    free_items(item->contents);
+    release_record(item);
+    item = next;
+  }
+}
+
+inline void free_creature(Creature* creature) {
+  if (creature == nullptr) return;
+  free_items(creature->right_hand);
+  free_items(creature->left_hand);
+  free_items(creature->inventory);
+  free_items(creature->equipment);
+  release_record(creature);
+}
+
+// A room with the player of the opening scene (name, attributes, injuries,
+// skills and starting gear, built by hand) and whatever a test adds. Owns
+// everything it holds and frees it at the end of the test.
+struct Scene {
+  Room* room = nullptr;
+  Creature* player = nullptr;
+
+  Scene() {
+    room = create_room("Whistling Wind Tavern, Alcove",
+                       "A large mahogany table sits in the center of the room.  Two dwarves are "
+                       "arguing about metals in the corner.  You notice a person shrouded in "
+                       "dark cloth, clearly not wanting to be seen.");
+    player = create_creature("Halvek", 0.0);
+    player->strength = 8;
+    player->dexterity = 8;
+    player->constitution = 8;
+    player->perspective = PERSPECTIVE_PLAYER;
+    player->max_endurance = 80.0f;
+    player->endurance = 80.0f;
+    for (float& part : player->body_parts) part = 100.0f;
+    player->body_parts[BODY_FOREHEAD] = 80.0f;
+    player->body_parts[BODY_LIPS] = 75.0f;
+    player->body_parts[BODY_CHEST] = 30.0f;
+    player->body_parts[BODY_RIGHT_HAND] = 85.0f;
+    player->body_parts[BODY_RIGHT_FINGERS] = 95.0f;
+    player->body_parts[BODY_LEFT_FOOT] = 70.0f;
+    player->vitality = calculate_vitality(player);
+    const float skills[SKILL_COUNT] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
+                                       11.0f,  23.1f, 33.75f, 22.5f, 10.5f, 20.0f,
+                                       0.0f,   0.0f,  45.0f,  50.0f, 75.0f};
+    for (int i = 0; i < SKILL_COUNT; ++i) player->skills[i] = skills[i];
+    wear(create_armor("mail", "Dark-forged Plate Mail"));
+    wear(create_armor("helmet", "really long-winded description of a helmet"));
+    player->right_hand = create_armor("boots", "a pair of moccassin boots");
+    room->players = player;
+    player->room = room;
+  }
+
+  ~Scene() {
+    for (Creature* list : {room->players, room->creatures}) {
+      while (list != nullptr) {
+        Creature* next = list->next;
+        free_creature(list);
+        list = next;
+      }
+    }
+    free_items(room->items);
+    free_items(room->extra_items);
+    release_record(room);
+  }
+
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  void wear(Item* item) {
+    item->next = player->equipment;
+    player->equipment = item;
+  }
+
+  // A monster pushed at the head of the room's creatures, as arrivals are.
+  Creature* add_monster(const char* name, const char* description) {
+    Creature* monster = create_creature(name, 8.0);
+    std::snprintf(monster->description, sizeof monster->description, "%s", description);
+    monster->room = room;
+    monster->next = room->creatures;
+    room->creatures = monster;
+    return monster;
+  }
+};
+
+// Pushes an item at the head of a list.
+inline Item* push_item(Item** list, const char* name, const char* description) {
+  Item* item = create_armor(name, description);
+  item->next = *list;
+  *list = item;
+  return item;
+}
+
+}  // namespace world_test
