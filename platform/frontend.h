@@ -12,9 +12,9 @@
 //   Win32 calls of the game; a hook may call back into the core (for example
 //   SetFocus or window_text), but must not destroy windows.
 // - Every hook may be null: the core then does the documented default.
-// - This header only grows: new hooks are appended at the end of FrontEnd (a
-//   front end that initialises it with designated initialisers keeps
-//   compiling), new functions are added beside the old ones.
+// - This header only grows: new hooks are appended at the end of FrontEnd,
+//   each defaulting to null (a front end that initialises it with designated
+//   initialisers keeps compiling), new functions are added beside the old ones.
 #pragma once
 
 #include <cstddef>
@@ -124,37 +124,37 @@ enum class ApiCall {
 // The hooks of a front end.
 // ---------------------------------------------------------------------------
 struct FrontEnd {
-  const char* name;
-  // Before WinMain. Returns false when this front end cannot run here (x11:
-  // no display), after saying why on standard error when it was insisted on.
-  bool (*open)();
+  const char* name = "";
+  // Before WinMain. Returns false, silently, when this front end cannot run
+  // here (x11: no display); posix_main then falls back or reports.
+  bool (*open)() = nullptr;
   // After WinMain returns (and from exit paths): give back what open took.
-  void (*close)();
+  void (*close)() = nullptr;
   // PeekMessageA found the queue empty: move waiting input into the queue
   // with post_key/post_input/post_close. Must never block; should cost no
   // more than one cheap readiness check when nothing is waiting.
-  void (*poll)();
+  void (*poll)() = nullptr;
   // Performance counter reading and its fixed frequency (counts per second).
   // Null: CLOCK_MONOTONIC in nanoseconds, frequency 1e9.
-  int64_t (*counter)();
-  int64_t (*frequency)();
+  int64_t (*counter)() = nullptr;
+  int64_t (*frequency)() = nullptr;
   // MessageBoxA. Null: write_message_box_block to standard error, IDOK.
-  int (*message_box)(HWND owner, const char* text, const char* caption, UINT type);
+  int (*message_box)(HWND owner, const char* text, const char* caption, UINT type) = nullptr;
   // Asked at the start of each call named in ApiCall: return 0 to let it run,
   // or an error code to make it fail with that last error.
-  DWORD (*inject_failure)(ApiCall call, const char* detail);
+  DWORD (*inject_failure)(ApiCall call, const char* detail) = nullptr;
 
   // Notifications: state is already updated when they are called.
-  void (*window_created)(HWND hwnd);    // after WM_CREATE succeeded
-  void (*window_destroyed)(HWND hwnd);  // before the record goes; still readable
-  void (*window_shown)(HWND hwnd, bool visible);
-  void (*window_updated)(HWND hwnd);  // UpdateWindow
+  void (*window_created)(HWND hwnd) = nullptr;    // after WM_CREATE succeeded
+  void (*window_destroyed)(HWND hwnd) = nullptr;  // before the record goes; still readable
+  void (*window_shown)(HWND hwnd, bool visible) = nullptr;
+  void (*window_updated)(HWND hwnd) = nullptr;  // UpdateWindow
   // Text replaced; the first `unchanged_prefix` bytes are as before.
-  void (*text_changed)(HWND hwnd, size_t unchanged_prefix);
-  void (*scroll_changed)(HWND hwnd);  // first visible line of a multi-line EDIT
-  void (*focus_changed)(HWND old_focus, HWND new_focus);
-  void (*caret_changed)(HWND hwnd);  // caret or selection of an EDIT
-  void (*font_changed)(HWND hwnd);   // WM_SETFONT (wrapped lines already redone)
+  void (*text_changed)(HWND hwnd, size_t unchanged_prefix) = nullptr;
+  void (*scroll_changed)(HWND hwnd) = nullptr;  // first visible line of a multi-line EDIT
+  void (*focus_changed)(HWND old_focus, HWND new_focus) = nullptr;
+  void (*caret_changed)(HWND hwnd) = nullptr;  // caret or selection of an EDIT
+  void (*font_changed)(HWND hwnd) = nullptr;   // WM_SETFONT (wrapped lines already redone)
 };
 
 // Installs the front end the core talks to (null: built-in defaults only).

@@ -1,0 +1,568 @@
+// The console front end: nothing is drawn. The player reads the game's own
+// copy of its text on standard output and types on standard input, which is
+// read without ever blocking the loop.
+//
+// At a terminal the run uses non-canonical mode without echo, and the input
+// box's text is kept on its own line below the game's text. To keep that line
+// apart from the game's output, the standard streams that go to the terminal
+// are replaced by stdio cookie streams (glibc's fopencookie): writing erases
+// the line first and marks it for drawing again at the next poll; reading
+// standard input (the game's last getchar) gives the terminal back first, so
+// that read behaves as on an ordinary terminal.
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/frontend.h"
+
+namespace console {
+
+// ---------------------------------------------------------------------------
+// Decoder
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr Key kEnter{VK_RETURN, '\r'};
+constexpr Key kEscape{VK_ESCAPE, 27};
+constexpr Key kBackspace{VK_BACK, 8};
+constexpr Key kTab{VK_TAB, '\t'};
+constexpr Key plain(UINT vk) {
+  return Key{vk, -1};
+}
+}  // namespace
+
+void InputDecoder::ground(unsigned char b, std::vector<Key>& out) {
+  bool was_cr = after_cr;
+  after_cr = false;
+  if (b == 27) {
+    seq[0] = b;
+    len = 1;
+    overflow = false;
+  } else if (b == '\r') {
+    out.push_back(kEnter);
+    after_cr = true;
+  } else if (b == '\n') {
+    if (!was_cr) out.push_back(kEnter);
+  } else if (b == 8 || b == 127) {
+    out.push_back(kBackspace);
+  } else if (b == '\t') {
+    out.push_back(kTab);
+  } else if (b >= 32) {
+    out.push_back(Key{platform::vk_for_char(b), b});
+  }
+}
+
+void InputDecoder::finish_csi(unsigned char final_byte, std::vector<Key>& out) {
+  // First parameter, up to ';'.
+  int first = -1;
+  for (size_t i = 2; i < len && seq[i] >= '0' && seq[i] <= '9'; ++i)
+    first = (first < 0 ? 0 : first * 10) + (seq[i] - '0');
+  switch (final_byte) {
+    case 'A':
+      out.push_back(plain(VK_UP));
+      break;
+    case 'B':
+      out.push_back(plain(VK_DOWN));
+      break;
+    case 'C':
+      out.push_back(plain(VK_RIGHT));
+      break;
+    case 'D':
+      out.push_back(plain(VK_LEFT));
+      break;
+    case 'H':
+      out.push_back(plain(VK_HOME));
+      break;
+    case 'F':
+      out.push_back(plain(VK_END));
+      break;
+    case '~':
+      if (overflow) break;
+      switch (first) {
+        case 1:
+        case 7:
+          out.push_back(plain(VK_HOME));
+          break;
+        case 4:
+        case 8:
+          out.push_back(plain(VK_END));
+          break;
+        case 3:
+          out.push_back(plain(VK_DELETE));
+          break;
+        case 5:
+          out.push_back(plain(VK_PRIOR));
+          break;
+        case 6:
+          out.push_back(plain(VK_NEXT));
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void InputDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (len == 0) {
+      ground(b, out);
+    } else if (len == 1) {
+      if (b == '[' || b == 'O') {
+        seq[len++] = b;
+      } else {
+        len = 0;
+        out.push_back(kEscape);
+        ground(b, out);
+      }
+    } else if (seq[1] == '[') {
+      if (b >= 0x20 && b <= 0x3F) {  // parameters and intermediates
+        if (len < kMaxSequence)
+          seq[len++] = b;
+        else
+          overflow = true;
+      } else if (b >= 0x40 && b <= 0x7E) {
+        finish_csi(b, out);
+        len = 0;
+      } else {
+        len = 0;
+        ground(b, out);
+      }
+    } else {  // ESC O
+      len = 0;
+      if (b >= 0x40 && b <= 0x7E) {
+        switch (b) {
+          case 'A':
+            out.push_back(plain(VK_UP));
+            break;
+          case 'B':
+            out.push_back(plain(VK_DOWN));
+            break;
+          case 'C':
+            out.push_back(plain(VK_RIGHT));
+            break;
+          case 'D':
+            out.push_back(plain(VK_LEFT));
+            break;
+          case 'H':
+            out.push_back(plain(VK_HOME));
+            break;
+          case 'F':
+            out.push_back(plain(VK_END));
+            break;
+          default:
+            break;
+        }
+      } else {
+        ground(b, out);
+      }
+    }
+  }
+}
+
+void InputDecoder::flush(std::vector<Key>& out) {
+  if (len == 0) return;
+  size_t n = len;
+  len = 0;
+  out.push_back(kEscape);
+  // What followed the ESC holds no ESC, so it is typed as it stands.
+  for (size_t i = 1; i < n; ++i) ground(seq[i], out);
+}
+
+// ---------------------------------------------------------------------------
+// Front end
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Console {
+  int in_fd = 0;
+  bool opened = false;
+  bool eof = false;
+  InputDecoder decoder;
+  long long pending_since = 0;
+  std::vector<Key> keys;
+  char buffer[4096];
+
+  // Terminal.
+  bool tty = false;
+  bool raw = false;
+  termios saved{};
+  int prompt_fd = -1;
+  bool prompt_drawn = false;
+  bool prompt_dirty = false;
+  bool prompt_below = false;  // drawn after a line end of our own
+  int out_col = 0;            // column of the terminal's cursor in the game's text
+  int width = 80;
+  bool wrapped_out = false;
+  bool wrapped_err = false;
+  std::string line;  // what is drawn
+};
+
+Console g;
+int g_requested_fd = 0;
+volatile sig_atomic_t g_close_requests = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
+
+void write_all(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t r = ::write(fd, data, n);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += r;
+    n -= static_cast<size_t>(r);
+  }
+}
+
+void write_str(int fd, const std::string& s) {
+  write_all(fd, s.data(), s.size());
+}
+
+// The input box the prompt shows: the focused one-line EDIT, otherwise the
+// first one-line EDIT there is.
+HWND shown_box() {
+  HWND focus = GetFocus();
+  if (platform::is_edit(focus) && !platform::is_multiline_edit(focus)) return focus;
+  for (HWND h : platform::all_windows())
+    if (platform::is_edit(h) && !platform::is_multiline_edit(h)) return h;
+  return nullptr;
+}
+
+void erase_prompt() {
+  if (!g.prompt_drawn || g.prompt_fd < 0) return;
+  std::string s = "\r\x1b[K";
+  if (g.prompt_below) {
+    s += "\x1b[A\r";
+    if (g.out_col > 0) s += "\x1b[" + std::to_string(g.out_col) + "C";
+  }
+  write_str(g.prompt_fd, s);
+  g.prompt_drawn = false;
+}
+
+void draw_prompt() {
+  g.prompt_dirty = false;
+  if (!g.raw || g.prompt_fd < 0) return;
+  HWND box = shown_box();
+  std::string_view text = platform::window_text(box);
+  size_t caret = std::min(platform::edit_caret(box), text.size());
+  size_t room = static_cast<size_t>(g.width > 2 ? g.width - 2 : 1);
+  size_t start = caret > room ? caret - room : 0;
+  std::string_view shown = text.substr(start, room);
+  std::string s;
+  g.prompt_below = g.out_col > 0;
+  if (g.prompt_drawn) {
+    s += "\r\x1b[K";
+    g.prompt_below = false;  // redrawn in place
+  } else if (g.prompt_below) {
+    s += "\r\n";
+  }
+  s += "\r\x1b[K";
+  for (char c : shown) s += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+  s += "\r";
+  if (caret > start) s += "\x1b[" + std::to_string(caret - start) + "C";
+  write_str(g.prompt_fd, s);
+  g.prompt_drawn = true;
+}
+
+void restore_terminal() {
+  if (!g.raw) return;
+  erase_prompt();
+  tcsetattr(g.in_fd, TCSANOW, &g.saved);
+  g.raw = false;
+}
+
+void apply_raw() {
+  termios t = g.saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  if (tcsetattr(g.in_fd, TCSANOW, &t) == 0) g.raw = true;
+}
+
+void read_width() {
+  winsize ws{};
+  if (ioctl(g.prompt_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) g.width = ws.ws_col;
+}
+
+// Cookie streams over the terminal.
+void track_column(const char* data, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (data[i] == '\n' || data[i] == '\r')
+      g.out_col = 0;
+    else
+      ++g.out_col;
+  }
+}
+
+ssize_t cookie_write(void* cookie, const char* data, size_t n) {
+  int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  erase_prompt();
+  write_all(fd, data, n);
+  track_column(data, n);
+  if (g.raw) g.prompt_dirty = true;
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t cookie_read(void*, char* data, size_t n) {
+  // The game's own read at the end: the terminal behaves as usual again.
+  if (g.wrapped_out) std::fflush(stdout);
+  restore_terminal();
+  for (;;) {
+    ssize_t r = ::read(g.in_fd, data, n);
+    if (r < 0 && errno == EINTR) continue;
+    return r;
+  }
+}
+
+FILE* make_cookie_stream(int fd, const char* mode, int buffering) {
+  cookie_io_functions_t io{};
+  if (mode[0] == 'r')
+    io.read = cookie_read;
+  else
+    io.write = cookie_write;
+  FILE* f = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, io);
+  if (f) setvbuf(f, nullptr, buffering, BUFSIZ);
+  return f;
+}
+
+bool same_terminal(int fd, int other) {
+  if (!isatty(fd)) return false;
+  struct stat a {
+  }, b{};
+  if (fstat(fd, &a) != 0 || fstat(other, &b) != 0) return false;
+  return a.st_rdev == b.st_rdev;
+}
+
+// Signals.
+void on_close_signal(int sig) {
+  g_close_requests = g_close_requests + 1;
+  if (g_close_requests >= 3) {
+    // The game does not answer: give the terminal back and let the signal act.
+    if (g.raw) tcsetattr(g.in_fd, TCSANOW, &g.saved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+}
+
+void on_fatal_signal(int sig) {
+  if (g.raw) tcsetattr(g.in_fd, TCSANOW, &g.saved);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void on_stop_signal(int) {
+  int saved_errno = errno;
+  if (g.raw) tcsetattr(g.in_fd, TCSANOW, &g.saved);
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Continued.
+  signal(SIGTSTP, on_stop_signal);
+  g_continued = 1;
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  g_resized = 1;
+}
+
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+void restore_at_exit() {
+  restore_terminal();
+}
+
+void post_keys() {
+  for (const Key& k : g.keys) platform::post_key(k.vk, k.ch);
+  g.keys.clear();
+}
+
+void at_end_of_input() {
+  g.eof = true;
+  g.decoder.flush(g.keys);
+  post_keys();
+  // Exactly what closing the window does; with no window left to close, the
+  // loop is asked to end instead, so the run can never spin on.
+  if (!platform::post_close()) PostQuitMessage(0);
+}
+
+void console_poll() {
+  while (g_close_requests > 0) {
+    g_close_requests = g_close_requests - 1;
+    if (!platform::post_close()) PostQuitMessage(0);
+  }
+  if (g.tty) {
+    if (g_resized) {
+      g_resized = 0;
+      read_width();
+      g.prompt_dirty = true;
+    }
+    if (g_continued) {
+      g_continued = 0;
+      g.prompt_drawn = false;
+      apply_raw();
+      g.prompt_dirty = true;
+    }
+  }
+  if (!g.eof) {
+    pollfd p{g.in_fd, POLLIN, 0};
+    int r = ::poll(&p, 1, 0);
+    if (r > 0) {
+      if (p.revents & POLLNVAL) {
+        at_end_of_input();
+      } else {
+        ssize_t n = ::read(g.in_fd, g.buffer, sizeof g.buffer);
+        if (n > 0) {
+          bool was_pending = g.decoder.pending();
+          g.decoder.feed(std::string_view(g.buffer, static_cast<size_t>(n)), g.keys);
+          if (g.decoder.pending() && !was_pending) g.pending_since = platform::monotonic_ns();
+          post_keys();
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+          at_end_of_input();
+        }
+      }
+    } else if (r == 0 && g.decoder.pending() &&
+               platform::monotonic_ns() - g.pending_since >= kEscapeWaitNs) {
+      g.decoder.flush(g.keys);
+      post_keys();
+    }
+  }
+  if (g.raw) {
+    if (g.wrapped_out) std::fflush(stdout);
+    if (g.prompt_dirty && !platform::queue_pending()) draw_prompt();
+  }
+}
+
+bool console_open() {
+  if (g.opened) return true;
+  g = Console{};
+  g.in_fd = g_requested_fd;
+  g.opened = true;
+  g.tty = isatty(g.in_fd) && tcgetattr(g.in_fd, &g.saved) == 0;
+  for (int sig : kCloseSignals) install(sig, on_close_signal);
+  if (!g.tty) return true;
+
+  g.prompt_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (g.prompt_fd < 0) g.prompt_fd = fcntl(g.in_fd, F_DUPFD_CLOEXEC, 3);
+  read_width();
+  static bool exit_hook = false;
+  if (!exit_hook) {
+    std::atexit(restore_at_exit);
+    exit_hook = true;
+  }
+  for (int sig : kFatalSignals) install(sig, on_fatal_signal);
+  install(SIGTSTP, on_stop_signal);
+  install(SIGWINCH, on_resize);
+
+  std::fflush(nullptr);
+  if (same_terminal(STDOUT_FILENO, g.in_fd)) {
+    if (FILE* f = make_cookie_stream(STDOUT_FILENO, "w", _IOLBF)) {
+      stdout = f;
+      g.wrapped_out = true;
+    }
+  }
+  if (same_terminal(STDERR_FILENO, g.in_fd)) {
+    if (FILE* f = make_cookie_stream(STDERR_FILENO, "w", _IONBF)) {
+      stderr = f;
+      g.wrapped_err = true;
+    }
+  }
+  if (FILE* f = make_cookie_stream(g.in_fd, "r", _IONBF)) stdin = f;
+  apply_raw();
+  g.prompt_dirty = true;
+  return true;
+}
+
+void console_close() {
+  if (!g.opened) return;
+  std::fflush(nullptr);
+  restore_terminal();
+  for (int sig : kCloseSignals) signal(sig, SIG_DFL);
+  if (g.tty) {
+    for (int sig : kFatalSignals) signal(sig, SIG_DFL);
+    signal(SIGTSTP, SIG_DFL);
+    signal(SIGWINCH, SIG_DFL);
+  }
+  g.opened = false;
+  g_close_requests = 0;
+}
+
+// The prompt follows the input box.
+void on_text_changed(HWND hwnd, size_t) {
+  if (platform::is_edit(hwnd) && !platform::is_multiline_edit(hwnd)) g.prompt_dirty = true;
+}
+void on_caret_changed(HWND hwnd) {
+  on_text_changed(hwnd, 0);
+}
+void on_focus_changed(HWND, HWND) {
+  g.prompt_dirty = true;
+}
+
+int console_message_box(HWND, const char* text, const char* caption, UINT) {
+  platform::write_message_box_block(stderr, text, caption);
+  return IDOK;
+}
+
+int64_t console_frequency() {
+  return 1000000000;
+}
+
+const platform::FrontEnd kConsole = {
+    .name = "console",
+    .open = console_open,
+    .close = console_close,
+    .poll = console_poll,
+    .counter = platform::monotonic_ns,
+    .frequency = console_frequency,
+    .message_box = console_message_box,
+    .inject_failure = nullptr,
+    .window_created = nullptr,
+    .window_destroyed = nullptr,
+    .window_shown = nullptr,
+    .window_updated = nullptr,
+    .text_changed = on_text_changed,
+    .scroll_changed = nullptr,
+    .focus_changed = on_focus_changed,
+    .caret_changed = on_caret_changed,
+    .font_changed = nullptr,
+};
+
+}  // namespace
+
+void set_input_fd(int fd) {
+  g_requested_fd = fd;
+}
+
+}  // namespace console
+
+namespace platform {
+const FrontEnd* console_front_end() {
+  return &console::kConsole;
+}
+}  // namespace platform

@@ -1,0 +1,290 @@
+// The headless front end (tests): a virtual clock, recorded message boxes,
+// failures on request and a script of input steps.
+#include "platform/headless.h"
+
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+namespace headless {
+namespace {
+
+struct Failure {
+  platform::ApiCall call;
+  DWORD error;
+  int times;  // < 0: always
+  std::string class_name;
+};
+
+struct State {
+  int64_t clock = 0;
+  std::vector<MessageBoxRecord> boxes;
+  bool boxes_to_stderr = true;
+  std::vector<Failure> failures;
+  std::deque<Step> script;
+  bool script_active = false;
+  EndOfScript at_end = EndOfScript::CloseMainWindow;
+  int end_polls = 0;
+  uint64_t polls = 0;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+void run_step(Step& step) {
+  switch (step.kind) {
+    case Step::Kind::Text:
+      type_text(step.text);
+      break;
+    case Step::Kind::Key:
+      press_key(step.vk);
+      break;
+    case Step::Kind::Advance:
+      advance_clock(step.counts);
+      break;
+    case Step::Kind::Call:
+      if (step.fn) step.fn();
+      break;
+    case Step::Kind::Close:
+      close_main_window();
+      break;
+  }
+}
+
+void poll() {
+  State& s = state();
+  ++s.polls;
+  if (!s.script_active) return;
+  if (!s.script.empty()) {
+    Step step = std::move(s.script.front());
+    s.script.pop_front();
+    run_step(step);
+    return;
+  }
+  if (s.at_end == EndOfScript::Nothing) return;
+  // Used up: one idle pass as it is (a loop already told to stop ends there),
+  // then close the main window once, then insist on quitting so that the
+  // game's loop always ends.
+  int n = s.end_polls++;
+  if (n == 0) return;
+  if (n == 1 && platform::post_close()) return;
+  PostQuitMessage(0);
+}
+
+int64_t counter() {
+  return state().clock;
+}
+int64_t frequency() {
+  return kFrequency;
+}
+
+int message_box(HWND owner, const char* text, const char* caption, UINT type) {
+  State& s = state();
+  s.boxes.push_back({owner, text ? text : "", caption ? caption : "", type});
+  if (s.boxes_to_stderr) platform::write_message_box_block(stderr, text, caption);
+  return IDOK;
+}
+
+DWORD inject_failure(platform::ApiCall call, const char* detail) {
+  auto& fs = state().failures;
+  for (auto it = fs.begin(); it != fs.end(); ++it) {
+    if (it->call != call) continue;
+    if (!it->class_name.empty() && !same_name(it->class_name, detail ? detail : "")) continue;
+    DWORD error = it->error;
+    if (it->times > 0 && --it->times == 0) fs.erase(it);
+    return error;
+  }
+  return 0;
+}
+
+bool open_headless() {
+  return true;
+}
+void close_headless() {}
+
+const platform::FrontEnd kHeadless = {
+    .name = "headless",
+    .open = open_headless,
+    .close = close_headless,
+    .poll = poll,
+    .counter = counter,
+    .frequency = frequency,
+    .message_box = message_box,
+    .inject_failure = inject_failure,
+};
+
+}  // namespace
+
+void reset() {
+  platform::set_front_end(&kHeadless);
+  platform::reset_core();
+  state() = State{};
+}
+
+void type_text(std::string_view text) {
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b == '\n' || b == '\r') {
+      press_key(VK_RETURN);
+    } else {
+      platform::post_key(platform::vk_for_char(b), b);
+    }
+  }
+}
+
+void type_line(std::string_view text) {
+  type_text(text);
+  press_key(VK_RETURN);
+}
+
+void press_key(UINT vk) {
+  platform::post_key(vk, platform::char_for_vk(vk));
+}
+
+void close_main_window() {
+  platform::post_close();
+}
+
+void advance_clock(int64_t counts) {
+  state().clock += counts;
+}
+void advance_clock_ms(double ms) {
+  advance_clock(static_cast<int64_t>(std::llround(ms * static_cast<double>(kFrequency) / 1000.0)));
+}
+int64_t clock_counts() {
+  return state().clock;
+}
+
+HWND main_window() {
+  return platform::main_window();
+}
+std::vector<HWND> windows() {
+  return platform::all_windows();
+}
+std::vector<HWND> children(HWND parent) {
+  return platform::window_children(parent);
+}
+
+HWND find_child(HWND parent, DWORD style_bits) {
+  for (HWND h : platform::window_children(parent))
+    if ((platform::window_style(h) & style_bits) == style_bits) return h;
+  return nullptr;
+}
+
+HWND output_box() {
+  for (HWND h : platform::window_children(main_window()))
+    if (platform::is_multiline_edit(h)) return h;
+  return nullptr;
+}
+
+HWND input_box() {
+  for (HWND h : platform::window_children(main_window()))
+    if (platform::is_edit(h) && !platform::is_multiline_edit(h)) return h;
+  return nullptr;
+}
+
+std::string text(HWND hwnd) {
+  return std::string(platform::window_text(hwnd));
+}
+int first_visible_line(HWND hwnd) {
+  return platform::edit_first_visible_line(hwnd);
+}
+int line_count(HWND hwnd) {
+  return platform::edit_line_count(hwnd);
+}
+
+std::vector<std::string> lines(HWND hwnd) {
+  std::vector<std::string> out;
+  std::string_view t = platform::window_text(hwnd);
+  for (const platform::LineSpan& l : platform::edit_lines(hwnd))
+    out.emplace_back(t.substr(l.begin, l.length));
+  return out;
+}
+
+std::vector<std::string> visible_lines(HWND hwnd) {
+  std::vector<std::string> all = lines(hwnd);
+  size_t first = static_cast<size_t>(first_visible_line(hwnd));
+  size_t count = static_cast<size_t>(platform::edit_visible_lines(hwnd));
+  std::vector<std::string> out;
+  for (size_t i = first; i < all.size() && i < first + count; ++i) out.push_back(all[i]);
+  return out;
+}
+
+size_t caret(HWND hwnd) {
+  return platform::edit_caret(hwnd);
+}
+
+const std::vector<MessageBoxRecord>& message_boxes() {
+  return state().boxes;
+}
+void set_message_boxes_to_stderr(bool on) {
+  state().boxes_to_stderr = on;
+}
+
+void fail_next(platform::ApiCall call, DWORD error, int times, std::string class_name) {
+  if (times == 0) return;
+  state().failures.push_back({call, error, times, std::move(class_name)});
+}
+void clear_failures() {
+  state().failures.clear();
+}
+
+Step text_step(std::string text) {
+  return Step{Step::Kind::Text, std::move(text), 0, 0, {}};
+}
+Step line(std::string text) {
+  return Step{Step::Kind::Text, std::move(text) + "\n", 0, 0, {}};
+}
+Step key(UINT vk) {
+  return Step{Step::Kind::Key, {}, vk, 0, {}};
+}
+Step advance_ms(double ms) {
+  return advance(static_cast<int64_t>(std::llround(ms * static_cast<double>(kFrequency) / 1000.0)));
+}
+Step advance(int64_t counts) {
+  return Step{Step::Kind::Advance, {}, 0, counts, {}};
+}
+Step call(std::function<void()> fn) {
+  return Step{Step::Kind::Call, {}, 0, 0, std::move(fn)};
+}
+Step close() {
+  return Step{Step::Kind::Close, {}, 0, 0, {}};
+}
+
+void set_script(std::vector<Step> steps, EndOfScript at_end) {
+  State& s = state();
+  s.script.assign(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
+  s.script_active = true;
+  s.at_end = at_end;
+  s.end_polls = 0;
+}
+
+bool script_done() {
+  return state().script.empty();
+}
+uint64_t polls() {
+  return state().polls;
+}
+
+HINSTANCE instance() {
+  return reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
+}
+
+}  // namespace headless
+
+namespace platform {
+const FrontEnd* headless_front_end() {
+  return &headless::kHeadless;
+}
+}  // namespace platform

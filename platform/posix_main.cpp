@@ -1,0 +1,99 @@
+// main(): what the Windows GUI entry does for a program, on POSIX systems.
+// It picks a front end, then calls WinMain with an instance handle, no
+// previous instance, the command line and SW_SHOWDEFAULT, and returns its
+// result as the exit code.
+//
+// Front ends: --console forces the console; --window insists on the X11 window
+// and fails when no display opens; --headless runs without input and closes
+// the main window at the first idle pass (tests). Without a flag: the window
+// when DISPLAY is set and the display opens, otherwise the console.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+// The command line as Windows hands it to WinMain: the arguments after the
+// program name, separated by blanks, those with blanks (or empty) quoted.
+// The front-end flags are part of it, as any argument is.
+std::string command_line(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    std::string_view arg = argv[i];
+    bool quote = arg.empty() || arg.find_first_of(" \t") != std::string_view::npos;
+    if (quote) line += '"';
+    line += arg;
+    if (quote) line += '"';
+  }
+  return line;
+}
+
+const char* program_name(const char* argv0) {
+  if (!argv0 || !*argv0) return "vorlindar";
+  const char* slash = std::strrchr(argv0, '/');
+  return slash ? slash + 1 : argv0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  enum class Choice { Default, Console, Window, Headless } choice = Choice::Default;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--console") == 0) choice = Choice::Console;
+    if (std::strcmp(argv[i], "--window") == 0) choice = Choice::Window;
+    if (std::strcmp(argv[i], "--headless") == 0) choice = Choice::Headless;
+  }
+
+  const platform::FrontEnd* fe = nullptr;
+  switch (choice) {
+    case Choice::Window: {
+      fe = platform::find_front_end("x11");
+      if (!fe) {
+        std::fprintf(stderr, "%s: --window: this build has no window front end (X11).\n",
+                     program_name(argv[0]));
+        return 1;
+      }
+      if (!fe->open || !fe->open()) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "%s: --window: cannot open the X display \"%s\".\n",
+                     program_name(argv[0]), display ? display : "");
+        return 1;
+      }
+      break;
+    }
+    case Choice::Default: {
+      const char* display = std::getenv("DISPLAY");
+      if (display && *display) {
+        fe = platform::find_front_end("x11");
+        if (fe && !(fe->open && fe->open())) fe = nullptr;
+      }
+      break;
+    }
+    case Choice::Headless:
+      headless::reset();
+      headless::set_script({});
+      fe = platform::headless_front_end();
+      break;
+    case Choice::Console:
+      break;
+  }
+  if (!fe) {
+    fe = platform::console_front_end();
+    if (fe->open) fe->open();
+  }
+  platform::set_front_end(fe);
+
+  std::string line = command_line(argc, argv);
+  // The usual load address of a Windows program's image.
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
+  int result = WinMain(instance, nullptr, line.data(), SW_SHOWDEFAULT);
+  std::fflush(nullptr);
+  if (fe->close) fe->close();
+  return result;
+}

@@ -1,0 +1,739 @@
+// The window-system core, driven through the headless front end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+struct Seen {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+std::vector<Seen> g_seen;
+LRESULT g_create_result = 0;
+
+LRESULT CALLBACK recording_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  g_seen.push_back({hwnd, msg, wparam, lparam});
+  if (msg == WM_CREATE) return g_create_result;
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// The game's window procedure: destroy on close, quit on destroy, then the
+// default handling of every message.
+LRESULT CALLBACK game_like_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  g_seen.push_back({hwnd, msg, wparam, lparam});
+  if (msg == WM_CLOSE) DestroyWindow(hwnd);
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+WNDCLASSEXA make_class(const char* name, WNDPROC proc) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(WNDCLASSEXA);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = headless::instance();
+  wc.lpszClassName = name;
+  return wc;
+}
+
+class Core : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    headless::set_message_boxes_to_stderr(false);
+    g_seen.clear();
+    g_create_result = 0;
+    WNDCLASSEXA wc = make_class("test", recording_proc);
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    WNDCLASSEXA game = make_class("game", game_like_proc);
+    ASSERT_NE(RegisterClassExA(&game), 0);
+  }
+
+  HWND top(const char* cls = "test") {
+    HWND h = CreateWindowExA(0, cls, "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr, nullptr,
+                             headless::instance(), nullptr);
+    EXPECT_NE(h, nullptr);
+    return h;
+  }
+  // The game's two boxes.
+  HWND input_box(HWND parent, DWORD extra = 0) {
+    return CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | extra, 10, 330, 765,
+                           18, parent, nullptr, headless::instance(), nullptr);
+  }
+  HWND output_box(HWND parent) {
+    return CreateWindowExA(
+        0, "EDIT", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+        770, 310, parent, nullptr, headless::instance(), nullptr);
+  }
+
+  static std::vector<UINT> drain_messages() {
+    std::vector<UINT> out;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      out.push_back(m.message);
+      if (m.message == WM_QUIT) break;
+    }
+    return out;
+  }
+  // The loop the game turns: translate and dispatch everything.
+  static void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+};
+
+// --- Queue -------------------------------------------------------------------
+
+TEST_F(Core, PostedMessagesComeBeforeWaitingInputAndCharsBeforeTheNextKey) {
+  HWND main = top();
+  SetFocus(main);
+  headless::type_text("ab");
+  PostMessageA(main, WM_USER + 1, 0, 0);
+  MSG m;
+  std::vector<std::pair<UINT, WPARAM>> order;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    order.push_back({m.message, m.wParam});
+    EXPECT_EQ(m.hwnd, main);
+    TranslateMessage(&m);
+  }
+  std::vector<std::pair<UINT, WPARAM>> want = {
+      {WM_USER + 1, 0}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}};
+  EXPECT_EQ(order, want);
+}
+
+TEST_F(Core, QuitComesOnlyOnAnEmptyQueueWithItsExitCode) {
+  HWND main = top();
+  PostQuitMessage(7);
+  PostMessageA(main, WM_USER, 0, 0);
+  headless::press_key(VK_RETURN);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+  // PM_NOREMOVE leaves the request in place.
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(m.wParam, 7u);
+  EXPECT_EQ(m.hwnd, nullptr);
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Core, KeysGoToTheFocusWhenTakenNotWhenTyped) {
+  HWND main = top();
+  HWND in = input_box(main);
+  SetFocus(main);
+  headless::type_text("xy");
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, main);
+  SetFocus(in);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, in);
+}
+
+TEST_F(Core, DispatchAndSendCallTheProcedure) {
+  HWND main = top();
+  g_seen.clear();
+  MSG m{main, WM_USER + 5, 11, 22, 0, {0, 0}};
+  DispatchMessageA(&m);
+  SendMessageA(main, WM_USER + 6, 33, 44);
+  ASSERT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[0].msg, static_cast<UINT>(WM_USER + 5));
+  EXPECT_EQ(g_seen[0].wparam, 11u);
+  EXPECT_EQ(g_seen[1].msg, static_cast<UINT>(WM_USER + 6));
+  EXPECT_EQ(g_seen[1].lparam, 44);
+  DestroyWindow(main);
+  SetLastError(0);
+  EXPECT_EQ(SendMessageA(main, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+// --- Classes and creation ----------------------------------------------------
+
+TEST_F(Core, ClassRegistrationErrors) {
+  struct Case {
+    const char* what;
+    WNDCLASSEXA wc;
+    DWORD error;
+  };
+  WNDCLASSEXA small = make_class("small", recording_proc);
+  small.cbSize = 48;
+  WNDCLASSEXA no_proc = make_class("noproc", nullptr);
+  WNDCLASSEXA no_name = make_class(nullptr, recording_proc);
+  WNDCLASSEXA again = make_class("TEST", recording_proc);
+  WNDCLASSEXA edit = make_class("edit", recording_proc);
+  std::vector<Case> cases = {
+      {"32-bit size", small, ERROR_INVALID_PARAMETER},
+      {"no procedure", no_proc, ERROR_INVALID_PARAMETER},
+      {"no name", no_name, ERROR_INVALID_PARAMETER},
+      {"same name, other case", again, ERROR_CLASS_ALREADY_EXISTS},
+      {"built-in EDIT", edit, ERROR_CLASS_ALREADY_EXISTS},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(RegisterClassExA(&c.wc), 0) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  SetLastError(0);
+  EXPECT_EQ(RegisterClassExA(nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(Core, CreationErrors) {
+  HWND main = top();
+  DestroyWindow(main);
+  struct Case {
+    const char* what;
+    const char* cls;
+    DWORD style;
+    HWND parent;
+    DWORD error;
+  };
+  std::vector<Case> cases = {
+      {"unknown class", "nosuch", 0, nullptr, ERROR_CANNOT_FIND_WND_CLASS},
+      {"child without parent", "EDIT", WS_CHILD, nullptr, ERROR_TLW_WITH_WSCHILD},
+      {"destroyed parent", "EDIT", WS_CHILD, main, ERROR_INVALID_WINDOW_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(
+        CreateWindowExA(0, c.cls, "", c.style, 0, 0, 10, 10, c.parent, nullptr, nullptr, nullptr),
+        nullptr)
+        << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+}
+
+TEST_F(Core, CreationSendsNcCreateAndCreateAndCanBeRefused) {
+  HWND main = top();
+  ASSERT_GE(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[0].msg, static_cast<UINT>(WM_NCCREATE));
+  EXPECT_EQ(g_seen[1].msg, static_cast<UINT>(WM_CREATE));
+  auto* cs = reinterpret_cast<CREATESTRUCTA*>(g_seen[1].lparam);
+  (void)cs;  // only valid during the call; the handle is what matters
+  EXPECT_EQ(g_seen[1].hwnd, main);
+  EXPECT_EQ(headless::text(main), "main");
+  g_create_result = -1;
+  EXPECT_EQ(CreateWindowExA(0, "test", "x", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  EXPECT_EQ(headless::windows().size(), 1u);
+}
+
+// --- Destroying ----------------------------------------------------------------
+
+TEST_F(Core, DestroyingGoesToChildrenAndSendsDestroyParentFirst) {
+  HWND main = top();
+  HWND a = CreateWindowExA(0, "test", "a", WS_CHILD, 0, 0, 1, 1, main, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExA(0, "test", "b", WS_CHILD, 0, 0, 1, 1, a, nullptr, nullptr, nullptr);
+  HWND in = input_box(main);
+  SetFocus(in);
+  g_seen.clear();
+  EXPECT_TRUE(DestroyWindow(main));
+  std::vector<HWND> destroyed;
+  for (const Seen& s : g_seen)
+    if (s.msg == WM_DESTROY) destroyed.push_back(s.hwnd);
+  std::vector<HWND> want = {main, a, b};  // the EDIT's own procedure is not recorded
+  EXPECT_EQ(destroyed, want);
+  for (HWND h : {main, a, b, in}) EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(GetFocus(), nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(DestroyWindow(main));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(Core, CloseThroughTheGamesProcedureQuitsOnceAndTheSecondDestroyFailsHarmlessly) {
+  HWND main = top("game");
+  input_box(main);
+  SetLastError(0);
+  SendMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(drain_messages(), std::vector<UINT>{WM_QUIT});
+}
+
+TEST_F(Core, DefaultProcedureDestroysOnClose) {
+  HWND main = top();
+  DefWindowProcA(main, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(main));
+}
+
+TEST_F(Core, MessagesForADestroyedWindowAreDropped) {
+  HWND main = top();
+  HWND other = top();
+  PostMessageA(main, WM_USER, 0, 0);
+  PostMessageA(other, WM_USER + 1, 0, 0);
+  DestroyWindow(main);
+  EXPECT_EQ(drain_messages(), std::vector<UINT>{WM_USER + 1});
+}
+
+// --- Focus -----------------------------------------------------------------------
+
+TEST_F(Core, ShowingTheMainWindowGivesItTheFocusAndSetFocusReturnsThePrevious) {
+  HWND main = top();
+  HWND in = input_box(main);
+  HWND out = output_box(main);
+  EXPECT_EQ(GetFocus(), nullptr);
+  ShowWindow(main, SW_SHOWDEFAULT);
+  EXPECT_TRUE(headless::text(main) == "main" && GetFocus() == main);
+  EXPECT_EQ(SetFocus(in), main);
+  EXPECT_EQ(SetFocus(out), in);
+  EXPECT_EQ(GetFocus(), out);
+  DestroyWindow(out);
+  EXPECT_EQ(GetFocus(), main);  // the focus goes to the parent
+  SetLastError(0);
+  EXPECT_EQ(SetFocus(out), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+// --- Single-line EDIT --------------------------------------------------------------
+
+TEST_F(Core, InputBoxEditingKeys) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<UINT, const char*>> steps;  // a key, or text when vk == 0
+    std::string text;
+    size_t caret;
+  };
+  std::vector<Case> cases = {
+      {"typing", {{0, "look"}}, "look", 4},
+      {"backspace", {{0, "lookx"}, {VK_BACK, nullptr}}, "look", 4},
+      {"backspace at start", {{0, "ab"}, {VK_HOME, nullptr}, {VK_BACK, nullptr}}, "ab", 0},
+      {"delete", {{0, "ab"}, {VK_HOME, nullptr}, {VK_DELETE, nullptr}}, "b", 0},
+      {"delete at end", {{0, "ab"}, {VK_DELETE, nullptr}}, "ab", 2},
+      {"insert in the middle", {{0, "lk"}, {VK_LEFT, nullptr}, {0, "oo"}}, "look", 3},
+      {"left at start stays", {{0, "a"}, {VK_LEFT, nullptr}, {VK_LEFT, nullptr}}, "a", 0},
+      {"right at end stays", {{0, "a"}, {VK_RIGHT, nullptr}}, "a", 1},
+      {"home then end", {{0, "abc"}, {VK_HOME, nullptr}, {VK_END, nullptr}, {0, "d"}}, "abcd", 4},
+      {"enter and escape insert nothing",
+       {{0, "a"}, {VK_RETURN, nullptr}, {VK_ESCAPE, nullptr}, {VK_TAB, nullptr}},
+       "a",
+       1},
+      {"per cent and 8-bit bytes", {{0, "%s \xe9\xff"}}, "%s \xe9\xff", 5},
+      {"punctuation is not an arrow key", {{0, "a.%$'(b"}}, "a.%$'(b", 7},
+  };
+  for (const Case& c : cases) {
+    headless::reset();
+    WNDCLASSEXA wc = make_class("test", recording_proc);
+    RegisterClassExA(&wc);
+    HWND main = top();
+    HWND in = input_box(main);
+    SetFocus(in);
+    for (auto& [vk, text] : c.steps) {
+      if (vk)
+        headless::press_key(vk);
+      else
+        headless::type_text(text);
+    }
+    pump();
+    EXPECT_EQ(headless::text(in), c.text) << c.what;
+    EXPECT_EQ(headless::caret(in), c.caret) << c.what;
+  }
+}
+
+TEST_F(Core, InputBoxTakesNoMoreThanFitsItsWidthUnlessAutoScrolling) {
+  HWND main = top();
+  HWND in = input_box(main);
+  // 765 pixels less a 1-pixel border and a 1-pixel margin on each side, 8 per character.
+  const int fits = (765 - 4) / platform::kDefaultCharWidth;
+  EXPECT_EQ(platform::edit_columns(in), fits);
+  SetFocus(in);
+  headless::type_text(std::string(200, 'x'));
+  pump();
+  EXPECT_EQ(headless::text(in).size(), static_cast<size_t>(fits));
+  // Deleting one makes room for one.
+  headless::press_key(VK_BACK);
+  headless::type_text("yz");
+  pump();
+  EXPECT_EQ(headless::text(in), std::string(fits - 1, 'x') + "y");
+
+  HWND wide = input_box(main, ES_AUTOHSCROLL);
+  SetFocus(wide);
+  headless::type_text(std::string(200, 'x'));
+  pump();
+  EXPECT_EQ(headless::text(wide).size(), 200u);
+}
+
+TEST_F(Core, SetWindowTextPutsTheCaretAtTheStart) {
+  HWND main = top();
+  HWND in = input_box(main);
+  SetFocus(in);
+  headless::type_text("abc");
+  pump();
+  SetWindowTextA(in, "");
+  EXPECT_EQ(headless::caret(in), 0u);
+  headless::type_text("d");
+  pump();
+  EXPECT_EQ(headless::text(in), "d");
+}
+
+// --- Multi-line EDIT ----------------------------------------------------------------
+
+TEST_F(Core, OutputBoxHoldsTextOfAnyLengthAndGetWindowTextTruncates) {
+  HWND main = top();
+  HWND out = output_box(main);
+  std::string big;
+  for (int i = 0; big.size() < 1500000; ++i) big += "line " + std::to_string(i) + "\r\n";
+  ASSERT_TRUE(SetWindowTextA(out, big.c_str()));
+  EXPECT_EQ(headless::text(out), big);
+  EXPECT_EQ(GetWindowTextLengthA(out), static_cast<int>(big.size()));
+
+  struct Case {
+    int limit;
+    int copied;
+  };
+  for (Case c : {Case{1, 0}, Case{2, 1}, Case{10, 9}, Case{262144, 262143},
+                 Case{static_cast<int>(big.size()) + 1, static_cast<int>(big.size())},
+                 Case{static_cast<int>(big.size()) + 100, static_cast<int>(big.size())}}) {
+    std::vector<char> buf(static_cast<size_t>(c.limit) + 8, '#');
+    EXPECT_EQ(GetWindowTextA(out, buf.data(), c.limit), c.copied) << c.limit;
+    EXPECT_EQ(buf[static_cast<size_t>(c.copied)], '\0') << c.limit;
+    EXPECT_EQ(buf[static_cast<size_t>(c.limit)], '#') << c.limit;  // nothing past the limit
+    EXPECT_EQ(std::memcmp(buf.data(), big.data(), static_cast<size_t>(c.copied)), 0);
+  }
+  char one = '#';
+  EXPECT_EQ(GetWindowTextA(out, &one, 0), 0);
+  EXPECT_EQ(one, '#');
+}
+
+TEST_F(Core, SoftWrapAtTheBoxWidth) {
+  HWND main = top();
+  HWND out = output_box(main);
+  // Default font: (770 - 2 margins - 16 scroll bar) / 8 = 94 columns.
+  const int cols = platform::edit_columns(out);
+  ASSERT_EQ(cols, (770 - 2 - 16) / 8);
+  const std::string word(10, 'w');
+  std::string fits(static_cast<size_t>(cols), 'a');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  std::vector<Case> cases = {
+      {"empty", "", {""}},
+      {"line ends", "a\r\nb\r\n", {"a", "b", ""}},
+      {"lone line feed", "a\nb", {"a", "b"}},
+      {"exactly the width", fits, {fits}},
+      {"one more, no blank: cut", fits + "b", {fits, "b"}},
+      {"blank just after the width", fits + " b", {fits, "b"}},
+      {"blanks after a break are dropped", fits + "   b", {fits, "b"}},
+  };
+  for (const Case& c : cases) {
+    SetWindowTextA(out, c.text.c_str());
+    EXPECT_EQ(headless::lines(out), c.lines) << c.what;
+  }
+  // Word break: no line longer than the width, and no word split.
+  std::string para;
+  for (int i = 0; i < 40; ++i) para += (i ? " " : "") + word;
+  SetWindowTextA(out, para.c_str());
+  for (const std::string& l : headless::lines(out)) {
+    EXPECT_LE(l.size(), static_cast<size_t>(cols));
+    EXPECT_EQ(l.size() % 11, 10u) << l;  // whole words, no trailing blank
+  }
+}
+
+// The shared-prefix re-wrap must give exactly what wrapping the whole text
+// gives, for every way the game grows its history.
+TEST_F(Core, GrowingTheTextWrapsAsAFreshBoxWould) {
+  HWND main = top();
+  HWND out = output_box(main);
+  std::mt19937 rng(12345);
+  const char* pieces[] = {
+      "You see ", "an ugly goblin",
+      ".",        "\r\n",
+      "\r\n\r\n", " ",
+      "   ",      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+      "\r",       "\n",
+      "x"};
+  std::string text;
+  for (int i = 0; i < 600; ++i) {
+    if (rng() % 17 == 0 && !text.empty())
+      text.resize(rng() % text.size());  // replaced, not only appended
+    else
+      text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    SetWindowTextA(out, text.c_str());
+    HWND fresh = output_box(main);
+    SetWindowTextA(fresh, text.c_str());
+    ASSERT_EQ(headless::lines(out), headless::lines(fresh)) << "step " << i;
+    DestroyWindow(fresh);
+  }
+}
+
+TEST_F(Core, LineScrollClampsAndSettingTheTextShowsTheTop) {
+  HWND main = top();
+  HWND out = output_box(main);
+  const int visible = platform::edit_visible_lines(out);
+  ASSERT_EQ(visible, 310 / platform::kDefaultLineHeight);
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "l" + std::to_string(i) + "\r\n";
+  SetWindowTextA(out, text.c_str());
+  ASSERT_EQ(headless::line_count(out), 51);
+  const int last_page = 51 - visible;
+  struct Case {
+    int by;
+    int first;
+  };
+  int now = 0;
+  for (Case c : {Case{3, 3}, Case{-1, 2}, Case{-10, 0}, Case{1000, last_page}, Case{1, last_page},
+                 Case{-1, last_page - 1}}) {
+    SendMessageA(out, EM_LINESCROLL, 0, c.by);
+    now = headless::first_visible_line(out);
+    EXPECT_EQ(now, c.first) << c.by;
+    EXPECT_EQ(SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0), c.first);
+  }
+  SetWindowTextA(out, (text + "more").c_str());
+  EXPECT_EQ(headless::first_visible_line(out), 0);
+  // The game scrolls by its own count of line ends from the top.
+  SendMessageA(out, EM_LINESCROLL, 0, 50);
+  EXPECT_EQ(headless::visible_lines(out).back(), "more");
+  // A box with less than a page of text does not scroll.
+  SetWindowTextA(out, "short");
+  SendMessageA(out, EM_LINESCROLL, 0, 5);
+  EXPECT_EQ(headless::first_visible_line(out), 0);
+}
+
+TEST_F(Core, SetFontChangesTheWrapWidth) {
+  HWND main = top();
+  HWND out = output_box(main);
+  HFONT font =
+      CreateFontA(14, 7, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Courier New");
+  ASSERT_NE(font, nullptr);
+  std::string text(100, 'a');
+  SetWindowTextA(out, text.c_str());
+  EXPECT_EQ(headless::line_count(out), 2);  // 94 columns with the default font
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(out, WM_GETFONT, 0, 0)), font);
+  EXPECT_EQ(platform::edit_columns(out), (770 - 2 - 16) / 7);  // 107
+  EXPECT_EQ(platform::edit_visible_lines(out), 310 / 14);
+  EXPECT_EQ(headless::line_count(out), 1);
+  ASSERT_NE(platform::font_info(font), nullptr);
+  EXPECT_STREQ(platform::font_info(font)->face, "Courier New");
+}
+
+TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {
+  HWND main = top();
+  HWND out = output_box(main);
+  SetWindowTextA(out, "history\r\n");
+  SetFocus(out);
+  headless::type_text("look\n");
+  for (UINT vk : {VK_BACK, VK_DELETE, VK_HOME}) headless::press_key(vk);
+  pump();
+  EXPECT_EQ(headless::text(out), "history\r\n");
+}
+
+// --- Errors, texts, message boxes, clock ----------------------------------------------
+
+TEST_F(Core, FormatMessageGivesSystemTextsAndLocalFreeReleasesThem) {
+  struct Case {
+    DWORD code;
+    const char* text;
+  };
+  for (Case c : {Case{0, "The operation completed successfully.\r\n"},
+                 Case{ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n"},
+                 Case{ERROR_CLASS_ALREADY_EXISTS, "Class already exists.\r\n"},
+                 Case{ERROR_CANNOT_FIND_WND_CLASS, "Cannot find window class.\r\n"},
+                 Case{ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
+                 Case{0xDEADBEEF, "Unknown error 0xDEADBEEF.\r\n"},
+                 Case{12345, "Unknown error 0x00003039.\r\n"}}) {
+    char* text = nullptr;
+    DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, c.code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&text),
+        0, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(n, std::strlen(c.text));
+    EXPECT_EQ(LocalFree(text), nullptr);
+  }
+  // Every code the layer sets has a text of its own.
+  for (DWORD code :
+       {ERROR_INVALID_FUNCTION, ERROR_INVALID_HANDLE, ERROR_NOT_ENOUGH_MEMORY,
+        ERROR_TLW_WITH_WSCHILD, ERROR_RESOURCE_TYPE_NOT_FOUND, ERROR_INSUFFICIENT_BUFFER}) {
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0,
+                   reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::strncmp(text, "Unknown", 7), 0) << code;
+    LocalFree(text);
+  }
+}
+
+TEST_F(Core, MessageBoxesAreRecordedAndWrittenToStandardError) {
+  headless::set_message_boxes_to_stderr(true);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "Something\nfailed", "Error", MB_OK | MB_ICONERROR), IDOK);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "\n=== Message box: Error ===\nSomething\nfailed\n=== [OK] ===\n\n");
+  ASSERT_EQ(headless::message_boxes().size(), 1u);
+  EXPECT_EQ(headless::message_boxes()[0].text, "Something\nfailed");
+  EXPECT_EQ(headless::message_boxes()[0].caption, "Error");
+  EXPECT_EQ(headless::message_boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
+TEST_F(Core, VirtualClock) {
+  LARGE_INTEGER f, a, b;
+  ASSERT_TRUE(QueryPerformanceFrequency(&f));
+  EXPECT_EQ(f.QuadPart, headless::kFrequency);
+  ASSERT_TRUE(QueryPerformanceCounter(&a));
+  headless::advance_clock_ms(2500);
+  ASSERT_TRUE(QueryPerformanceCounter(&b));
+  EXPECT_EQ(b.QuadPart - a.QuadPart, headless::kFrequency * 5 / 2);
+}
+
+TEST_F(Core, IconsAndCursorsOfTheSystem) {
+  EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+  SetLastError(0);
+  EXPECT_EQ(LoadIconA(headless::instance(), "APPICON"), nullptr);
+  EXPECT_NE(GetLastError(), 0u);
+}
+
+TEST_F(Core, RequestedFailures) {
+  HWND main = top();
+  headless::fail_next(platform::ApiCall::CreateWindowEx, ERROR_NOT_ENOUGH_MEMORY, 1, "edit");
+  // Another class goes through; the EDIT fails once.
+  EXPECT_NE(CreateWindowExA(0, "test", "", WS_CHILD, 0, 0, 1, 1, main, nullptr, nullptr, nullptr),
+            nullptr);
+  EXPECT_EQ(input_box(main), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_NE(input_box(main), nullptr);
+
+  headless::fail_next(platform::ApiCall::QueryPerformanceCounter, ERROR_INVALID_FUNCTION, -1);
+  LARGE_INTEGER c;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(QueryPerformanceCounter(&c));
+  headless::clear_failures();
+  EXPECT_TRUE(QueryPerformanceCounter(&c));
+
+  headless::fail_next(platform::ApiCall::SetFocus, ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_EQ(SetFocus(main), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_CLASS_ALREADY_EXISTS);
+  WNDCLASSEXA wc = make_class("other", recording_proc);
+  EXPECT_EQ(RegisterClassExA(&wc), 0);
+  EXPECT_NE(RegisterClassExA(&wc), 0);
+}
+
+TEST_F(Core, ResetForgetsEverything) {
+  HWND main = top();
+  SetFocus(main);
+  PostMessageA(main, WM_USER, 0, 0);
+  PostQuitMessage(3);
+  headless::advance_clock(99);
+  MessageBoxA(nullptr, "t", "c", 0);
+  SetLastError(5);
+  headless::reset();
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_EQ(headless::clock_counts(), 0);
+  EXPECT_TRUE(headless::message_boxes().empty());
+  WNDCLASSEXA wc = make_class("test", recording_proc);
+  EXPECT_NE(RegisterClassExA(&wc), 0);  // the class is gone too
+}
+
+}  // namespace
+
+// --- Scripted runs of a WinMain ---------------------------------------------------------
+
+// A small program in the game's shape: the loop examines Enter before
+// dispatching, takes the line from the input box and logs it.
+namespace {
+std::vector<std::string> g_lines;
+int64_t g_elapsed = 0;
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  WNDCLASSEXA wc = make_class("prog", game_like_proc);
+  wc.hInstance = instance;
+  if (!RegisterClassExA(&wc)) return 0;
+  HWND main = CreateWindowExA(WS_EX_CLIENTEDGE, "prog", "prog", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400,
+                              nullptr, nullptr, instance, nullptr);
+  ShowWindow(main, show);
+  HWND in = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
+                            main, nullptr, instance, nullptr);
+  SetFocus(in);
+  LARGE_INTEGER prev, now;
+  QueryPerformanceCounter(&prev);
+  MSG msg{};
+  bool run = true;
+  while (true) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == 1) {
+      if (msg.message == WM_QUIT) run = false;
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        char line[16384];
+        if (GetWindowTextA(in, line, sizeof line) > 0) g_lines.push_back(line);
+        SetWindowTextA(in, "");
+      }
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) run = false;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    } else {
+      QueryPerformanceCounter(&now);
+      g_elapsed += now.QuadPart - prev.QuadPart;
+      prev = now;
+      if (!run) break;
+    }
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+namespace {
+
+TEST(HeadlessScript, LinesReachTheBoxBeforeTheirEnterAndTheScriptEndsByClosing) {
+  headless::reset();
+  g_lines.clear();
+  g_elapsed = 0;
+  std::string mid_box;
+  int rc = headless::run_win_main({
+      headless::line("look"), headless::text_step("hea"),
+      headless::call([&] { mid_box = headless::text(headless::input_box()); }),
+      headless::text_step("lth"), headless::key(VK_RETURN), headless::advance_ms(1000),
+      headless::line(""),  // an empty box gives no line
+  });
+  EXPECT_EQ(rc, 0);  // WM_QUIT's exit code, after the close at the end of the script
+  EXPECT_EQ(g_lines, (std::vector<std::string>{"look", "health"}));
+  EXPECT_EQ(mid_box, "hea");
+  EXPECT_EQ(g_elapsed, headless::kFrequency);
+  EXPECT_TRUE(headless::script_done());
+  EXPECT_EQ(headless::main_window(), nullptr);
+}
+
+TEST(HeadlessScript, EscapeEndsWithTheLastMessagesParameter) {
+  headless::reset();
+  g_lines.clear();
+  // Escape's key press is followed by its WM_CHAR (27), the last message taken.
+  EXPECT_EQ(headless::run_win_main({headless::text_step("ab"), headless::key(VK_ESCAPE)}), 27);
+  EXPECT_NE(headless::main_window(), nullptr);  // Escape leaves the window up
+}
+
+TEST(HeadlessScript, TheLoopEndsEvenWhenNothingClosesTheWindow) {
+  headless::reset();
+  // The class registration fails: WinMain returns at once.
+  headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(headless::run_win_main({}), 0);
+  headless::reset();
+  // No main window to close: the script's end asks for WM_QUIT.
+  headless::fail_next(platform::ApiCall::CreateWindowEx, ERROR_NOT_ENOUGH_MEMORY, 1, "prog");
+  EXPECT_EQ(headless::run_win_main({headless::line("x")}), 0);
+}
+
+}  // namespace
