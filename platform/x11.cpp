@@ -1,0 +1,1452 @@
+// The X11 front end: a real window on a Linux desktop, drawn with Xlib, Xft and
+// fontconfig.
+//
+// Every window of the core becomes an X window: a top-level window is a frame
+// of its own, a child is an X subwindow of its parent at its client position.
+// The core keeps all state (text, wrapped lines, first visible line, caret,
+// focus); this file only draws it and turns X input into the core's input.
+//
+// Decisions of ours, where the game asks nothing precise:
+// - Window size: the X window of a top-level window has the size given to
+//   CreateWindowExA (800 by 400 for the game) and is placed at the position
+//   given, through WM_NORMAL_HINTS. The window manager adds its caption and
+//   border outside it, as it does for every X client. WS_EX_CLIENTEDGE is a
+//   2-pixel sunken edge drawn inside; the client area, to which children are
+//   relative, starts inside that edge (kClientEdgePx).
+// - Text is in the 8-bit ANSI code page (Windows-1252): bytes are drawn as
+//   their 1252 characters, and typed characters outside that set type nothing.
+// - Fonts: the cell metrics are the core's (frontend.h); we ask fontconfig for
+//   the requested face ("Courier New" gives the metric-compatible Liberation
+//   Mono) at the largest pixel size whose glyphs fit that cell, and put every
+//   character at its cell, so what is drawn is exactly the core's line model.
+//   The default font is the system's "monospace" at the default cell.
+// - Drawing is deferred to the poll at the next empty queue, as WM_PAINT is:
+//   a command that writes twenty pieces draws once. Each visible line is
+//   compared with what is on the screen and only the lines that differ are
+//   drawn again.
+// - X is asked for input at most once a millisecond when nothing is queued on
+//   our side, so an idle pass costs a clock read and, now and then, one
+//   readiness check of the connection.
+// - MessageBoxA: a dialog of our own with the caption, the text, the error
+//   icon and an OK button, on top; while it is up the other windows of the
+//   program are redrawn but take no input, as with an owned modal box; a
+//   close request for the main window made meanwhile is honoured after.
+// - The caret is steady (not blinking), a 1-pixel bar, shown in the EDIT that
+//   has the focus.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/Xft/Xft.h>
+#include <X11/keysym.h>
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/win32.h"
+
+namespace platform {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Look
+// ---------------------------------------------------------------------------
+
+struct Rgb {
+  unsigned short r, g, b;
+};
+
+constexpr Rgb kWindowRgb{0xFFFF, 0xFFFF, 0xFFFF};      // COLOR_WINDOW
+constexpr Rgb kFaceRgb{0xF0F0, 0xF0F0, 0xF0F0};        // COLOR_3DFACE: read-only boxes
+constexpr Rgb kTextRgb{0x0000, 0x0000, 0x0000};        // COLOR_WINDOWTEXT
+constexpr Rgb kFrameRgb{0x0000, 0x0000, 0x0000};       // COLOR_WINDOWFRAME: WS_BORDER
+constexpr Rgb kShadowRgb{0xA0A0, 0xA0A0, 0xA0A0};      // COLOR_3DSHADOW
+constexpr Rgb kDarkShadowRgb{0x6969, 0x6969, 0x6969};  // COLOR_3DDKSHADOW
+constexpr Rgb kLightRgb{0xE3E3, 0xE3E3, 0xE3E3};       // COLOR_3DLIGHT
+constexpr Rgb kHighlightRgb{0x0000, 0x7878, 0xD7D7};   // COLOR_HIGHLIGHT
+constexpr Rgb kHighlightTextRgb{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr Rgb kTrackRgb{0xF0F0, 0xF0F0, 0xF0F0};  // scroll bar track
+constexpr Rgb kThumbRgb{0xCDCD, 0xCDCD, 0xCDCD};
+constexpr Rgb kThumbActiveRgb{0xA6A6, 0xA6A6, 0xA6A6};
+constexpr Rgb kArrowRgb{0x6060, 0x6060, 0x6060};
+constexpr Rgb kArrowDisabledRgb{0xBFBF, 0xBFBF, 0xBFBF};
+constexpr Rgb kButtonRgb{0xE1E1, 0xE1E1, 0xE1E1};
+constexpr Rgb kButtonEdgeRgb{0x0000, 0x7878, 0xD7D7};
+constexpr Rgb kErrorRgb{0xE8E8, 0x1111, 0x2323};
+
+enum ColorId {
+  kWindow,
+  kFace,
+  kText,
+  kFrame,
+  kShadow,
+  kDarkShadow,
+  kLight,
+  kHighlight,
+  kHighlightText,
+  kTrack,
+  kThumb,
+  kThumbActive,
+  kArrow,
+  kArrowDisabled,
+  kButton,
+  kButtonEdge,
+  kError,
+  kColorCount
+};
+
+constexpr Rgb kPalette[kColorCount] = {
+    kWindowRgb, kFaceRgb,          kTextRgb,          kFrameRgb,      kShadowRgb, kDarkShadowRgb,
+    kLightRgb,  kHighlightRgb,     kHighlightTextRgb, kTrackRgb,      kThumbRgb,  kThumbActiveRgb,
+    kArrowRgb,  kArrowDisabledRgb, kButtonRgb,        kButtonEdgeRgb, kErrorRgb};
+
+// Scroll bar timing, as the system's: the first repeat after a pause, then a
+// steady rate while the button is held.
+constexpr int64_t kRepeatDelayNs = 400'000'000;
+constexpr int64_t kRepeatRateNs = 50'000'000;
+constexpr int kWheelLines = 3;
+constexpr int kMinThumbPx = 8;
+// How often X is asked for input when nothing is waiting on our side.
+constexpr int64_t kPollIntervalNs = 1'000'000;
+
+// Windows-1252 characters of the bytes 0x80-0x9F (0 where the code page has
+// none); every other byte is its Latin-1 character.
+constexpr unsigned short kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The character a byte of the text stands for; 0 for bytes shown as blanks.
+unsigned int char_of_byte(unsigned char b) {
+  if (b < 0x20 || b == 0x7F) return 0;
+  if (b >= 0x80 && b < 0xA0) return kCp1252High[b - 0x80];
+  return b;
+}
+
+// The byte that types a character, or -1 when the code page has none.
+int byte_of_char(unsigned int ucs) {
+  if (ucs < 0x80 || (ucs >= 0xA0 && ucs <= 0xFF)) return static_cast<int>(ucs);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] != 0 && kCp1252High[i] == ucs) return 0x80 + i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------
+
+struct Font {
+  XftFont* xft = nullptr;
+  FontMetrics cell{};
+  int baseline = 0;  // from the top of a line
+};
+
+// What a line of a box shows, to tell whether it must be drawn again.
+struct ShownLine {
+  std::string text;
+  long sel_from = -1, sel_to = -1;  // columns of the selection on this line
+  long caret = -1;                  // column of the caret, -1 when not here
+  bool operator==(const ShownLine&) const = default;
+};
+
+struct ShownScrollBar {
+  int first = -1, count = -1, visible = -1;
+  int pressed = 0;
+  bool operator==(const ShownScrollBar&) const = default;
+};
+
+enum class Part { kNone, kUpArrow, kDownArrow, kPageUp, kPageDown, kThumb };
+
+struct XWin {
+  HWND hwnd = nullptr;
+  ::Window xid = 0;
+  XftDraw* draw = nullptr;
+  bool top_level = false;
+  bool gone = false;  // destroyed from outside (the X window no longer exists)
+  int width = 0, height = 0;
+  bool full = true;   // exposed or new: everything is drawn again
+  bool dirty = true;  // state may have changed: compare and draw what differs
+  std::vector<ShownLine> lines;
+  ShownScrollBar bar;
+  int hscroll = 0;  // first column shown by a one-line box
+};
+
+struct ScrollAction {
+  HWND hwnd = nullptr;
+  Part part = Part::kNone;
+  int64_t next_ns = 0;
+  int grab_offset = 0;  // thumb dragging: pointer position within the thumb
+};
+
+struct X11 {
+  Display* dpy = nullptr;
+  int screen = 0;
+  Visual* visual = nullptr;
+  Colormap colormap = 0;
+  int depth = 0;
+  bool dead = false;  // the connection broke: no X call is made any more
+  XftColor colors[kColorCount] = {};
+  GC gc = nullptr;
+  XIM xim = nullptr;
+  XIC xic = nullptr;
+  ::Window xic_window = 0;
+  Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8_string = 0, net_wm_ping = 0;
+  Atom net_wm_pid = 0, net_wm_window_type = 0, net_wm_type_dialog = 0, net_wm_state = 0;
+  Atom net_wm_state_above = 0;
+  std::unordered_map<::Window, HWND> by_xid;
+  std::unordered_map<HFONT, Font> fonts;
+  Font default_font;
+  bool any_dirty = false;
+  int64_t last_check_ns = 0;
+  ScrollAction scroll;
+  bool in_modal = false;
+  bool close_after_modal = false;
+};
+
+X11 g;
+
+XWin* rec(HWND hwnd) {
+  return static_cast<XWin*>(window_front_end_data(hwnd));
+}
+
+bool usable() {
+  return g.dpy && !g.dead;
+}
+
+void mark_dirty(HWND hwnd) {
+  if (XWin* w = rec(hwnd)) {
+    w->dirty = true;
+    g.any_dirty = true;
+  }
+}
+
+void mark_full(XWin* w) {
+  w->full = w->dirty = true;
+  g.any_dirty = true;
+}
+
+int ignore_x_error(Display*, XErrorEvent*) {
+  // Requests on a window destroyed from outside fail; the core still holds
+  // the window until the game destroys it, and nothing else can go wrong in
+  // a way we could mend here.
+  return 0;
+}
+
+int note_io_error(Display*) {
+  g.dead = true;
+  return 0;
+}
+
+void io_error_exit(Display*, void*) {
+  // The server went away: the player can no longer see or close the window,
+  // so the game is told to close, as when the window manager closes it.
+  g.dead = true;
+  post_close();
+}
+
+// ---------------------------------------------------------------------------
+// Fonts
+// ---------------------------------------------------------------------------
+
+XftFont* open_font(const char* family, double pixel_size, int weight, bool italic) {
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddDouble(p, FC_PIXEL_SIZE, pixel_size);
+  FcPatternAddInteger(p, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcResult result;
+  FcPattern* match = XftFontMatch(g.dpy, g.screen, p, &result);
+  FcPatternDestroy(p);
+  if (!match) return nullptr;
+  return XftFontOpenPattern(g.dpy, match);  // takes the pattern
+}
+
+int advance_of(XftFont* f) {
+  XGlyphInfo gi;
+  XftTextExtents8(g.dpy, f, reinterpret_cast<const FcChar8*>("M"), 1, &gi);
+  return gi.xOff;
+}
+
+// The largest size of the face whose glyphs fit the cell.
+Font load_font(const char* family, FontMetrics cell, int weight, bool italic) {
+  Font out;
+  out.cell = cell;
+  for (double size = cell.line_height; size >= 4.0; size -= 0.5) {
+    XftFont* f = open_font(family, size, weight, italic);
+    if (!f) break;
+    if ((advance_of(f) <= cell.char_width && f->ascent + f->descent <= cell.line_height) ||
+        size - 0.5 < 4.0) {
+      out.xft = f;
+      break;
+    }
+    XftFontClose(g.dpy, f);
+  }
+  if (out.xft) {
+    int room = cell.line_height - (out.xft->ascent + out.xft->descent);
+    out.baseline = std::max(0, room / 2) + out.xft->ascent;
+  }
+  return out;
+}
+
+const Font& font_for(HFONT handle) {
+  if (!handle) return g.default_font;
+  auto it = g.fonts.find(handle);
+  if (it != g.fonts.end()) return it->second;
+  const FontInfo* info = font_info(handle);
+  Font f;
+  if (info) {
+    const char* face = info->face[0] ? info->face : "monospace";
+    f = load_font(face, font_metrics(handle), info->weight, info->italic);
+  }
+  if (!f.xft) f = g.default_font;
+  f.cell = font_metrics(handle);
+  return g.fonts.emplace(handle, f).first->second;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------
+
+int frame_of(HWND hwnd) {
+  int px = 0;
+  if (window_style(hwnd) & WS_BORDER) px += kEditBorderPx;
+  if (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) px += kClientEdgePx;
+  return px;
+}
+
+// Where a window's client area starts inside its X window.
+int client_offset(HWND hwnd) {
+  return (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) ? kClientEdgePx : 0;
+}
+
+struct BarGeometry {
+  int x, top, bottom;  // the bar's column and its extent
+  int track_top, track_bottom;
+  int thumb_top, thumb_len;  // thumb_len 0: disabled (everything fits)
+  int max_first;
+};
+
+bool has_bar(HWND hwnd) {
+  return is_multiline_edit(hwnd) && (window_style(hwnd) & WS_VSCROLL);
+}
+
+BarGeometry bar_geometry(HWND hwnd, const XWin& w) {
+  BarGeometry b{};
+  int f = frame_of(hwnd);
+  b.x = w.width - f - kScrollBarPx;
+  b.top = f;
+  b.bottom = w.height - f;
+  int arrow = std::min(kScrollBarPx, (b.bottom - b.top) / 2);
+  b.track_top = b.top + arrow;
+  b.track_bottom = b.bottom - arrow;
+  int count = edit_line_count(hwnd), visible = edit_visible_lines(hwnd);
+  b.max_first = std::max(0, count - visible);
+  int track = b.track_bottom - b.track_top;
+  if (b.max_first == 0 || track < kMinThumbPx) return b;
+  b.thumb_len = std::max(
+      kMinThumbPx, static_cast<int>(static_cast<long long>(track) * visible / std::max(count, 1)));
+  b.thumb_len = std::min(b.thumb_len, track);
+  int first = std::min(edit_first_visible_line(hwnd), b.max_first);
+  b.thumb_top = b.track_top +
+                static_cast<int>(static_cast<long long>(track - b.thumb_len) * first / b.max_first);
+  return b;
+}
+
+Part bar_part_at(HWND hwnd, const XWin& w, int y) {
+  BarGeometry b = bar_geometry(hwnd, w);
+  if (y < b.track_top) return Part::kUpArrow;
+  if (y >= b.track_bottom) return Part::kDownArrow;
+  if (b.thumb_len == 0) return Part::kNone;
+  if (y < b.thumb_top) return Part::kPageUp;
+  if (y >= b.thumb_top + b.thumb_len) return Part::kPageDown;
+  return Part::kThumb;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+
+void fill(XWin& w, ColorId c, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  XftDrawRect(w.draw, &g.colors[c], x, y, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+}
+
+void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height) {
+  fill(w, c, x, y, width, 1);
+  fill(w, c, x, y + height - 1, width, 1);
+  fill(w, c, x, y, 1, height);
+  fill(w, c, x + width - 1, y, 1, height);
+}
+
+// Characters of `text` at consecutive cells from (x, baseline).
+void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
+                std::string_view text) {
+  if (!font.xft || text.empty()) return;
+  std::vector<XftCharSpec> specs;
+  specs.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned int ucs = char_of_byte(static_cast<unsigned char>(text[i]));
+    if (ucs == 0 || ucs == ' ') continue;
+    specs.push_back(XftCharSpec{ucs,
+                                static_cast<short>(x + static_cast<int>(i) * font.cell.char_width),
+                                static_cast<short>(baseline)});
+  }
+  if (!specs.empty())
+    XftDrawCharSpec(draw, &g.colors[color], font.xft, specs.data(), static_cast<int>(specs.size()));
+}
+
+// One line of an EDIT's text area at (x, y), with its selection and caret.
+void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int width,
+               const ShownLine& line) {
+  const int cw = font.cell.char_width, lh = font.cell.line_height;
+  fill(w, background, x, y, width, lh);
+  if (line.sel_from >= 0 && line.sel_to > line.sel_from) {
+    int sx = x + static_cast<int>(line.sel_from) * cw;
+    int sw = static_cast<int>(line.sel_to - line.sel_from) * cw;
+    fill(w, kHighlight, sx, y, std::min(sw, x + width - sx), lh);
+  }
+  // Text outside the selection, then the selected part in its own colour.
+  std::string plain = line.text, picked(line.text.size(), ' ');
+  for (long i = std::max(0L, line.sel_from); i < std::min<long>(line.sel_to, plain.size()); ++i) {
+    picked[static_cast<size_t>(i)] = plain[static_cast<size_t>(i)];
+    plain[static_cast<size_t>(i)] = ' ';
+  }
+  draw_cells(w.draw, font, kText, x, y + font.baseline, plain);
+  if (line.sel_to > line.sel_from)
+    draw_cells(w.draw, font, kHighlightText, x, y + font.baseline, picked);
+  if (line.caret >= 0) {
+    int cx = x + static_cast<int>(line.caret) * cw;
+    if (cx < x + width) fill(w, kText, cx, y, 1, lh);
+  }
+}
+
+// The columns of [from, to) that fall on a line beginning at `begin` with
+// `length` characters; -1 when the selection misses the line.
+void selection_on_line(size_t sel_b, size_t sel_e, size_t begin, size_t length, ShownLine& out) {
+  if (sel_b >= sel_e || sel_e <= begin || sel_b > begin + length) return;
+  size_t from = std::max(sel_b, begin), to = std::min(sel_e, begin + length);
+  if (to <= from) return;
+  out.sel_from = static_cast<long>(from - begin);
+  out.sel_to = static_cast<long>(to - begin);
+}
+
+void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
+  ColorId c = enabled ? kArrow : kArrowDisabled;
+  int cx = x + size / 2, cy = y + size / 2;
+  for (int i = 0; i < 4; ++i) {
+    int row = up ? cy - 2 + i : cy + 1 - i;
+    fill(w, c, cx - i, row, 2 * i + 1, 1);
+  }
+}
+
+void draw_scroll_bar(HWND hwnd, XWin& w, bool force) {
+  ShownScrollBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd),
+                     g.scroll.hwnd == hwnd ? static_cast<int>(g.scroll.part) : 0};
+  if (!force && now == w.bar) return;
+  w.bar = now;
+  BarGeometry b = bar_geometry(hwnd, w);
+  fill(w, kTrack, b.x, b.top, kScrollBarPx, b.bottom - b.top);
+  bool enabled = b.thumb_len > 0;
+  draw_scroll_arrow(w, b.x, b.top, kScrollBarPx, true, enabled);
+  draw_scroll_arrow(w, b.x, b.track_bottom, kScrollBarPx, false, enabled);
+  if (enabled) {
+    bool active = g.scroll.hwnd == hwnd && g.scroll.part == Part::kThumb;
+    fill(w, active ? kThumbActive : kThumb, b.x + 1, b.thumb_top, kScrollBarPx - 2, b.thumb_len);
+  }
+}
+
+void draw_multiline(HWND hwnd, XWin& w) {
+  const Font& font = font_for(window_font(hwnd));
+  const bool read_only = window_style(hwnd) & ES_READONLY;
+  const ColorId background = read_only ? kFace : kWindow;
+  const int f = frame_of(hwnd);
+  const int x = f + kEditMarginPx, y0 = f;
+  int area = w.width - 2 * f - (has_bar(hwnd) ? kScrollBarPx : 0);
+  if (w.full) {
+    fill(w, background, f, f, area, w.height - 2 * f);
+    if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
+  }
+  const int visible = edit_visible_lines(hwnd);
+  const int first = edit_first_visible_line(hwnd);
+  std::span<const LineSpan> spans = edit_lines(hwnd);
+  std::string_view text = window_text(hwnd);
+  const bool focused = GetFocus() == hwnd;
+  const size_t caret = edit_caret(hwnd), sb = edit_sel_begin(hwnd), se = edit_sel_end(hwnd);
+  if (w.full || w.lines.size() != static_cast<size_t>(visible)) {
+    w.lines.assign(static_cast<size_t>(visible), ShownLine{});
+    w.full = true;
+  }
+  for (int row = 0; row < visible; ++row) {
+    ShownLine line;
+    size_t index = static_cast<size_t>(first + row);
+    if (index < spans.size()) {
+      const LineSpan& s = spans[index];
+      line.text.assign(text.substr(s.begin, s.length));
+      selection_on_line(sb, se, s.begin, s.length, line);
+      // The caret belongs to the last line that starts at or before it.
+      bool last = index + 1 == spans.size() || spans[index + 1].begin > caret;
+      if (focused && caret >= s.begin && caret <= s.begin + s.length && last)
+        line.caret = static_cast<long>(caret - s.begin);
+    }
+    ShownLine& shown = w.lines[static_cast<size_t>(row)];
+    if (!w.full && shown == line) continue;
+    draw_line(w, font, background, x, y0 + row * font.cell.line_height, area - kEditMarginPx, line);
+    shown = std::move(line);
+  }
+  if (has_bar(hwnd)) draw_scroll_bar(hwnd, w, w.full);
+}
+
+void draw_single_line(HWND hwnd, XWin& w) {
+  const Font& font = font_for(window_font(hwnd));
+  const bool read_only = window_style(hwnd) & ES_READONLY;
+  const ColorId background = read_only ? kFace : kWindow;
+  const int f = frame_of(hwnd);
+  const int x = f + kEditMarginPx;
+  const int inner = w.width - 2 * f;
+  const int columns = std::max(1, edit_columns(hwnd));
+  std::string_view text = window_text(hwnd);
+  const size_t caret = edit_caret(hwnd);
+  // Without ES_AUTOHSCROLL the text never exceeds the box; with it, the view
+  // follows the caret.
+  if (static_cast<int>(caret) < w.hscroll) w.hscroll = static_cast<int>(caret);
+  if (static_cast<int>(caret) > w.hscroll + columns) w.hscroll = static_cast<int>(caret) - columns;
+  ShownLine line;
+  size_t from = std::min(text.size(), static_cast<size_t>(w.hscroll));
+  line.text.assign(text.substr(from, static_cast<size_t>(columns)));
+  selection_on_line(edit_sel_begin(hwnd), edit_sel_end(hwnd), from, line.text.size(), line);
+  if (GetFocus() == hwnd) line.caret = static_cast<long>(caret - from);
+  if (w.lines.size() != 1) w.lines.assign(1, ShownLine{}), w.full = true;
+  if (w.full) {
+    fill(w, background, f, f, inner, w.height - 2 * f);
+    if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
+  } else if (w.lines[0] == line) {
+    return;
+  }
+  // The text line sits at the top of the area, as the system's box puts it.
+  draw_line(w, font, background, x, f, inner - 2 * kEditMarginPx, line);
+  w.lines[0] = std::move(line);
+}
+
+void draw_plain(HWND hwnd, XWin& w) {
+  if (!w.full) return;
+  fill(w, kWindow, 0, 0, w.width, w.height);
+  if (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) {
+    // Sunken: shadow and dark shadow at top and left, light at bottom and right.
+    fill(w, kShadow, 0, 0, w.width, 1);
+    fill(w, kShadow, 0, 0, 1, w.height);
+    fill(w, kDarkShadow, 1, 1, w.width - 2, 1);
+    fill(w, kDarkShadow, 1, 1, 1, w.height - 2);
+    fill(w, kWindow, 0, w.height - 1, w.width, 1);
+    fill(w, kWindow, w.width - 1, 0, 1, w.height);
+    fill(w, kLight, 1, w.height - 2, w.width - 2, 1);
+    fill(w, kLight, w.width - 2, 1, 1, w.height - 2);
+  } else if (window_style(hwnd) & WS_BORDER) {
+    frame_rect(w, kFrame, 0, 0, w.width, w.height);
+  }
+}
+
+void draw_window(HWND hwnd, XWin& w) {
+  if (w.gone || !w.draw) return;
+  if (is_multiline_edit(hwnd))
+    draw_multiline(hwnd, w);
+  else if (is_edit(hwnd))
+    draw_single_line(hwnd, w);
+  else
+    draw_plain(hwnd, w);
+  w.full = w.dirty = false;
+}
+
+void draw_dirty() {
+  if (!g.any_dirty || !usable()) return;
+  g.any_dirty = false;
+  for (HWND hwnd : all_windows()) {
+    XWin* w = rec(hwnd);
+    if (w && w->dirty && window_visible(hwnd)) draw_window(hwnd, *w);
+  }
+  XFlush(g.dpy);
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+// ---------------------------------------------------------------------------
+
+std::string latin1_to_utf8(std::string_view s) {
+  std::string out;
+  for (unsigned char b : s) {
+    unsigned int c = char_of_byte(b);
+    if (c == 0) c = b;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+void set_title(::Window xid, std::string_view title) {
+  std::string latin1(title);
+  XStoreName(g.dpy, xid, latin1.c_str());
+  std::string utf8 = latin1_to_utf8(title);
+  XChangeProperty(g.dpy, xid, g.net_wm_name, g.utf8_string, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()),
+                  static_cast<int>(utf8.size()));
+}
+
+void set_top_level_properties(::Window xid, int x, int y, int width, int height, bool fixed) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints) {
+    hints->flags = USPosition | PPosition | USSize | PSize;
+    hints->x = x;
+    hints->y = y;
+    hints->width = width;
+    hints->height = height;
+    if (fixed) {
+      hints->flags |= PMinSize | PMaxSize;
+      hints->min_width = hints->max_width = width;
+      hints->min_height = hints->max_height = height;
+    }
+    XSetWMNormalHints(g.dpy, xid, hints);
+    XFree(hints);
+  }
+  XWMHints* wm = XAllocWMHints();
+  if (wm) {
+    wm->flags = InputHint | StateHint;
+    wm->input = True;
+    wm->initial_state = NormalState;
+    XSetWMHints(g.dpy, xid, wm);
+    XFree(wm);
+  }
+  XClassHint* cls = XAllocClassHint();
+  if (cls) {
+    char name[] = "vorlindar";
+    char klass[] = "Vorlindar";
+    cls->res_name = name;
+    cls->res_class = klass;
+    XSetClassHint(g.dpy, xid, cls);
+    XFree(cls);
+  }
+  Atom protocols[] = {g.wm_delete, g.net_wm_ping};
+  XSetWMProtocols(g.dpy, xid, protocols, 2);
+  long pid = static_cast<long>(getpid());
+  XChangeProperty(g.dpy, xid, g.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+}
+
+const long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                        ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
+                        FocusChangeMask;
+
+void bind_input_context(::Window xid) {
+  if (!g.xim || g.xic) return;
+  g.xic = XCreateIC(g.xim, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid,
+                    XNFocusWindow, xid, nullptr);
+  if (g.xic) g.xic_window = xid;
+}
+
+void on_window_created(HWND hwnd) {
+  if (!usable()) return;
+  Rect r = window_rect(hwnd);
+  HWND parent = window_parent(hwnd);
+  XWin* parent_rec = parent ? rec(parent) : nullptr;
+  if (parent && !parent_rec) return;
+  auto w = std::make_unique<XWin>();
+  w->hwnd = hwnd;
+  w->top_level = parent == nullptr;
+  w->width = std::max(1, r.width);
+  w->height = std::max(1, r.height);
+  bool read_only = is_edit(hwnd) && (window_style(hwnd) & ES_READONLY);
+  XSetWindowAttributes a{};
+  a.background_pixel = g.colors[read_only ? kFace : kWindow].pixel;
+  a.border_pixel = 0;
+  a.colormap = g.colormap;
+  a.bit_gravity = NorthWestGravity;
+  a.event_mask = kEventMask;
+  unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask;
+  ::Window parent_xid = RootWindow(g.dpy, g.screen);
+  int x = r.x, y = r.y;
+  if (parent_rec) {
+    parent_xid = parent_rec->xid;
+    x += client_offset(parent);
+    y += client_offset(parent);
+    // Children take no keyboard events of their own: keys reach the frame,
+    // which hands them to the window with the core's focus.
+    a.event_mask &= ~(KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
+    a.do_not_propagate_mask = 0;
+  }
+  w->xid =
+      XCreateWindow(g.dpy, parent_xid, x, y, static_cast<unsigned>(w->width),
+                    static_cast<unsigned>(w->height), 0, g.depth, InputOutput, g.visual, mask, &a);
+  if (!w->xid) return;
+  w->draw = XftDrawCreate(g.dpy, w->xid, g.visual, g.colormap);
+  if (w->top_level) {
+    set_top_level_properties(w->xid, r.x, r.y, w->width, w->height, false);
+    set_title(w->xid, window_text(hwnd));
+    bind_input_context(w->xid);
+  } else if (window_visible(hwnd)) {
+    XMapWindow(g.dpy, w->xid);
+  }
+  g.by_xid[w->xid] = hwnd;
+  set_window_front_end_data(hwnd, w.release());
+  mark_dirty(hwnd);
+}
+
+void on_window_destroyed(HWND hwnd) {
+  XWin* w = rec(hwnd);
+  if (!w) return;
+  set_window_front_end_data(hwnd, nullptr);
+  if (g.scroll.hwnd == hwnd) g.scroll = ScrollAction{};
+  if (usable()) {
+    if (w->draw) XftDrawDestroy(w->draw);
+    if (g.xic && g.xic_window == w->xid) {
+      XDestroyIC(g.xic);
+      g.xic = nullptr;
+      g.xic_window = 0;
+    }
+    if (!w->gone) XDestroyWindow(g.dpy, w->xid);
+    XFlush(g.dpy);
+  }
+  g.by_xid.erase(w->xid);
+  delete w;
+}
+
+void on_window_shown(HWND hwnd, bool visible) {
+  XWin* w = rec(hwnd);
+  if (!w || w->gone || !usable()) return;
+  if (visible) {
+    XMapWindow(g.dpy, w->xid);
+    // A parent mapped after its children shows them as well.
+    for (HWND child : window_children(hwnd))
+      if (XWin* c = rec(child); c && window_visible(child)) XMapWindow(g.dpy, c->xid);
+    mark_full(w);
+  } else {
+    XUnmapWindow(g.dpy, w->xid);
+  }
+  XFlush(g.dpy);
+}
+
+void on_window_updated(HWND hwnd) {
+  if (!usable()) return;
+  // Paint now, as UpdateWindow sends WM_PAINT at once.
+  if (XWin* w = rec(hwnd); w && window_visible(hwnd)) draw_window(hwnd, *w);
+  for (HWND child : window_children(hwnd))
+    if (XWin* c = rec(child); c && c->dirty && window_visible(child)) draw_window(child, *c);
+  XFlush(g.dpy);
+}
+
+void on_text_changed(HWND hwnd, size_t) {
+  XWin* w = rec(hwnd);
+  if (!w) return;
+  if (w->top_level && usable() && !w->gone) set_title(w->xid, window_text(hwnd));
+  mark_dirty(hwnd);
+}
+
+void on_focus_changed(HWND old_focus, HWND new_focus) {
+  mark_dirty(old_focus);
+  mark_dirty(new_focus);
+}
+
+void on_font_changed(HWND hwnd) {
+  if (XWin* w = rec(hwnd)) mark_full(w);
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+// The virtual-key code of an X key, from its unshifted symbol.
+UINT vk_for_keysym(KeySym sym) {
+  if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
+  if (sym >= XK_A && sym <= XK_Z) return static_cast<UINT>('A' + (sym - XK_A));
+  if (sym >= XK_0 && sym <= XK_9) return static_cast<UINT>('0' + (sym - XK_0));
+  if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<UINT>(0x60 + (sym - XK_KP_0));
+  if (sym >= XK_F1 && sym <= XK_F24) return static_cast<UINT>(0x70 + (sym - XK_F1));
+  switch (sym) {
+    case XK_Return:
+    case XK_KP_Enter:
+      return VK_RETURN;
+    case XK_Escape:
+      return VK_ESCAPE;
+    case XK_BackSpace:
+      return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return VK_TAB;
+    case XK_space:
+    case XK_KP_Space:
+      return VK_SPACE;
+    case XK_Delete:
+    case XK_KP_Delete:
+      return VK_DELETE;
+    case XK_Insert:
+    case XK_KP_Insert:
+      return VK_INSERT;
+    case XK_Home:
+    case XK_KP_Home:
+      return VK_HOME;
+    case XK_End:
+    case XK_KP_End:
+      return VK_END;
+    case XK_Left:
+    case XK_KP_Left:
+      return VK_LEFT;
+    case XK_Right:
+    case XK_KP_Right:
+      return VK_RIGHT;
+    case XK_Up:
+    case XK_KP_Up:
+      return VK_UP;
+    case XK_Down:
+    case XK_KP_Down:
+      return VK_DOWN;
+    case XK_Prior:
+    case XK_KP_Prior:
+      return VK_PRIOR;
+    case XK_Next:
+    case XK_KP_Next:
+      return VK_NEXT;
+    case XK_KP_Begin:
+      return 0x0C;  // VK_CLEAR
+    case XK_Shift_L:
+    case XK_Shift_R:
+      return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R:
+      return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+      return VK_MENU;
+    case XK_Pause:
+      return 0x13;
+    case XK_Caps_Lock:
+      return 0x14;
+    case XK_Print:
+      return 0x2C;
+    case XK_Super_L:
+      return 0x5B;
+    case XK_Super_R:
+      return 0x5C;
+    case XK_Menu:
+      return 0x5D;
+    case XK_KP_Multiply:
+      return 0x6A;
+    case XK_KP_Add:
+      return 0x6B;
+    case XK_KP_Separator:
+      return 0x6C;
+    case XK_KP_Subtract:
+      return 0x6D;
+    case XK_KP_Decimal:
+      return 0x6E;
+    case XK_KP_Divide:
+      return 0x6F;
+    case XK_Num_Lock:
+      return 0x90;
+    case XK_Scroll_Lock:
+      return 0x91;
+    case XK_semicolon:
+      return VK_OEM_1;
+    case XK_equal:
+      return VK_OEM_PLUS;
+    case XK_comma:
+      return VK_OEM_COMMA;
+    case XK_minus:
+      return VK_OEM_MINUS;
+    case XK_period:
+      return VK_OEM_PERIOD;
+    case XK_slash:
+      return VK_OEM_2;
+    case XK_grave:
+      return VK_OEM_3;
+    case XK_bracketleft:
+      return VK_OEM_4;
+    case XK_backslash:
+      return VK_OEM_5;
+    case XK_bracketright:
+      return VK_OEM_6;
+    case XK_apostrophe:
+      return VK_OEM_7;
+    case XK_less:
+      return 0xE2;  // VK_OEM_102, the extra key of ISO keyboards
+    default:
+      return 0;
+  }
+}
+
+// Keys that type no character even when X gives them one (Delete gives 127
+// and the keypad's navigation keys give nothing useful).
+bool types_nothing(KeySym sym) {
+  switch (sym) {
+    case XK_Delete:
+    case XK_KP_Delete:
+    case XK_Insert:
+    case XK_KP_Insert:
+    case XK_Home:
+    case XK_KP_Home:
+    case XK_End:
+    case XK_KP_End:
+    case XK_Left:
+    case XK_KP_Left:
+    case XK_Right:
+    case XK_KP_Right:
+    case XK_Up:
+    case XK_KP_Up:
+    case XK_Down:
+    case XK_KP_Down:
+    case XK_Prior:
+    case XK_KP_Prior:
+    case XK_Next:
+    case XK_KP_Next:
+    case XK_KP_Begin:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The first character of a UTF-8 string (0 when empty or malformed).
+unsigned int first_utf8_char(const char* s, int n) {
+  if (n <= 0) return 0;
+  unsigned char b = static_cast<unsigned char>(s[0]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+  if (extra < 0 || n < extra + 1) return 0;
+  unsigned int c = b & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  return c;
+}
+
+// The character of a keysym (XLookupString knows only Latin-1).
+unsigned int char_of_keysym(KeySym sym) {
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+    return static_cast<unsigned>(sym);
+  if ((sym & 0xFF000000) == 0x01000000) return static_cast<unsigned>(sym & 0x00FFFFFF);
+  if (sym == XK_EuroSign) return 0x20AC;
+  return 0;
+}
+
+void on_key(XKeyEvent& ev, bool press) {
+  KeySym base = XLookupKeysym(&ev, 0);
+  char buf[64];
+  KeySym sym = NoSymbol;
+  int n = 0;
+  unsigned int ucs = 0;
+  if (press && g.xic && ev.window == g.xic_window) {
+    Status status = 0;
+    n = Xutf8LookupString(g.xic, &ev, buf, sizeof buf - 1, &sym, &status);
+    if (status == XLookupChars || status == XLookupBoth) ucs = first_utf8_char(buf, n);
+    if (status != XLookupKeySym && status != XLookupBoth) sym = NoSymbol;
+  } else {
+    n = XLookupString(&ev, buf, sizeof buf - 1, &sym, nullptr);
+    ucs = n > 0 ? static_cast<unsigned char>(buf[0]) : char_of_keysym(sym);
+  }
+  if (sym == NoSymbol) sym = base;
+  UINT vk = vk_for_keysym(base);
+  int ch = ucs ? byte_of_char(ucs) : -1;
+  if (types_nothing(sym) || types_nothing(base)) ch = -1;
+  if (vk == 0 && ch >= 0) vk = vk_for_char(static_cast<unsigned char>(ch));
+  if (vk == 0) return;  // a key the game's code page has nothing for
+  if (!press) {
+    post_input(nullptr, (ev.state & Mod1Mask) ? WM_SYSKEYUP : WM_KEYUP, vk, key_lparam(-1));
+    return;
+  }
+  if ((ev.state & Mod1Mask) || vk == VK_MENU) {
+    // Alt combinations are system keys: they reach no edit as typing.
+    post_input(nullptr, WM_SYSKEYDOWN, vk, key_lparam(-1) | (LPARAM(1) << 29));
+    return;
+  }
+  post_key(vk, ch);
+}
+
+int text_left(HWND hwnd) {
+  return frame_of(hwnd) + kEditMarginPx;
+}
+
+// The caret position under a point of an EDIT.
+size_t offset_at(HWND hwnd, int x, int y) {
+  FontMetrics m = window_font_metrics(hwnd);
+  int col = std::max(0, (x - text_left(hwnd) + m.char_width / 2) / std::max(1, m.char_width));
+  std::string_view text = window_text(hwnd);
+  if (!is_multiline_edit(hwnd)) {
+    XWin* w = rec(hwnd);
+    size_t at = static_cast<size_t>(col + (w ? w->hscroll : 0));
+    return std::min(at, text.size());
+  }
+  std::span<const LineSpan> spans = edit_lines(hwnd);
+  if (spans.empty()) return 0;
+  int row = std::max(0, (y - frame_of(hwnd)) / std::max(1, m.line_height));
+  size_t index =
+      std::min(spans.size() - 1, static_cast<size_t>(edit_first_visible_line(hwnd) + row));
+  const LineSpan& s = spans[index];
+  return s.begin + std::min(s.length, static_cast<size_t>(col));
+}
+
+void scroll_by(HWND hwnd, int lines) {
+  edit_set_first_visible_line(hwnd, edit_first_visible_line(hwnd) + lines);
+}
+
+void drag_thumb(HWND hwnd, XWin& w, int y) {
+  BarGeometry b = bar_geometry(hwnd, w);
+  int travel = (b.track_bottom - b.track_top) - b.thumb_len;
+  if (b.thumb_len == 0 || travel <= 0) return;
+  int pos = std::clamp(y - g.scroll.grab_offset - b.track_top, 0, travel);
+  int line = static_cast<int>((static_cast<long long>(pos) * b.max_first + travel / 2) / travel);
+  edit_set_first_visible_line(hwnd, line);
+}
+
+// One step of a held scroll-bar button; false when it has nothing more to do.
+bool scroll_step(HWND hwnd, XWin& w, Part part, int pointer_y) {
+  int page = std::max(1, edit_visible_lines(hwnd));
+  switch (part) {
+    case Part::kUpArrow:
+      scroll_by(hwnd, -1);
+      return true;
+    case Part::kDownArrow:
+      scroll_by(hwnd, 1);
+      return true;
+    case Part::kPageUp:
+    case Part::kPageDown:
+      // Paging stops once the thumb reaches the pointer.
+      if (bar_part_at(hwnd, w, pointer_y) != part) return false;
+      scroll_by(hwnd, part == Part::kPageUp ? -page : page);
+      return true;
+    default:
+      return false;
+  }
+}
+
+int g_pointer_y = 0;
+
+void on_button_press(HWND hwnd, XWin& w, XButtonEvent& ev) {
+  if (ev.button == Button4 || ev.button == Button5) {
+    if (is_multiline_edit(hwnd)) scroll_by(hwnd, ev.button == Button4 ? -kWheelLines : kWheelLines);
+    return;
+  }
+  if (ev.button != Button1) return;
+  if (has_bar(hwnd) && ev.x >= bar_geometry(hwnd, w).x) {
+    Part part = bar_part_at(hwnd, w, ev.y);
+    if (part == Part::kNone) return;
+    BarGeometry b = bar_geometry(hwnd, w);
+    g.scroll = ScrollAction{hwnd, part, monotonic_ns() + kRepeatDelayNs, ev.y - b.thumb_top};
+    g_pointer_y = ev.y;
+    scroll_step(hwnd, w, part, ev.y);
+    mark_dirty(hwnd);
+    return;
+  }
+  if (is_edit(hwnd)) {
+    if (GetFocus() != hwnd) SetFocus(hwnd);
+    edit_set_caret(hwnd, offset_at(hwnd, ev.x, ev.y));
+  }
+}
+
+void on_button_release(XButtonEvent& ev) {
+  if (ev.button != Button1 || !g.scroll.hwnd) return;
+  HWND hwnd = g.scroll.hwnd;
+  g.scroll = ScrollAction{};
+  mark_dirty(hwnd);
+}
+
+void on_motion(HWND hwnd, XWin& w, XMotionEvent& ev) {
+  g_pointer_y = ev.y;
+  if (g.scroll.hwnd == hwnd && g.scroll.part == Part::kThumb) drag_thumb(hwnd, w, ev.y);
+}
+
+void repeat_scroll() {
+  if (!g.scroll.hwnd || g.scroll.part == Part::kThumb || g.scroll.part == Part::kNone) return;
+  int64_t now = monotonic_ns();
+  if (now < g.scroll.next_ns) return;
+  g.scroll.next_ns = now + kRepeatRateNs;
+  XWin* w = rec(g.scroll.hwnd);
+  if (!w || !scroll_step(g.scroll.hwnd, *w, g.scroll.part, g_pointer_y)) return;
+}
+
+// Closing a top-level window from the window manager: WM_CLOSE, behind the
+// input already fed.
+void request_close(HWND hwnd) {
+  if (g.in_modal) {
+    g.close_after_modal = true;
+    return;
+  }
+  if (hwnd == main_window())
+    post_close();
+  else
+    post_input(hwnd, WM_CLOSE, 0, 0);
+}
+
+// Events of the core's windows. Input is dropped while a message box is up.
+void handle_event(XEvent& ev) {
+  auto it = g.by_xid.find(ev.xany.window);
+  if (it == g.by_xid.end()) return;
+  HWND hwnd = it->second;
+  XWin* w = rec(hwnd);
+  if (!w) return;
+  switch (ev.type) {
+    case Expose:
+      if (ev.xexpose.count == 0) mark_full(w);
+      break;
+    case ConfigureNotify:
+      if (w->top_level && (ev.xconfigure.width != w->width || ev.xconfigure.height != w->height)) {
+        w->width = ev.xconfigure.width;
+        w->height = ev.xconfigure.height;
+        mark_full(w);
+      }
+      break;
+    case DestroyNotify:
+      if (ev.xdestroywindow.window == w->xid && !w->gone) {
+        // Destroyed by another client: the subwindows went with it.
+        w->gone = true;
+        for (HWND child : window_children(hwnd))
+          if (XWin* c = rec(child)) c->gone = true;
+        if (w->top_level) request_close(hwnd);
+      }
+      break;
+    case ClientMessage:
+      if (ev.xclient.message_type == g.wm_protocols) {
+        Atom what = static_cast<Atom>(ev.xclient.data.l[0]);
+        if (what == g.wm_delete) {
+          request_close(hwnd);
+        } else if (what == g.net_wm_ping) {
+          XEvent reply = ev;
+          reply.xclient.window = RootWindow(g.dpy, g.screen);
+          XSendEvent(g.dpy, reply.xclient.window, False,
+                     SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+        }
+      }
+      break;
+    case FocusIn:
+      if (g.xic && ev.xfocus.window == g.xic_window) XSetICFocus(g.xic);
+      break;
+    case FocusOut:
+      if (g.xic && ev.xfocus.window == g.xic_window) XUnsetICFocus(g.xic);
+      break;
+    case KeyPress:
+    case KeyRelease:
+      if (!g.in_modal) on_key(ev.xkey, ev.type == KeyPress);
+      break;
+    case ButtonPress:
+      if (!g.in_modal) on_button_press(hwnd, *w, ev.xbutton);
+      break;
+    case ButtonRelease:
+      if (!g.in_modal) on_button_release(ev.xbutton);
+      break;
+    case MotionNotify:
+      if (!g.in_modal) on_motion(hwnd, *w, ev.xmotion);
+      break;
+    default:
+      break;
+  }
+}
+
+void drain_events() {
+  while (usable() && XEventsQueued(g.dpy, QueuedAlready) > 0) {
+    XEvent ev;
+    XNextEvent(g.dpy, &ev);
+    if (g.xic && XFilterEvent(&ev, None)) continue;
+    handle_event(ev);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Message box
+// ---------------------------------------------------------------------------
+
+constexpr int kBoxMargin = 12;
+constexpr int kIconPx = 32;
+constexpr int kButtonW = 75, kButtonH = 23;
+
+struct BoxLayout {
+  std::vector<std::string> lines;
+  bool icon = false;
+  int width = 0, height = 0;
+  int text_x = 0, text_y = 0;
+  int strip_y = 0;  // the grey strip with the button
+  int button_x = 0, button_y = 0;
+};
+
+BoxLayout layout_box(const char* text, UINT type) {
+  BoxLayout b;
+  std::string current;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '\r') continue;
+    if (*p == '\n') {
+      b.lines.push_back(current);
+      current.clear();
+    } else {
+      current += *p;
+    }
+  }
+  if (!current.empty() || b.lines.empty()) b.lines.push_back(current);
+  b.icon = (type & 0xF0) == MB_ICONERROR;
+  FontMetrics cell = g.default_font.cell;
+  size_t longest = 0;
+  for (const std::string& l : b.lines) longest = std::max(longest, l.size());
+  int screen_w = DisplayWidth(g.dpy, g.screen);
+  b.text_x = kBoxMargin + (b.icon ? kIconPx + kBoxMargin : 0);
+  b.text_y = kBoxMargin + 8;
+  int text_h = static_cast<int>(b.lines.size()) * cell.line_height;
+  b.width = std::clamp(b.text_x + static_cast<int>(longest) * cell.char_width + 2 * kBoxMargin, 220,
+                       std::max(220, screen_w - 40));
+  b.strip_y = b.text_y + std::max(text_h, b.icon ? kIconPx : 0) + kBoxMargin + 8;
+  b.height = b.strip_y + kButtonH + 2 * 11;
+  b.button_x = b.width - kBoxMargin - kButtonW;
+  b.button_y = b.strip_y + 11;
+  return b;
+}
+
+void draw_box(XWin& w, const BoxLayout& b, bool pressed) {
+  fill(w, kWindow, 0, 0, b.width, b.strip_y);
+  fill(w, kFace, 0, b.strip_y, b.width, b.height - b.strip_y);
+  if (b.icon) {
+    XSetForeground(g.dpy, g.gc, g.colors[kError].pixel);
+    XFillArc(g.dpy, w.xid, g.gc, kBoxMargin, b.text_y, kIconPx, kIconPx, 0, 360 * 64);
+    XSetForeground(g.dpy, g.gc, g.colors[kWindow].pixel);
+    XSetLineAttributes(g.dpy, g.gc, 3, LineSolid, CapRound, JoinRound);
+    int x0 = kBoxMargin + 10, y0 = b.text_y + 10, x1 = kBoxMargin + kIconPx - 10,
+        y1 = b.text_y + kIconPx - 10;
+    XDrawLine(g.dpy, w.xid, g.gc, x0, y0, x1, y1);
+    XDrawLine(g.dpy, w.xid, g.gc, x0, y1, x1, y0);
+  }
+  const Font& font = g.default_font;
+  for (size_t i = 0; i < b.lines.size(); ++i)
+    draw_cells(w.draw, font, kText, b.text_x,
+               b.text_y + static_cast<int>(i) * font.cell.line_height + font.baseline, b.lines[i]);
+  fill(w, pressed ? kThumb : kButton, b.button_x, b.button_y, kButtonW, kButtonH);
+  frame_rect(w, kButtonEdge, b.button_x, b.button_y, kButtonW, kButtonH);
+  frame_rect(w, kButtonEdge, b.button_x + 1, b.button_y + 1, kButtonW - 2, kButtonH - 2);
+  int label_x = b.button_x + (kButtonW - 2 * font.cell.char_width) / 2;
+  int label_y = b.button_y + (kButtonH - font.cell.line_height) / 2 + font.baseline;
+  draw_cells(w.draw, font, kText, label_x, label_y, "OK");
+}
+
+bool in_button(const BoxLayout& b, int x, int y) {
+  return x >= b.button_x && x < b.button_x + kButtonW && y >= b.button_y &&
+         y < b.button_y + kButtonH;
+}
+
+int show_message_box(HWND owner, const char* text, const char* caption, UINT type) {
+  if (!usable()) {
+    write_message_box_block(stderr, text, caption);
+    return IDOK;
+  }
+  draw_dirty();
+  BoxLayout b = layout_box(text, type);
+  XWin box;
+  int sx = std::max(0, (DisplayWidth(g.dpy, g.screen) - b.width) / 2);
+  int sy = std::max(0, (DisplayHeight(g.dpy, g.screen) - b.height) / 2);
+  XSetWindowAttributes a{};
+  a.background_pixel = g.colors[kWindow].pixel;
+  a.colormap = g.colormap;
+  a.event_mask = kEventMask & ~Button1MotionMask;
+  box.xid =
+      XCreateWindow(g.dpy, RootWindow(g.dpy, g.screen), sx, sy, static_cast<unsigned>(b.width),
+                    static_cast<unsigned>(b.height), 0, g.depth, InputOutput, g.visual,
+                    CWBackPixel | CWColormap | CWEventMask, &a);
+  box.draw = XftDrawCreate(g.dpy, box.xid, g.visual, g.colormap);
+  box.width = b.width;
+  box.height = b.height;
+  set_top_level_properties(box.xid, sx, sy, b.width, b.height, true);
+  set_title(box.xid, caption ? caption : "Error");
+  XChangeProperty(g.dpy, box.xid, g.net_wm_window_type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&g.net_wm_type_dialog), 1);
+  if (type & MB_TOPMOST)
+    XChangeProperty(g.dpy, box.xid, g.net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&g.net_wm_state_above), 1);
+  HWND owner_top = owner ? owner : main_window();
+  if (XWin* o = owner_top ? rec(owner_top) : nullptr; o && !o->gone)
+    XSetTransientForHint(g.dpy, box.xid, o->xid);
+  XMapRaised(g.dpy, box.xid);
+  XFlush(g.dpy);
+
+  g.in_modal = true;
+  bool pressed = false, done = false;
+  while (!done && usable()) {
+    XEvent ev;
+    XNextEvent(g.dpy, &ev);
+    if (g.xic && XFilterEvent(&ev, None)) continue;
+    if (ev.xany.window != box.xid) {
+      handle_event(ev);
+      draw_dirty();
+      continue;
+    }
+    switch (ev.type) {
+      case MapNotify:
+        // Without a window manager nobody else gives the box the keyboard.
+        XSetInputFocus(g.dpy, box.xid, RevertToParent, CurrentTime);
+        break;
+      case Expose:
+        if (ev.xexpose.count == 0) draw_box(box, b, pressed);
+        break;
+      case KeyPress: {
+        KeySym sym = XLookupKeysym(&ev.xkey, 0);
+        if (sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space)
+          done = true;
+        break;
+      }
+      case ButtonPress:
+        if (ev.xbutton.button == Button1 && in_button(b, ev.xbutton.x, ev.xbutton.y)) {
+          pressed = true;
+          draw_box(box, b, pressed);
+        }
+        break;
+      case ButtonRelease:
+        if (ev.xbutton.button == Button1 && pressed) {
+          pressed = false;
+          if (in_button(b, ev.xbutton.x, ev.xbutton.y))
+            done = true;
+          else
+            draw_box(box, b, pressed);
+        }
+        break;
+      case ClientMessage:
+        if (ev.xclient.message_type == g.wm_protocols &&
+            static_cast<Atom>(ev.xclient.data.l[0]) == g.wm_delete)
+          done = true;
+        break;
+      case DestroyNotify:
+        done = true;
+        box.gone = true;
+        break;
+      default:
+        break;
+    }
+    XFlush(g.dpy);
+  }
+  g.in_modal = false;
+  if (usable()) {
+    XftDrawDestroy(box.draw);
+    if (!box.gone) XDestroyWindow(g.dpy, box.xid);
+    XFlush(g.dpy);
+  }
+  if (g.close_after_modal) {
+    g.close_after_modal = false;
+    if (HWND main = main_window()) request_close(main);
+  }
+  return IDOK;
+}
+
+// ---------------------------------------------------------------------------
+// Hooks
+// ---------------------------------------------------------------------------
+
+bool x11_open() {
+  if (g.dpy) return true;
+  g = X11{};
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return false;
+  g.dpy = dpy;
+  XSetErrorHandler(ignore_x_error);
+  XSetIOErrorHandler(note_io_error);
+  XSetIOErrorExitHandler(dpy, io_error_exit, nullptr);
+  g.screen = DefaultScreen(dpy);
+  g.visual = DefaultVisual(dpy, g.screen);
+  g.colormap = DefaultColormap(dpy, g.screen);
+  g.depth = DefaultDepth(dpy, g.screen);
+  for (int i = 0; i < kColorCount; ++i) {
+    XRenderColor c{kPalette[i].r, kPalette[i].g, kPalette[i].b, 0xFFFF};
+    XftColorAllocValue(dpy, g.visual, g.colormap, &c, &g.colors[i]);
+  }
+  g.gc = XCreateGC(dpy, RootWindow(dpy, g.screen), 0, nullptr);
+  g.wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  g.wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  g.net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
+  g.utf8_string = XInternAtom(dpy, "UTF8_STRING", False);
+  g.net_wm_ping = XInternAtom(dpy, "_NET_WM_PING", False);
+  g.net_wm_pid = XInternAtom(dpy, "_NET_WM_PID", False);
+  g.net_wm_window_type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+  g.net_wm_type_dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  g.net_wm_state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  g.net_wm_state_above = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
+  // Held keys repeat as presses alone, as the system's WM_KEYDOWN repeats do.
+  XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+  // Composed characters (dead keys) come through an input method when one
+  // opens; the program's locale is left alone, since the game's number
+  // formatting depends on it.
+  XSetLocaleModifiers("");
+  g.xim = XOpenIM(dpy, nullptr, nullptr, nullptr);
+  g.default_font =
+      load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
+  g.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+  return true;
+}
+
+void x11_close() {
+  if (!g.dpy) return;
+  if (!g.dead) {
+    for (HWND hwnd : all_windows()) {
+      if (XWin* w = rec(hwnd)) {
+        set_window_front_end_data(hwnd, nullptr);
+        if (w->draw) XftDrawDestroy(w->draw);
+        delete w;
+      }
+    }
+    if (g.xic) XDestroyIC(g.xic);
+    if (g.xim) XCloseIM(g.xim);
+    for (auto& [handle, f] : g.fonts)
+      if (f.xft && f.xft != g.default_font.xft) XftFontClose(g.dpy, f.xft);
+    if (g.default_font.xft) XftFontClose(g.dpy, g.default_font.xft);
+    XFreeGC(g.dpy, g.gc);
+    XCloseDisplay(g.dpy);
+  }
+  g = X11{};
+}
+
+void x11_poll() {
+  if (!usable()) return;
+  if (XEventsQueued(g.dpy, QueuedAlready) == 0) {
+    int64_t now = monotonic_ns();
+    if (now - g.last_check_ns >= kPollIntervalNs || g.any_dirty || g.scroll.hwnd) {
+      g.last_check_ns = now;
+      if (g.any_dirty) draw_dirty();
+      XPending(g.dpy);
+    }
+  }
+  drain_events();
+  repeat_scroll();
+  draw_dirty();
+}
+
+const FrontEnd kX11{
+    .name = "x11",
+    .open = x11_open,
+    .close = x11_close,
+    .poll = x11_poll,
+    .counter = nullptr,
+    .frequency = nullptr,
+    .message_box = show_message_box,
+    .inject_failure = nullptr,
+    .window_created = on_window_created,
+    .window_destroyed = on_window_destroyed,
+    .window_shown = on_window_shown,
+    .window_updated = on_window_updated,
+    .text_changed = on_text_changed,
+    .scroll_changed = mark_dirty,
+    .focus_changed = on_focus_changed,
+    .caret_changed = mark_dirty,
+    .font_changed = on_font_changed,
+};
+
+}  // namespace
+
+const FrontEnd* x11_front_end() {
+  return &kX11;
+}
+
+}  // namespace platform
