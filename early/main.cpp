@@ -1,0 +1,180 @@
+// vorlindar-early's WinMain: the shared window and loop with the early line
+// numbers and input box, its own opening scene with the start-up test texts,
+// its spawn clock (no departures) and the shared teardown.
+#include "early/main.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "early/command.h"
+#include "src/alloc.h"
+#include "src/output.h"
+#include "src/teardown.h"
+
+const StartupLines EARLY_LINES = {
+    .register_class = 121,
+    .create_window = 140,
+    .update_window = 147,
+    .create_input_box = 152,
+    .create_output_box = 157,
+    .create_font = 162,
+    .query_frequency = 168,
+    .query_counter = 170,
+    .set_focus = 182,
+    .restore_focus = 292,
+    .idle_counter = 309,
+};
+
+namespace {
+
+// Texts the start-up writes to exercise the console writer: a backslash-n that
+// is not a line end, a line end inside a long text, wraps across calls and a
+// word too long for any line.
+constexpr const char* STARTUP_TEST_TEXTS[] = {
+    "Test with newline\\n22\r\n",
+    "Test that goes beyond the word wrap. . . . . . . . . . . .60\r\n"
+    ". . . . . . . . . . . . . . . . . . . . . .107",
+    "This text will go beyond the word wrap on the next output.",
+    ".....................................",
+    "TestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTe"
+    "st"
+    "TestTestTestTest",
+    "\r\n\r\n\r\n\r\n",
+};
+
+// Wears `item` if there is a player to wear it; otherwise it has no owner and
+// goes back at once.
+void put_on(Creature* player, Item* item) {
+  if (item == nullptr) return;
+  if (player == nullptr) {
+    release_record(item);
+    return;
+  }
+  item->next = player->equipment;
+  player->equipment = item;
+}
+
+void run_command(GameWindow& w, const EarlyScene& scene, char* line) {
+  HWND box = w.output_box;
+  Creature* player = scene.player;
+  switch (process_input(line)) {
+    case COMMAND_QUIT:
+      w.running = 0;
+      break;
+    case COMMAND_INVENTORY:
+      command_inventory(box, player);
+      break;
+    case COMMAND_EQUIPMENT:
+      command_equipment(box, player);
+      break;
+    case COMMAND_WEAR:
+      command_wear(box, player, line);
+      break;
+    case COMMAND_ATTACK:
+      command_attack(box, player, line);
+      break;
+    case COMMAND_SWAP:
+      command_swap(box, player);
+      break;
+    case COMMAND_LOOK:
+      command_look(box, player != nullptr ? player->room : nullptr, player, line);
+      break;
+    default:
+      // sit, stand, help and unmatched verbs: this edition never answers "What?".
+      break;
+  }
+}
+
+}  // namespace
+
+EarlyScene open_early_scene(HWND box) {
+  EarlyScene scene{};
+  Creature* player = create_creature("Halvek");
+  if (player != nullptr) {
+    player->strength = 8;
+    player->dexterity = 8;
+    player->constitution = 8;
+    player->max_endurance = 80.0f;
+    player->endurance = 80.0f;
+  }
+  scene.player = player;
+
+  put_on(player, create_armor("mail", "Dark-forged Plate Mail"));
+  put_on(player, create_armor("helmet", "really long-winded description of a helmet"));
+  Item* boots = create_armor("boots", "a pair of moccassin boots");
+  if (player != nullptr) {
+    player->right_hand = boots;
+  } else if (boots != nullptr) {
+    release_record(boots);
+  }
+
+  // The texts hold no per cent sign; they go through "%s" all the same, so
+  // that none of them is ever read as a format.
+  for (const char* text : STARTUP_TEST_TEXTS) output(box, "%s", text);
+
+  Room* room = create_room("Whistling Wind Tavern, Alcove",
+                           "A large mahogany table sits in the center of the room.  Two dwarves "
+                           "are arguing about metals in the corner.  You notice a person shrouded "
+                           "in dark cloth, clearly not wanting to be seen.");
+  scene.room = room;
+  // The player is not entered in the room's players list: no lookup ever
+  // finds the player, so 'look Halvek' is not understood.
+  if (player != nullptr) player->room = room;
+  if (room != nullptr) {
+    output(box, "[%s]\r\n", room->name);
+    output(box, "%s\r\n", room->description);
+    output(box, "Obvious exits:  none\r\n");
+  }
+
+  SpawnGroup* group = create_spawn("goblin", 5.0, 60.0, 25.0f, 95.0f);
+  if (group != nullptr && room != nullptr) {
+    group->next = room->spawn_groups;
+    room->spawn_groups = group;
+  }
+  scene.spawn_group = group;
+  return scene;
+}
+
+void advance_spawn_clock(Room* world, HWND box, double elapsed_ms) {
+  const double elapsed_seconds = elapsed_ms / 1000.0;
+  for (Room* room = world; room != nullptr; room = room->next) {
+    for (SpawnGroup* group = room->spawn_groups; group != nullptr; group = group->next) {
+      group->spawn_timer += elapsed_seconds;
+      if (group->spawn_timer < group->spawn_interval) continue;
+      // One roll each time the interval is reached; time beyond it is dropped.
+      group->spawn_timer = 0.0;
+      const int roll = std::rand() % 100 + 1;
+      if (roll < group->spawn_chance) continue;
+      if (room->creature_count >= room->max_creatures) continue;
+      // A goblin that cannot be made has been reported by the constructor; it
+      // does not count against the room, and the next interval rolls again.
+      Creature* goblin = create_creature("goblin");
+      if (goblin == nullptr) continue;
+      std::snprintf(goblin->description, sizeof goblin->description, "%s", "an ugly goblin");
+      goblin->room = room;
+      ++room->creature_count;
+      goblin->next = room->creatures;
+      room->creatures = goblin;
+      output(box, "%s wanders into the room.\r\n", goblin->description);
+    }
+  }
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev_instance, LPSTR /*cmd_line*/,
+                   int show_command) {
+  GameWindow w{};
+  if (!start_game_window(w, instance, prev_instance, show_command, EARLY_LINES,
+                         EARLY_INPUT_BOX_WIDTH)) {
+    return 0;
+  }
+  EarlyScene scene = open_early_scene(w.output_box);
+
+  run_game_loop(
+      w, EARLY_LINES, "\r\n", [&](char* line) { run_command(w, scene, line); },
+      [&](double elapsed_ms) { advance_spawn_clock(scene.room, w.output_box, elapsed_ms); });
+
+  release_record(scene.spawn_group);
+  shut_down(scene.player, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE);
+  free_world(scene.room);
+  return static_cast<int>(w.message.wParam);
+}
