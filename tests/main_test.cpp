@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
 #include "src/alloc.h"
 #include "src/main.h"
 #include "src/output.h"
@@ -534,6 +535,289 @@ TEST_F(ShutDownTest, NoPlayerStillPromptsAndReads) {
   StreamCapture out(stdout);
   EXPECT_EQ(shut_down(static_cast<Creature*>(nullptr), 536, 547), EOF);
   EXPECT_EQ(out.finish(), "\nPress Enter to quit...");
+}
+
+// --- The window and the loop, through the headless front end ---------------
+
+class LoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("VORLINDAR_FAIL_ALLOC");
+    headless::reset();
+    headless::set_message_boxes_to_stderr(false);
+    set_output_state({0, 0});
+    freopen("/dev/null", "r", stdin);
+  }
+  // Runs WinMain over `steps`; returns its exit code, standard output and
+  // standard error.
+  int run(std::vector<headless::Step> steps,
+          headless::EndOfScript at_end = headless::EndOfScript::CloseMainWindow) {
+    StreamCapture err(stderr);
+    StreamCapture out(stdout);
+    const int rc = headless::run_win_main(std::move(steps), at_end);
+    out_text = out.finish();
+    err_text = err.finish();
+    return rc;
+  }
+  // What the run printed after the banner and before the teardown's prompt.
+  std::string session() const {
+    std::string s = out_text;
+    if (s.rfind(BANNER, 0) == 0) s = s.substr(strlen(BANNER));
+    const std::string prompt = "\nPress Enter to quit...";
+    if (s.size() >= prompt.size() && s.substr(s.size() - prompt.size()) == prompt)
+      s.resize(s.size() - prompt.size());
+    return s;
+  }
+  std::string out_text;
+  std::string err_text;
+};
+
+TEST_F(LoopTest, OpensTheWindowWithItsTwoBoxesAndTheBannerFirst) {
+  std::string box_text;
+  HWND focus = nullptr;
+  HWND input = nullptr;
+  const int rc = run({headless::call([&] {
+    box_text = headless::text(headless::output_box());
+    focus = GetFocus();
+    input = headless::input_box();
+  })});
+  EXPECT_EQ(rc, 0);  // closed: the quit message's wParam
+  EXPECT_EQ(
+      box_text,
+      "[Whistling Wind Tavern, Alcove]\r\nA large mahogany table sits in the center of the "
+      "room.  Two dwarves are arguing about metals in the\r\ncorner.  You notice a person "
+      "shrouded in dark cloth, clearly not wanting to be seen.\r\nObvious exits: none\r\n\r\n");
+  EXPECT_NE(input, nullptr);
+  EXPECT_EQ(focus, input);
+  EXPECT_EQ(out_text, std::string(BANNER) + "\nPress Enter to quit...");
+  EXPECT_EQ(err_text, "");
+}
+
+TEST_F(LoopTest, EnterOnAnEmptyBoxDoesNothing) {
+  run({headless::key(VK_RETURN), headless::key(VK_RETURN)});
+  EXPECT_EQ(session(), "");
+}
+
+TEST_F(LoopTest, EchoesTheLineAsTypedAndAnswersWhatToUnknownVerbs) {
+  std::string input_after;
+  run({headless::line("say %s and %d%%"), headless::line("sit"), headless::line("stand"),
+       headless::line("help"), headless::line("Look"),
+       headless::call([&] { input_after = headless::text(headless::input_box()); })});
+  EXPECT_EQ(session(),
+            ">say %s and %d%%\r\nWhat?\r\n\r\n"
+            ">sit\r\nWhat?\r\n\r\n"
+            ">stand\r\nWhat?\r\n\r\n"
+            ">help\r\nWhat?\r\n\r\n"
+            ">Look\r\nWhat?\r\n\r\n");
+  EXPECT_EQ(input_after, "");
+}
+
+// After quit or Escape the messages already queued are still handled, and the
+// loop ends at the next idle pass: the window is not closed.
+TEST_F(LoopTest, QuitAndEscapeDrainTheQueueAndEndAfterOneIdlePass) {
+  struct Case {
+    const char* what;
+    std::function<void()> queue;
+  };
+  const Case cases[] = {{"quit", [] { headless::type_text("quit\nswap\n"); }},
+                        {"escape", [] {
+                           headless::press_key(VK_ESCAPE);
+                           headless::type_text("swap\n");
+                         }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    HWND main_window = nullptr;
+    const int rc = run({headless::call([&] {
+      main_window = headless::main_window();
+      c.queue();
+    })});
+    const std::string quit_echo = std::string(c.what) == "quit" ? ">quit\r\n\r\n\r\n" : "";
+    EXPECT_EQ(session(), quit_echo + ">swap\r\nYou move boots to your left hand.\r\n\r\n");
+    // One poll queued the input; the next found nothing at all, and that
+    // idle pass ended the loop (one more would have closed the window).
+    EXPECT_EQ(headless::polls(), 2u);
+    EXPECT_TRUE(IsWindow(main_window));
+    // The wParam of the last message taken: the character of the last Enter.
+    EXPECT_EQ(rc, '\r');
+  }
+}
+
+TEST_F(LoopTest, ClosingTheWindowEndsTheRunWithExitCodeZero) {
+  const int rc = run({headless::line("swap"), headless::close()});
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(session(), ">swap\r\nYou move boots to your left hand.\r\n\r\n");
+  EXPECT_EQ(out_text.substr(out_text.size() - 23), "\nPress Enter to quit...");
+}
+
+TEST_F(LoopTest, EnterRunsTheInputBoxLineWhereverTheFocusIs) {
+  HWND focus_after = nullptr;
+  HWND input = nullptr;
+  std::string input_after;
+  run({headless::call([&] { input = headless::input_box(); }), headless::text_step("swap"),
+       headless::call([] { SetFocus(headless::output_box()); }), headless::key(VK_RETURN),
+       headless::call([] { SetFocus(headless::main_window()); }), headless::key(VK_RETURN),
+       headless::call([&] { focus_after = GetFocus(); }), headless::text_step("x"),
+       headless::call([&] {
+         input_after = headless::text(headless::input_box());
+         focus_after = GetFocus();
+       })});
+  // The second Enter found the box emptied by the first.
+  EXPECT_EQ(session(), ">swap\r\nYou move boots to your left hand.\r\n\r\n");
+  // A key typed elsewhere brings the focus back to the input box; that key
+  // itself went to the window that had the focus.
+  EXPECT_EQ(focus_after, input);
+  EXPECT_EQ(input_after, "");
+}
+
+TEST_F(LoopTest, AFailedFocusRestoreIsReportedAndTheLoopGoesOn) {
+  run({headless::call([] {
+         SetFocus(headless::main_window());
+         headless::fail_next(platform::ApiCall::SetFocus, ERROR_INVALID_WINDOW_HANDLE);
+       }),
+       headless::text_step("x"), headless::call([] { SetFocus(headless::input_box()); }),
+       headless::line("swap")});
+  ASSERT_EQ(headless::message_boxes().size(), 1u);
+  const std::string& text = headless::message_boxes()[0].text;
+  EXPECT_EQ(text.rfind("--Description--\nerror 1400: Failed to set focus to the edit box.\n", 0),
+            0u);
+  EXPECT_NE(text.find("\n\nFILE: src/main\nLINE: 369\n"), std::string::npos);
+  EXPECT_EQ(session(), ">swap\r\nYou move boots to your left hand.\r\n\r\n");
+}
+
+std::string error_block(const std::string& description, int line) {
+  return "\n\n   ----------------------------------------\n   Error!\n   Description:  " +
+         description + "\n   File:  src/main\n   Line:  " + std::to_string(line) +
+         "\n   ----------------------------------------\n\n";
+}
+
+const char* const TIMER_VALUE =
+    "Failed to retrieve a value from the high resolution timer.  It may not be supported.";
+
+TEST_F(LoopTest, StartUpFailuresAreReportedAndTheGameGoesOn) {
+  struct Case {
+    const char* what;
+    platform::ApiCall call;
+    const char* class_name;
+    int times;
+    std::vector<std::string> boxes;  // description|LINE shown, of each box
+    std::string stderr_text;
+  };
+  using platform::ApiCall;
+  const Case cases[] = {
+      // Without a main window the boxes, the update and the focus fail too;
+      // each is reported and the start-up goes on.
+      {"main window",
+       ApiCall::CreateWindowEx,
+       "vorlindar",
+       1,
+       {"Failed to create the window.|140", "Failed to update the window.|147",
+        "Failed to create the player input edit box.|152",
+        "Failed to create the output static box.|157", "Failed to set focus to the edit box.|182"},
+       ""},
+      {"update", ApiCall::UpdateWindow, "", 1, {"Failed to update the window.|147"}, ""},
+      {"both edit boxes",
+       ApiCall::CreateWindowEx,
+       "EDIT",
+       2,
+       {"Failed to create the player input edit box.|152",
+        "Failed to create the output static box.|157"},
+       ""},
+      {"font", ApiCall::CreateFont, "", 1, {"Failed to create the font.|162"}, ""},
+      {"focus", ApiCall::SetFocus, "", 1, {"Failed to set focus to the edit box.|182"}, ""},
+      {"frequency",
+       ApiCall::QueryPerformanceFrequency,
+       "",
+       1,
+       {},
+       error_block("Failed to retrieve the frequency from the high resolution timer.  It may not "
+                   "be supported.",
+                   169)},
+      {"counter", ApiCall::QueryPerformanceCounter, "", 1, {}, error_block(TIMER_VALUE, 171)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    headless::fail_next(c.call, ERROR_INVALID_PARAMETER, c.times, c.class_name);
+    run({headless::line("swap")});
+    ASSERT_EQ(headless::message_boxes().size(), c.boxes.size());
+    for (size_t i = 0; i < c.boxes.size(); ++i) {
+      const std::string& want = c.boxes[i];
+      const std::string description = want.substr(0, want.find('|'));
+      const std::string line = want.substr(want.find('|') + 1);
+      const std::string& text = headless::message_boxes()[i].text;
+      EXPECT_EQ(text.rfind("--Description--\nerror ", 0), 0u) << text;
+      EXPECT_NE(text.find(": " + description + "\n\n--Microsoft"), std::string::npos) << text;
+      EXPECT_NE(text.find("\n\nFILE: src/main\nLINE: " + line + "\n"), std::string::npos) << text;
+    }
+    EXPECT_EQ(err_text, c.stderr_text);
+    // The game went on: the banner and the command still reach standard
+    // output, and the run ends with the teardown.
+    EXPECT_EQ(out_text.rfind(BANNER, 0), 0u);
+    EXPECT_EQ(out_text.substr(out_text.size() - 23), "\nPress Enter to quit...");
+  }
+}
+
+TEST_F(LoopTest, AClassThatCannotBeRegisteredEndsAtOnce) {
+  headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_CLASS_ALREADY_EXISTS);
+  const int rc = run({headless::line("swap")});
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(headless::message_boxes().size(), 1u);
+  EXPECT_NE(headless::message_boxes()[0].text.find("Failed to register the window class."),
+            std::string::npos);
+  EXPECT_NE(headless::message_boxes()[0].text.find("LINE: 121\n"), std::string::npos);
+  EXPECT_EQ(out_text, "");
+  EXPECT_TRUE(headless::windows().empty());
+}
+
+// The loop measures elapsed time with the counter and hands it to the clock.
+TEST_F(LoopTest, TheCounterDrivesTheClock) {
+  const unsigned seed = seed_for({spawn_succeeds});
+  std::string box_text;
+  run({headless::call([&] { srand(seed); }), headless::advance_ms(4999),
+       headless::call([&] { box_text = headless::text(headless::output_box()); }),
+       headless::advance_ms(1), headless::line("look")});
+  EXPECT_EQ(box_text.find("wanders"), std::string::npos);
+  EXPECT_EQ(session().rfind("An ugly goblin wanders into the room.\r\n\r\n>look\r\n", 0), 0u)
+      << session();
+  EXPECT_NE(session().find("\r\nYou also see an ugly goblin."), std::string::npos);
+}
+
+// Without a frequency no time passes; a failed reading is reported and
+// counts as no time (the next good reading covers the gap).
+TEST_F(LoopTest, ACounterThatCannotBeReadHandsTheClockNoTime) {
+  {
+    const unsigned seed = seed_for({spawn_succeeds});
+    headless::fail_next(platform::ApiCall::QueryPerformanceFrequency, ERROR_INVALID_FUNCTION);
+    run({headless::call([&] { srand(seed); }), headless::advance_ms(60000), headless::line("x")});
+    EXPECT_EQ(session(), ">x\r\nWhat?\r\n\r\n");
+  }
+  SetUp();
+  const unsigned seed = seed_for({spawn_succeeds});
+  std::string after_failed_pass;
+  run({headless::call([&] {
+         srand(seed);
+         headless::advance_clock_ms(6000);
+         headless::fail_next(platform::ApiCall::QueryPerformanceCounter, ERROR_INVALID_FUNCTION);
+       }),
+       headless::call([&] { after_failed_pass = headless::text(headless::output_box()); }),
+       headless::line("x")});
+  EXPECT_EQ(err_text, error_block(TIMER_VALUE, 387));
+  EXPECT_EQ(after_failed_pass.find("wanders"), std::string::npos);
+  EXPECT_EQ(session(), "An ugly goblin wanders into the room.\r\n\r\n>x\r\nWhat?\r\n\r\n");
+}
+
+TEST(MainWndProc, ReportsAFailedDestroyAndStillDoesTheDefault) {
+  headless::reset();
+  headless::set_message_boxes_to_stderr(false);
+  headless::fail_next(platform::ApiCall::DestroyWindow, ERROR_INVALID_WINDOW_HANDLE);
+  MainWndProc(nullptr, WM_CLOSE, 0, 0);
+  ASSERT_EQ(headless::message_boxes().size(), 1u);
+  EXPECT_NE(headless::message_boxes()[0].text.find("Failed to destroy the window."),
+            std::string::npos);
+  EXPECT_NE(headless::message_boxes()[0].text.find("LINE: 31\n"), std::string::npos);
+  initialize();  // does nothing
+  EXPECT_EQ(headless::message_boxes().size(), 1u);
 }
 
 }  // namespace
