@@ -104,55 +104,87 @@ TEST(EndToEnd, ASessionFreesEverythingItMade) {
   EXPECT_NE(r.out.find(">remove helmet\r\n"), std::string::npos);
 }
 
+// The game leaves standard output to the runtime's buffering; for a file
+// that means nothing shows until exit. Watching a live run therefore goes
+// through stdbuf, which makes the child's standard output line-buffered.
+class LiveGame {
+ public:
+  LiveGame() {
+    char path[] = "/tmp/vorlindar-goblins-XXXXXX";
+    const int out_fd = mkstemp(path);
+    path_ = path;
+    int to_game[2];
+    if (out_fd < 0 || pipe(to_game) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to_game[0], 0);
+      dup2(out_fd, 1);
+      const int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 2);
+      close(to_game[1]);
+      execlp("stdbuf", "stdbuf", "-oL", BIN.c_str(), "--console", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(to_game[0]);
+    close(out_fd);
+    input_ = to_game[1];
+  }
+  ~LiveGame() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (input_ >= 0) close(input_);
+    std::remove(path_.c_str());
+  }
+  bool started() const { return pid_ > 0 && input_ >= 0; }
+  void send(const std::string& s) {
+    if (write(input_, s.data(), s.size()) != static_cast<ssize_t>(s.size())) ADD_FAILURE();
+  }
+  std::string output() const { return read_file(path_); }
+  bool wait_for(const std::string& what, size_t n, int seconds) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (count(output(), what) >= n) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // Ends standard input (the window is closed) and waits; the exit status.
+  int finish() {
+    close(input_);
+    input_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    return status;
+  }
+
+ private:
+  std::string path_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  bool ended_ = false;
+};
+
 // Real time: standard input stays open until goblins have come; then one is
 // looked at and attacked. Game time is real time, so a slow machine only
 // makes the game take more rolls, never fewer arrivals than it should.
 TEST(EndToEnd, GoblinsArriveInRealTimeAndNoMoreThanThree) {
-  char path[] = "/tmp/vorlindar-goblins-XXXXXX";
-  const int out_fd = mkstemp(path);
-  ASSERT_GE(out_fd, 0);
-  int to_game[2];
-  ASSERT_EQ(pipe(to_game), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(to_game[0], 0);
-    dup2(out_fd, 1);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 2);
-    close(to_game[1]);
-    execl(BIN.c_str(), BIN.c_str(), "--console", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(to_game[0]);
   signal(SIGPIPE, SIG_IGN);
-  auto send = [&](const std::string& s) {
-    ASSERT_EQ(write(to_game[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
-  };
-  auto wait_for = [&](const std::string& what, size_t n, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      if (count(read_file(path), what) >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  };
-
+  LiveGame game;
+  ASSERT_TRUE(game.started());
   const std::string arrival = "An ugly goblin wanders into the room.\r\n\r\n";
   // The first arrival is due after five seconds and then comes on about one
   // roll in four, every half second or so: four minutes cannot pass without.
-  ASSERT_TRUE(wait_for(arrival, 1, 240)) << read_file(path);
-  send("look goblin\n");
-  send("attack goblin\n");
-  ASSERT_TRUE(wait_for("To hit chance = ", 1, 120));
+  ASSERT_TRUE(game.wait_for(arrival, 1, 240)) << game.output();
+  game.send("look goblin\n");
+  game.send("attack goblin\n");
+  ASSERT_TRUE(game.wait_for("To hit chance = ", 1, 120)) << game.output();
   // Let the clock run on: more goblins may come and go meanwhile.
   std::this_thread::sleep_for(std::chrono::seconds(20));
-  close(to_game[1]);  // end of input closes the window
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const std::string out = read_file(path);
-  close(out_fd);
-  std::remove(path);
+  const int status = game.finish();
+  const std::string out = game.output();
 
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -163,10 +195,10 @@ TEST(EndToEnd, GoblinsArriveInRealTimeAndNoMoreThanThree) {
   EXPECT_LE(count(out, "An ugly goblin lumbers away.\r\n\r\n"), arrivals);
   EXPECT_EQ(count(out, "lumbers away."), count(out, "An ugly goblin lumbers away.\r\n\r\n"));
   // A goblin is there when we look: it stays at least eight seconds.
-  EXPECT_NE(
-      out.find(">look goblin\r\nYou see an ugly goblin.  [DEBUG] actual vitality: 27.486603\r\n"
-               "It is in very bad shape.\r\nIt is full of energy.\r\nA goblin's forehead is "),
-      std::string::npos)
+  EXPECT_NE(out.find(">look goblin\r\nYou see an ugly goblin.  [DEBUG] actual vitality: "
+                     "27.486603\r\nIt is in very bad shape.\r\nIt is full of energy.\r\nA "
+                     "goblin's forehead is "),
+            std::string::npos)
       << out;
   EXPECT_NE(out.find(">attack goblin\r\nAttack speed = 1.000000\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - 23), "\nPress Enter to quit...");
