@@ -70,6 +70,7 @@ void command_wear(HWND box, Creature* player, char* line) {
 
 void command_attack(HWND box, Creature* player, char* line) {
   if (player == nullptr) return;
+  // A missing line finds no creature, so it is answered like a wrong name.
   if (find_creature_in_room(line, player->room) == nullptr) {
     output(box, "What do you want to attack?");
     return;
@@ -80,6 +81,7 @@ void command_attack(HWND box, Creature* player, char* line) {
 
 void command_look(HWND box, Room* room, Creature* player, char* line) {
   if (room == nullptr) return;
+  // A missing line is taken as an empty one: the room is shown.
   if (line == nullptr || line[0] == '\0') {
     output(box, "[%s]\r\n%s", room->name, room->description);
     return;

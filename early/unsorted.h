@@ -86,7 +86,7 @@ SpawnGroup* create_spawn(const char* name, double spawn_interval, double reserve
 
 // Each lookup returns the first record whose name begins with the whole of
 // `text`, compared byte for byte (so case matters and "" matches the first
-// record met), or nullptr.
+// record met), or nullptr; a null text or place finds nothing.
 Creature* find_creature_in_room(const char* text, Room* room);
 Item* find_item_in_room(const char* text, Room* room);
 Item* find_item_in_hands(const char* text, Creature* creature);

@@ -291,6 +291,17 @@ TEST_F(EarlyHandlers, LookDoesNotCountThePlayerAsACreature) {
   room->players = nullptr;
 }
 
+// CI may start the tests with standard input closed; descriptor 0 would then
+// be handed out by the next pipe() and closed again by StdinSwap.
+class OpenStandardInput : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (fcntl(STDIN_FILENO, F_GETFD) == -1) open("/dev/null", O_RDONLY);
+  }
+};
+const testing::Environment* const open_standard_input =
+    testing::AddGlobalTestEnvironment(new OpenStandardInput);
+
 // Points standard input at `fd` for the length of a case.
 class StdinSwap {
  public:

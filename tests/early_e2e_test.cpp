@@ -26,6 +26,10 @@ struct Session {
   int exit_code;  // -1 when the last message's wParam is not looked at
 };
 
+void PrintTo(const Session& s, std::ostream* os) {
+  *os << s.name;
+}
+
 class EarlyTranscript : public testing::TestWithParam<Session> {};
 
 TEST_P(EarlyTranscript, StandardOutputMatchesByteForByte) {

@@ -440,7 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Counter", platform::ApiCall::QueryPerformanceCounter, 1, "", {}, {170}},
         FailureCase{
             "IdleCounter", platform::ApiCall::QueryPerformanceCounter, 2, "", {}, {170, 309}},
-        FailureCase{"Focus", platform::ApiCall::SetFocus, 1, "", {181}, {}}),
+        FailureCase{"Focus", platform::ApiCall::SetFocus, 1, "", {181}, {}},
+        // Closing the window at the end of the script: the shared window
+        // procedure's report, and the run still ends.
+        FailureCase{"DestroyWindow", platform::ApiCall::DestroyWindow, 1, "", {31}, {}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EarlyRun, AClassThatCannotBeRegisteredEndsAtOnce) {
