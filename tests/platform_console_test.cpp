@@ -1,0 +1,446 @@
+// The console front end: its byte decoder, its reading of standard input
+// through the message queue, and scripted runs of a small program through the
+// POSIX main() (platform_echo_program), at a pipe and at a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+using console::InputDecoder;
+using console::Key;
+
+Key ch(char c) {
+  return Key{platform::vk_for_char(static_cast<unsigned char>(c)), static_cast<unsigned char>(c)};
+}
+Key vk(UINT v) {
+  return Key{v, -1};
+}
+const Key kEnter{VK_RETURN, '\r'};
+const Key kEsc{VK_ESCAPE, 27};
+const Key kBack{VK_BACK, 8};
+
+std::vector<Key> decode(const std::vector<std::string>& chunks, bool flush) {
+  InputDecoder d;
+  std::vector<Key> out;
+  for (const std::string& c : chunks) d.feed(c, out);
+  if (flush) d.flush(out);
+  return out;
+}
+
+struct DecodeCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Key> keys;  // after a flush at the end
+};
+
+std::vector<DecodeCase> decode_cases() {
+  return {
+      {"printable", "aZ9 %~", {ch('a'), ch('Z'), ch('9'), ch(' '), ch('%'), ch('~')}},
+      {"8-bit bytes", "\xe9\xff\x80", {ch('\xe9'), ch('\xff'), ch('\x80')}},
+      {"line feed", "a\n", {ch('a'), kEnter}},
+      {"carriage return", "a\r", {ch('a'), kEnter}},
+      {"CR LF is one Enter", "a\r\nb", {ch('a'), kEnter, ch('b')}},
+      {"LF CR is two", "\n\r", {kEnter, kEnter}},
+      {"CR CR LF", "\r\r\n", {kEnter, kEnter}},
+      {"two line feeds", "\n\n", {kEnter, kEnter}},
+      {"backspace bytes", "\x08\x7f", {kBack, kBack}},
+      {"tab", "\t", {Key{VK_TAB, '\t'}}},
+      {"other controls ignored", "\x01\x04\x1f", {}},
+      {"lone escape", "\x1b", {kEsc}},
+      {"escape then letter", "\x1bx", {kEsc, ch('x')}},
+      {"escape escape", "\x1b\x1b", {kEsc, kEsc}},
+      {"up", "\x1b[A", {vk(VK_UP)}},
+      {"down", "\x1b[B", {vk(VK_DOWN)}},
+      {"right", "\x1b[C", {vk(VK_RIGHT)}},
+      {"left", "\x1b[D", {vk(VK_LEFT)}},
+      {"home CSI H", "\x1b[H", {vk(VK_HOME)}},
+      {"end CSI F", "\x1b[F", {vk(VK_END)}},
+      {"home SS3 H", "\x1bOH", {vk(VK_HOME)}},
+      {"end SS3 F", "\x1bOF", {vk(VK_END)}},
+      {"left SS3", "\x1bOD", {vk(VK_LEFT)}},
+      {"home 1~", "\x1b[1~", {vk(VK_HOME)}},
+      {"home 7~", "\x1b[7~", {vk(VK_HOME)}},
+      {"end 4~", "\x1b[4~", {vk(VK_END)}},
+      {"end 8~", "\x1b[8~", {vk(VK_END)}},
+      {"delete 3~", "\x1b[3~", {vk(VK_DELETE)}},
+      {"ctrl-left", "\x1b[1;5D", {vk(VK_LEFT)}},
+      {"unknown sequence swallowed", "\x1b[15~x", {ch('x')}},
+      {"sequence broken by a line feed", "\x1b[1\n", {kEnter}},
+      {"overlong sequence swallowed", "\x1b[" + std::string(40, '1') + "~a", {ch('a')}},
+      {"unfinished sequence at the end", "\x1b[", {kEsc, ch('[')}},
+      {"unfinished with parameter", "\x1b[3", {kEsc, ch('['), ch('3')}},
+      {"text around keys", "ab\x1b[Dc\r\n", {ch('a'), ch('b'), vk(VK_LEFT), ch('c'), kEnter}},
+  };
+}
+
+TEST(ConsoleDecoder, Table) {
+  for (const DecodeCase& c : decode_cases()) EXPECT_EQ(decode({c.bytes}, true), c.keys) << c.what;
+}
+
+// However the bytes are cut into reads, the keys are the same.
+TEST(ConsoleDecoder, EveryCutGivesTheSameKeys) {
+  for (const DecodeCase& c : decode_cases()) {
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      EXPECT_EQ(decode({c.bytes.substr(0, cut), c.bytes.substr(cut)}, true), c.keys)
+          << c.what << " cut at " << cut;
+    }
+    std::vector<std::string> bytes_one_by_one;
+    for (char b : c.bytes) bytes_one_by_one.push_back(std::string(1, b));
+    EXPECT_EQ(decode(bytes_one_by_one, true), c.keys) << c.what << " byte by byte";
+  }
+}
+
+TEST(ConsoleDecoder, AnEscapeWaitsForMoreBytesUntilFlushed) {
+  InputDecoder d;
+  std::vector<Key> out;
+  d.feed("a\x1b", out);
+  EXPECT_EQ(out, std::vector<Key>{ch('a')});
+  EXPECT_TRUE(d.pending());
+  d.feed("[A", out);
+  EXPECT_EQ(out, (std::vector<Key>{ch('a'), vk(VK_UP)}));
+  EXPECT_FALSE(d.pending());
+  d.feed("\x1b", out);
+  d.flush(out);
+  EXPECT_EQ(out.back(), kEsc);
+  EXPECT_FALSE(d.pending());
+}
+
+// --- The front end reading a pipe ----------------------------------------------
+
+std::vector<std::pair<UINT, WPARAM>> g_msgs;
+
+LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_CLOSE) DestroyWindow(hwnd);
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+class ConsoleFrontEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    ASSERT_EQ(pipe(fds_), 0);
+    console::set_input_fd(fds_[0]);
+    fe_ = platform::console_front_end();
+    platform::set_front_end(fe_);
+    ASSERT_TRUE(fe_->open());
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = main_proc;
+    wc.lpszClassName = "main";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    main_ = CreateWindowExA(0, "main", "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
+                            nullptr, nullptr, nullptr);
+    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
+                             main_, nullptr, nullptr, nullptr);
+    SetFocus(input_);
+  }
+  void TearDown() override {
+    fe_->close();
+    console::set_input_fd(0);
+    close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+    headless::reset();
+  }
+  void write_input(const std::string& s) {
+    ASSERT_EQ(write(fds_[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+  }
+  void end_input() {
+    close(fds_[1]);
+    fds_[1] = -1;
+  }
+  // Turns the loop until WM_QUIT or `passes` empty polls; records what it takes.
+  std::vector<std::pair<UINT, WPARAM>> run(int passes = 1000) {
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    MSG m;
+    for (int idle = 0; idle < passes;) {
+      if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message != WM_CHAR) seen.push_back({m.message, m.wParam});
+        if (m.message == WM_QUIT) break;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      } else {
+        ++idle;
+      }
+    }
+    return seen;
+  }
+
+  int fds_[2] = {-1, -1};
+  const platform::FrontEnd* fe_ = nullptr;
+  HWND main_ = nullptr;
+  HWND input_ = nullptr;
+};
+
+TEST_F(ConsoleFrontEnd, EndOfInputClosesTheMainWindowAfterEveryKeyRead) {
+  write_input("ab\x1b[Dc\n");
+  end_input();
+  auto seen = run();
+  std::vector<std::pair<UINT, WPARAM>> want = {
+      {WM_KEYDOWN, 'A'},       {WM_KEYDOWN, 'B'}, {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, 'C'},
+      {WM_KEYDOWN, VK_RETURN}, {WM_CLOSE, 0},     {WM_QUIT, 0}};
+  EXPECT_EQ(seen, want);
+  EXPECT_FALSE(IsWindow(main_));
+}
+
+TEST_F(ConsoleFrontEnd, TypedTextReachesTheFocusedBox) {
+  write_input("lok\x1b[Do\x1b[F!");
+  run(50);
+  EXPECT_EQ(headless::text(input_), "look!");
+}
+
+TEST_F(ConsoleFrontEnd, ALoneEscapeCountsOnceNothingFollowsInTime) {
+  write_input("\x1b");
+  run(5);
+  EXPECT_EQ(headless::text(input_), "");
+  // Whatever the machine's speed, waiting longer than the wait makes it Escape.
+  std::this_thread::sleep_for(std::chrono::nanoseconds(console::kEscapeWaitNs * 2));
+  auto seen = run(5);
+  EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_ESCAPE}}));
+}
+
+TEST_F(ConsoleFrontEnd, InterruptClosesTheMainWindow) {
+  write_input("a");
+  run(5);
+  raise(SIGINT);
+  auto seen = run();
+  EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_CLOSE, 0}, {WM_QUIT, 0}}));
+}
+
+TEST_F(ConsoleFrontEnd, MessageBoxesGoToStandardErrorWithoutWaiting) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "text", "Error", MB_OK), IDOK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\n=== Message box: Error ===\ntext\n=== [OK] ===\n\n");
+}
+
+TEST_F(ConsoleFrontEnd, MonotonicCounter) {
+  LARGE_INTEGER f, a, b;
+  ASSERT_TRUE(QueryPerformanceFrequency(&f));
+  EXPECT_EQ(f.QuadPart, 1000000000);
+  QueryPerformanceCounter(&a);
+  QueryPerformanceCounter(&b);
+  EXPECT_GE(b.QuadPart, a.QuadPart);
+}
+
+// --- The program through main() --------------------------------------------------
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string read_all(int fd) {
+  std::string s;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+  return s;
+}
+
+const std::string kEcho = std::string(VORLINDAR_BIN_DIR) + "/tests/platform_echo_program";
+
+// Runs the echo program with `input` on a pipe (or stdin closed when null).
+// With `hold`, standard input stays open (nothing more comes) until the
+// program has said "bye", so the end of input plays no part in the run.
+ProgramRun run_program(const std::vector<std::string>& args, const char* input,
+                       const char* display = nullptr, bool hold = false) {
+  int in[2], out[2], err[2];
+  EXPECT_EQ(pipe(in), 0);
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (!input) close(0);
+    if (display)
+      setenv("DISPLAY", display, 1);
+    else
+      unsetenv("DISPLAY");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(kEcho.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(kEcho.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (input) {
+    std::string s = input;
+    EXPECT_EQ(write(in[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+  }
+  ProgramRun r;
+  if (hold) {
+    char buf[256];
+    ssize_t n;
+    while (r.out.find("bye\n") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
+      r.out.append(buf, static_cast<size_t>(n));
+  }
+  close(in[1]);
+  r.out += read_all(out[0]);
+  r.err = read_all(err[0]);
+  close(out[0]);
+  close(err[0]);
+  waitpid(pid, &r.status, 0);
+  return r;
+}
+
+TEST(ConsoleProgram, APipedSessionIsItsTranscript) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* input;
+    std::string out;
+    int exit_code;
+  };
+  std::vector<Case> cases = {
+      {"lines then end of input", {}, "look\nhealth\n", "cmd=[]\n>look\n>health\nclosed\nbye\n", 0},
+      {"CR LF lines",
+       {"--console"},
+       "look\r\nx\r\n",
+       "cmd=[--console]\n>look\n>x\nclosed\nbye\n",
+       0},
+      {"editing keys", {}, "abd\x1b[Dc\x1b[H\x1b[3~\n", "cmd=[]\n>bcd\nclosed\nbye\n", 0},
+      {"a last line without a line feed is still typed", {}, "ab", "cmd=[]\nclosed\nbye\n", 0},
+      {"arguments as one command line",
+       {"one", "two words"},
+       "",
+       "cmd=[one \"two words\"]\nclosed\nbye\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = run_program(c.args, c.input);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    ASSERT_TRUE(WIFEXITED(r.status)) << c.what;
+    EXPECT_EQ(WEXITSTATUS(r.status), c.exit_code) << c.what;
+  }
+}
+
+TEST(ConsoleProgram, EscapeEndsTheRunWithTheLastMessagesParameter) {
+  // Escape's WM_CHAR (27) is the last message taken before the idle pass.
+  for (const char* input : {"a\n\x1b", "a\n\x1b\x1b[", "a\n\x1bx"}) {
+    ProgramRun r = run_program({}, input, nullptr, true);
+    std::string want = std::string("cmd=[]\n>a\nbye\n");
+    EXPECT_EQ(r.out, want) << input;
+    ASSERT_TRUE(WIFEXITED(r.status));
+  }
+  ProgramRun r = run_program({}, "a\n\x1b", nullptr, true);
+  EXPECT_EQ(WEXITSTATUS(r.status), 27);
+}
+
+TEST(ConsoleProgram, StandardInputClosedFromTheStart) {
+  ProgramRun r = run_program({}, nullptr);
+  EXPECT_EQ(r.out, "cmd=[]\nclosed\nbye\n");
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+}
+
+TEST(ConsoleProgram, MessageBoxBlockOnStandardError) {
+  ProgramRun r = run_program({}, "box\n");
+  EXPECT_NE(r.err.find("=== Message box: Error ===\nboxed\n=== [OK] ===\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "cmd=[]\n>box\nclosed\nbye\n");
+}
+
+TEST(ConsoleProgram, WindowInsistedOnWithoutADisplayFails) {
+  for (const char* display : {static_cast<const char*>(nullptr), ":987654"}) {
+    ProgramRun r = run_program({"--window"}, "look\n", display);
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--window"), std::string::npos) << r.err;
+  }
+  // Without the flag the console runs.
+  ProgramRun r = run_program({}, "look\n", ":987654");
+  EXPECT_EQ(r.out, "cmd=[]\n>look\nclosed\nbye\n");
+}
+
+// --- At a terminal ---------------------------------------------------------------
+
+// Reads from the pseudo-terminal's master until `want` has been seen.
+bool read_until(int fd, std::string& seen, const std::string& want) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buf[1024];
+  while (seen.find(want) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The pseudo-terminal's local modes, as the program set them.
+tcflag_t lflag(int master) {
+  termios t{};
+  tcgetattr(master, &t);
+  return t.c_lflag;
+}
+
+TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    unsetenv("DISPLAY");
+    execl(kEcho.c_str(), kEcho.c_str(), "--console", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
+  // Typed characters are not echoed by the terminal; the prompt line shows them.
+  ASSERT_EQ(write(master, "lo", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Klo")) << seen;
+  ASSERT_EQ(write(master, "ok\r", 3), 3);
+  ASSERT_TRUE(read_until(master, seen, ">look")) << seen;
+  // The prompt is erased before the program's text is written.
+  size_t echo = seen.find(">look");
+  EXPECT_NE(seen.rfind("\r\x1b[K", echo), std::string::npos);
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  // The program gives the terminal back as its last read begins.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(lflag(master) & ICANON);
+  EXPECT_TRUE(lflag(master) & ECHO);
+  // The last read runs in canonical mode with echo: the terminal echoes it.
+  ASSERT_EQ(write(master, "z\r", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "got z")) << seen;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status));
+  // The terminal echoed the z before the program answered it.
+  std::string tail = seen.substr(seen.find("bye"));
+  EXPECT_LT(tail.find('z'), tail.find("got z")) << tail;
+}
+
+}  // namespace
