@@ -1,0 +1,55 @@
+// Idle passes of the game's loop: PeekMessageA on an empty queue and one
+// QueryPerformanceCounter reading, in the headless and console front ends.
+// The console pass includes its readiness check of standard input (here a
+// pipe that stays open and empty, as a player who types nothing).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+void idle_passes(benchmark::State& state) {
+  MSG msg;
+  LARGE_INTEGER now;
+  for (auto _ : state) {
+    BOOL got = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    QueryPerformanceCounter(&now);
+    benchmark::DoNotOptimize(got);
+    benchmark::DoNotOptimize(now);
+  }
+  state.counters["passes/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_IdlePassHeadless(benchmark::State& state) {
+  headless::reset();
+  idle_passes(state);
+  headless::reset();
+}
+BENCHMARK(BM_IdlePassHeadless);
+
+void BM_IdlePassConsole(benchmark::State& state) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    state.SkipWithError("pipe failed");
+    return;
+  }
+  headless::reset();
+  console::set_input_fd(fds[0]);
+  const platform::FrontEnd* fe = platform::console_front_end();
+  platform::set_front_end(fe);
+  fe->open();
+  idle_passes(state);
+  fe->close();
+  console::set_input_fd(0);
+  close(fds[0]);
+  close(fds[1]);
+  headless::reset();
+}
+BENCHMARK(BM_IdlePassConsole);
+
+}  // namespace
