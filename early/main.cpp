@@ -36,9 +36,8 @@ constexpr const char* STARTUP_TEST_TEXTS[] = {
     ". . . . . . . . . . . . . . . . . . . . . .107",
     "This text will go beyond the word wrap on the next output.",
     ".....................................",
-    "TestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTe"
-    "st"
-    "TestTestTestTest",
+    "TestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTestTest"
+    "TestTestTestTestTestTestTestTest",
     "\r\n\r\n\r\n\r\n",
 };
 
