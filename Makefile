@@ -12,7 +12,7 @@ ENSURE     := tools/ensure-packages
 # What building the programs needs (the X11 front end included).
 BUILD_PKGS := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What the tests need on top of that.
-TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind
+TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool imagemagick
 
 .PHONY: all run test build configure deps-build deps-test bench clean
 

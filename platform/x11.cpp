@@ -1093,6 +1093,11 @@ void request_close(HWND hwnd) {
 
 // Events of the core's windows. Input is dropped while a message box is up.
 void handle_event(XEvent& ev) {
+  if (ev.type == MappingNotify) {
+    // The keyboard layout changed: look keys up in the new one.
+    XRefreshKeyboardMapping(&ev.xmapping);
+    return;
+  }
   auto it = g.by_xid.find(ev.xany.window);
   if (it == g.by_xid.end()) return;
   HWND hwnd = it->second;

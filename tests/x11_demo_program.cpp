@@ -5,7 +5,8 @@
 // quit message's code. Two lines do more:
 //   box      shows a message box and prints what it returned and how long the
 //            loop was held (whole seconds)
-//   fill N   appends N numbered lines, for scrolling
+//   fill N   appends N lines, the i-th holding i times "#", so that the
+//            width of a line on the screen tells which one it is
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,7 @@ void run_line(Demo& d, const char* line) {
   } else if (std::strncmp(line, "fill ", 5) == 0) {
     int n = std::atoi(line + 5);
     std::string piece;
-    for (int i = 1; i <= n; ++i) piece += "line " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= n; ++i) piece += std::string(static_cast<size_t>(i), '#') + "\r\n";
     append(d, piece);
   }
 }

@@ -1,0 +1,788 @@
+// The X11 window front end, end to end, under an Xvfb server that each test
+// program starts for itself: the game played through its window with
+// xdotool, the window's properties, what is drawn, closing from outside, and
+// the boxes' behaviour (message box, scroll bar, focus, editing keys) with the
+// small demo program.
+//
+// GoogleTest comes before Xlib, whose macros (None, Bool) would clash with it.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Generous: a loaded machine must never fail these tests by being slow.
+constexpr auto kWindowTimeout = 60s;
+constexpr auto kExitTimeout = 60s;
+constexpr auto kDrawTimeout = 30s;
+
+const fs::path kBin = VORLINDAR_BIN_DIR;
+const fs::path kData = VORLINDAR_TEST_DATA;
+const fs::path kWork = kBin / "tests" / "x11";
+
+// Where the layout puts things, in the main window's coordinates: children sit
+// inside the 2-pixel client edge.
+constexpr int kClient = 2;
+constexpr int kOutX = kClient + 10, kOutY = kClient + 10, kOutW = 770, kOutH = 310;
+constexpr int kInX = kClient + 10, kInY = kClient + 330, kInW = 765, kInH = 18;
+constexpr int kCharW = 7, kLineH = 14, kVisibleLines = 22;
+constexpr int kBarW = 16;
+constexpr int kTextLeft = kOutX + 1;  // the EDIT's margin
+constexpr unsigned long kFacePixel = 0xF0F0F0, kWindowPixel = 0xFFFFFF;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string in_path(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    fs::path p = fs::path(dir) / name;
+    if (!dir.empty() && access(p.c_str(), X_OK) == 0) return p.string();
+  }
+  return {};
+}
+
+// A child process with its standard streams on files.
+struct Child {
+  pid_t pid = -1;
+  fs::path out, err;
+};
+
+Child spawn(const std::vector<std::string>& argv, const fs::path& in, const fs::path& out,
+            const fs::path& err, bool utf8 = false) {
+  Child c{-1, out, err};
+  c.pid = fork();
+  if (c.pid == 0) {
+    // xdotool reads the text it types in the locale's encoding.
+    if (utf8) setenv("LC_ALL", "C.UTF-8", 1);
+    int i = open(in.c_str(), O_RDONLY);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (i < 0 || o < 0 || e < 0) _exit(126);
+    dup2(i, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return c;
+}
+
+// The exit status, or nullopt (after killing it) when it did not end in time.
+std::optional<int> wait_exit(pid_t pid, std::chrono::steady_clock::duration timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+bool still_running(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+int run_tool(const std::vector<std::string>& argv) {
+  fs::path log = kWork / "tool.log";
+  Child c = spawn(argv, "/dev/null", log, log, true);
+  std::optional<int> rc = wait_exit(c.pid, kExitTimeout);
+  return rc ? *rc : -1;
+}
+
+// ---------------------------------------------------------------------------
+// The X server
+// ---------------------------------------------------------------------------
+
+struct Server {
+  pid_t pid = -1;
+  std::string display;
+  std::string skip;  // why nothing can run here
+};
+
+Server& server() {
+  static Server s;
+  return s;
+}
+
+void start_server() {
+  Server& s = server();
+  std::string xvfb = in_path("Xvfb");
+  if (xvfb.empty()) {
+    s.skip = "Xvfb is not installed (make test installs it): the window tests cannot run";
+    return;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    s.skip = "no pipe for Xvfb";
+    return;
+  }
+  s.pid = fork();
+  if (s.pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+          "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c;
+    if (read(fds[0], &c, 1) != 1) break;
+    if (c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    s.skip = "Xvfb did not start";
+    return;
+  }
+  s.display = ":" + number;
+  setenv("DISPLAY", s.display.c_str(), 1);
+}
+
+// Xvfb's keyboard has only the US keys, and xdotool types any other character
+// by rebinding a spare key for a moment, which races with the program's
+// reading of the layout. So the server's layout gets keys of its own for the
+// characters the tests type: é and É on one key (Shift for É), ® and €.
+void add_keys(Display* d) {
+  const KeySym wanted[][2] = {
+      {XK_eacute, XK_Eacute}, {XK_registered, XK_registered}, {XK_EuroSign, XK_EuroSign}};
+  int lo = 0, hi = 0, per = 0;
+  XDisplayKeycodes(d, &lo, &hi);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+  if (!map) return;
+  size_t next = 0;
+  for (int code = hi; code >= lo && next < std::size(wanted); --code) {
+    bool unused = true;
+    for (int i = 0; i < per; ++i) unused &= map[(code - lo) * per + i] == NoSymbol;
+    if (!unused) continue;
+    KeySym syms[2] = {wanted[next][0], wanted[next][1]};
+    XChangeKeyboardMapping(d, code, 2, syms, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(d, False);
+}
+
+void stop_server() {
+  Server& s = server();
+  if (s.pid > 0) {
+    kill(s.pid, SIGTERM);
+    wait_exit(s.pid, 10s);
+  }
+  s.pid = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Looking at windows
+// ---------------------------------------------------------------------------
+
+long cardinal_property(Display* d, Window w, const char* name) {
+  Atom a = XInternAtom(d, name, False), type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(d, w, a, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+          Success &&
+      data && n == 1)
+    value = *reinterpret_cast<long*>(data);
+  if (data) XFree(data);
+  return value;
+}
+
+std::string window_name(Display* d, Window w) {
+  char* name = nullptr;
+  std::string s;
+  if (XFetchName(d, w, &name) && name) s = name;
+  if (name) XFree(name);
+  return s;
+}
+
+// The viewable top-level window of process `pid` named `title`.
+Window find_window(Display* d, pid_t pid, const std::string& title,
+                   std::chrono::steady_clock::duration timeout = kWindowTimeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
+      for (unsigned i = 0; i < n && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable) continue;
+        if (cardinal_property(d, kids[i], "_NET_WM_PID") == pid && window_name(d, kids[i]) == title)
+          found = kids[i];
+      }
+      if (kids) XFree(kids);
+    }
+    if (found) return found;
+    std::this_thread::sleep_for(20ms);
+  }
+  return 0;
+}
+
+struct Image {
+  XImage* img = nullptr;
+  ~Image() {
+    if (img) XDestroyImage(img);
+  }
+  unsigned long at(int x, int y) const { return XGetPixel(img, x, y) & 0xFFFFFF; }
+};
+
+std::unique_ptr<Image> grab(Display* d, Window w) {
+  auto im = std::make_unique<Image>();
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return im;
+  im->img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                      AllPlanes, ZPixmap);
+  return im;
+}
+
+// The ink of one text line of the output box: the columns with pixels other
+// than the background, as [first, last] in pixels from the text's left edge;
+// {-1, -1} when the line is blank.
+std::pair<int, int> line_ink(const Image& im, int row) {
+  int first = -1, last = -1;
+  for (int y = kOutY + row * kLineH; y < kOutY + (row + 1) * kLineH; ++y)
+    for (int x = kOutX; x < kOutX + kOutW - kBarW; ++x)
+      if (im.at(x, y) != kFacePixel) {
+        if (first < 0 || x - kTextLeft < first) first = x - kTextLeft;
+        last = std::max(last, x - kTextLeft);
+      }
+  return {first, last};
+}
+
+// How many cells of text a line of the output box shows (by its ink).
+int cells_shown(const Image& im, int row) {
+  auto [first, last] = line_ink(im, row);
+  return last < 0 ? 0 : last / kCharW + 1;
+}
+
+// Pixels of the input box's text area that are not its background.
+int input_ink(const Image& im) {
+  int n = 0;
+  for (int y = kInY + 1; y < kInY + kInH - 1; ++y)
+    for (int x = kInX + 1; x < kInX + kInW - 1; ++x)
+      if (im.at(x, y) != kWindowPixel) ++n;
+  return n;
+}
+
+bool wait_until(Display* d, Window w, const std::function<bool(const Image&)>& ok,
+                std::chrono::steady_clock::duration timeout = kDrawTimeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    auto im = grab(d, w);
+    if (im->img && ok(*im)) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+void send_close(Display* d, Window w) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &ev);
+  XSync(d, False);
+}
+
+// The transcript's text before the first typed line: the opening scene.
+std::string opening_of(const std::string& transcript) {
+  size_t at = transcript.find("\r\n>");
+  return at == std::string::npos ? transcript : transcript.substr(0, at + 2);
+}
+
+const char kFarewell[] = "\nPress Enter to quit...";
+
+// ---------------------------------------------------------------------------
+// Fixture
+// ---------------------------------------------------------------------------
+
+class X11Window : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fs::create_directories(kWork);
+    start_server();
+    if (Display* d = server().skip.empty() ? XOpenDisplay(server().display.c_str()) : nullptr) {
+      add_keys(d);
+      XCloseDisplay(d);
+    }
+  }
+  static void TearDownTestSuite() { stop_server(); }
+
+  void SetUp() override {
+    if (!server().skip.empty()) GTEST_SKIP() << server().skip;
+    ASSERT_FALSE(in_path("xdotool").empty()) << "xdotool is not installed (make test installs it)";
+    d_ = XOpenDisplay(server().display.c_str());
+    ASSERT_NE(d_, nullptr) << "cannot open " << server().display;
+    name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name_)
+      if (c == '/') c = '_';
+  }
+  void TearDown() override {
+    if (child_.pid > 0 && still_running(child_.pid)) {
+      kill(child_.pid, SIGKILL);
+      wait_exit(child_.pid, 10s);
+    }
+    if (d_) XCloseDisplay(d_);
+  }
+
+  // Starts a program in the window front end and waits for its window.
+  Window start(const fs::path& exe, const fs::path& input = "/dev/null",
+               const char* title = "vorlindar") {
+    child_ = spawn({exe.string(), "--window"}, input, kWork / (name_ + ".out"),
+                   kWork / (name_ + ".err"));
+    Window w = find_window(d_, child_.pid, title);
+    if (!w) ADD_FAILURE() << exe << ": no window \"" << title << "\" appeared";
+    return w;
+  }
+  std::optional<int> finish() {
+    std::optional<int> rc = wait_exit(child_.pid, kExitTimeout);
+    child_.pid = -1;
+    return rc;
+  }
+  std::string out() const { return read_file(child_.out); }
+  std::string err() const { return read_file(child_.err); }
+
+  int xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return run_tool(args);
+  }
+  int type(Window w, const std::string& text) {
+    fs::path f = kWork / (name_ + ".keys");
+    std::ofstream(f, std::ios::binary) << text;
+    return xdotool(
+        {"windowfocus", "--sync", std::to_string(w), "type", "--delay", "1", "--file", f.string()});
+  }
+  int keys(Window w, std::vector<std::string> names) {
+    names.insert(names.begin(), {"windowfocus", "--sync", std::to_string(w), "key"});
+    return xdotool(names);
+  }
+
+  Display* d_ = nullptr;
+  Child child_;
+  std::string name_;
+};
+
+const fs::path kGame = kBin / "src" / "vorlindar";
+const fs::path kEarly = kBin / "early" / "vorlindar-early";
+const fs::path kDemo = kBin / "tests" / "x11_demo_program";
+
+// ---------------------------------------------------------------------------
+// The console's transcripts, played through the window
+// ---------------------------------------------------------------------------
+
+struct Session {
+  std::string name;  // the script's stem in the test data
+};
+
+std::vector<Session> sessions() {
+  std::vector<Session> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(kData, ec))
+    if (e.path().extension() == ".in" &&
+        fs::exists(fs::path(e.path()).replace_extension(".expected")))
+      out.push_back({e.path().stem().string()});
+  std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  return out;
+}
+
+class X11Transcript : public X11Window, public ::testing::WithParamInterface<Session> {};
+
+// The typed session must end before the game's clock can bring a goblin in
+// (5 seconds after start). A machine so slow that one came is not a fault: the
+// run is repeated; a goblin in every attempt is.
+TEST_P(X11Transcript, StandardOutputIsTheConsoleTranscript) {
+  const std::string& s = GetParam().name;
+  fs::path exe = s.rfind("early", 0) == 0 ? kEarly : kGame;
+  std::string script = read_file(kData / (s + ".in"));
+  std::string expected = read_file(kData / (s + ".expected"));
+  ASSERT_FALSE(script.empty());
+  std::string got;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    Window w = start(exe);
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_EQ(type(w, script), 0);
+    // Scripts that do not quit are ended as the console's end of input ends
+    // them: by closing the window.
+    if (script.find("quit\n") == std::string::npos) send_close(d_, w);
+    std::optional<int> rc = finish();
+    ASSERT_TRUE(rc.has_value()) << "the run did not end";
+    got = out();
+    if (got == expected || got.find("wanders into the room") == std::string::npos) break;
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, X11Transcript, ::testing::ValuesIn(sessions()),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(X11Transcript);
+
+// ---------------------------------------------------------------------------
+// The game's window
+// ---------------------------------------------------------------------------
+
+TEST_F(X11Window, GameWindowHasItsTitleSizeAndCloseProtocol) {
+  Window w = start(kGame);
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(window_name(d_, w), "vorlindar");
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(d_, w, &a));
+  EXPECT_EQ(a.width, 800);
+  EXPECT_EQ(a.height, 400);
+  int x = -1, y = -1;
+  Window child;
+  XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(d_, w, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & (USPosition | PPosition));
+  EXPECT_EQ(hints.x, 0);
+  EXPECT_EQ(hints.y, 0);
+  EXPECT_EQ(hints.width, 800);
+  EXPECT_EQ(hints.height, 400);
+  Atom* protocols = nullptr;
+  int n = 0;
+  ASSERT_TRUE(XGetWMProtocols(d_, w, &protocols, &n));
+  bool deletes = false;
+  for (int i = 0; i < n; ++i) deletes |= protocols[i] == XInternAtom(d_, "WM_DELETE_WINDOW", False);
+  if (protocols) XFree(protocols);
+  EXPECT_TRUE(deletes);
+  send_close(d_, w);
+  EXPECT_EQ(finish(), std::optional<int>(0));
+}
+
+// After `look`: a screenshot under the build folder; every line of the output
+// box that holds text shows ink within its own cells and every empty line
+// none; the input box is empty again. Then Escape ends the run.
+TEST_F(X11Window, LookIsDrawnThenEscapeEndsTheRun) {
+  std::string transcript = read_file(kData / "gear.expected");
+  std::string opening = opening_of(transcript);
+  size_t look = transcript.find("\r\n>look\r\n");
+  ASSERT_NE(look, std::string::npos);
+  size_t look_end = transcript.find("\r\n\r\n>", look + 2);
+  ASSERT_NE(look_end, std::string::npos);
+  // The box: the opening, the echo, look's answer and the loop's blank lines.
+  std::string box = opening + transcript.substr(look + 2, look_end + 4 - (look + 2));
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = box.find('\n', from)) != std::string::npos; from = at + 1) {
+    std::string l = box.substr(from, at - from);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  lines.push_back(box.substr(from));
+  ASSERT_LT(lines.size(), static_cast<size_t>(kVisibleLines));
+  auto drawn = [&](const Image& im) {
+    if (input_ink(im) > kInH) return false;  // more than the caret: not cleared yet
+    for (int row = 0; row < kVisibleLines; ++row) {
+      auto [first, last] = line_ink(im, row);
+      const std::string text = row < static_cast<int>(lines.size()) ? lines[row] : "";
+      size_t lead = text.find_first_not_of(' ');
+      if (lead == std::string::npos) {
+        if (last >= 0) return false;
+      } else if (first < static_cast<int>(lead) * kCharW - 1 || last < 0 ||
+                 last > static_cast<int>(text.size()) * kCharW) {  // a pixel of overhang
+        return false;
+      }
+    }
+    return true;
+  };
+  // As with the transcripts, a goblin that came because the machine was slow
+  // makes the attempt void.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    Window w = start(kGame);
+    ASSERT_NE(w, 0u);
+    ASSERT_EQ(type(w, "look\n"), 0);
+    bool ok = wait_until(d_, w, drawn, 10s);
+    fs::path shot = kWork / "look.png";
+    if (!in_path("import").empty())
+      run_tool({"import", "-window", std::to_string(w), shot.string()});
+    ASSERT_EQ(keys(w, {"Escape"}), 0);
+    std::optional<int> rc = finish();
+    ASSERT_TRUE(rc.has_value()) << "Escape did not end the run";
+    std::string o = out();
+    if (attempt < 3 && o != box + kFarewell && o.find("wanders into the room") != std::string::npos)
+      continue;
+    EXPECT_TRUE(ok) << "the output box does not show the transcript's lines; see " << shot;
+    EXPECT_TRUE(fs::exists(shot)) << "no screenshot (ImageMagick's import)";
+    // The last message taken was Escape's own (its WM_CHAR or key release).
+    EXPECT_EQ(*rc, 27);
+    EXPECT_EQ(o, box + kFarewell);
+    break;
+  }
+}
+
+// Closing from outside: the window manager's close request (WM_DELETE_WINDOW)
+// and a client that destroys the window both end the run through WM_CLOSE,
+// with exit code 0. Standard input is not read during the run: its line is
+// never typed.
+struct Closer {
+  const char* name;
+  bool destroy;  // xdotool windowclose instead of the close request
+};
+
+class X11Close : public X11Window, public ::testing::WithParamInterface<Closer> {};
+
+TEST_P(X11Close, ClosingTheWindowEndsTheRun) {
+  fs::path input = kWork / (name_ + ".stdin");
+  std::ofstream(input, std::ios::binary) << "look\n";
+  const std::string expected = opening_of(read_file(kData / "gear.expected")) + kFarewell;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    Window w = start(kGame, input);
+    ASSERT_NE(w, 0u);
+    // Let the opening scene be drawn, so that the run is well under way.
+    ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+    if (GetParam().destroy)
+      ASSERT_EQ(xdotool({"windowclose", std::to_string(w)}), 0);
+    else
+      send_close(d_, w);
+    EXPECT_EQ(finish(), std::optional<int>(0));
+    std::string o = out();
+    if (attempt < 3 && o != expected && o.find("wanders into the room") != std::string::npos)
+      continue;  // a slow machine let a goblin in
+    EXPECT_EQ(o, expected);
+    break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, X11Close,
+                         ::testing::Values(Closer{"CloseRequest", false},
+                                           Closer{"DestroyedByAnotherClient", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The boxes, with the demo program
+// ---------------------------------------------------------------------------
+
+// Typing through the keyboard layout and the input box's editing keys; each
+// case is typed, then Enter, and the echo on standard output is compared.
+struct Typing {
+  const char* name;
+  std::vector<std::vector<std::string>> steps;  // {"type", text} or key names
+  std::string echo;
+};
+
+class X11Typing : public X11Window, public ::testing::WithParamInterface<Typing> {};
+
+TEST_P(X11Typing, InputBoxEditsAsTheSystemControl) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  for (const auto& step : GetParam().steps) {
+    if (step[0] == "type")
+      ASSERT_EQ(type(w, step[1]), 0);
+    else
+      ASSERT_EQ(keys(w, step), 0);
+  }
+  ASSERT_EQ(keys(w, {"Return", "Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+  EXPECT_EQ(out(), "Demo ready.\r\n>" + GetParam().echo + "\r\nexit 27\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, X11Typing,
+    ::testing::Values(Typing{"Shifted",
+                             {{"type", "Look At: \"Goblin\" #2 (first)?"}},
+                             "Look At: \"Goblin\" #2 (first)?"},
+                      // The code page's bytes: Latin-1 letters and signs, and the euro of 1252.
+                      Typing{"CodePage",
+                             {{"type", "\xc3\x89t\xc3\xa9 \xc2\xae \xe2\x82\xac"}},
+                             "\xc9t\xe9 \xae \x80"},
+                      Typing{"BackspaceAndDelete",
+                             {{"type", "abcd"}, {"Left", "Left", "BackSpace"}, {"Home", "Delete"}},
+                             "cd"},
+                      Typing{"HomeEndInsertAtCaret",
+                             {{"type", "bc"}, {"Home"}, {"type", "a"}, {"End"}, {"type", "d"}},
+                             "abcd"},
+                      // 765 pixels less border and margins hold 95 cells of the default font.
+                      Typing{
+                          "WidthLimit", {{"type", std::string(120, 'w')}}, std::string(95, 'w')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Clicking the output box gives it the focus; the next key (not Enter or
+// Escape) is the loop's cue to put the focus back on the input box, and since
+// that key itself went to the read-only box, only the keys after it are typed.
+TEST_F(X11Window, ClickFocusesAndTheLoopRestoresTheInputBox) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(kOutX + 100),
+                     std::to_string(kOutY + 100), "click", "1"}),
+            0);
+  ASSERT_EQ(type(w, "xlook\n"), 0);
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+  EXPECT_EQ(out(), "Demo ready.\r\n>look\r\nexit 27\n");
+}
+
+// The scroll bar: ES_AUTOVSCROLL shows the newest lines, then the wheel, the
+// arrow, the track and the thumb move the view. Line i of `fill` shows i cells.
+TEST_F(X11Window, ScrollBarWheelArrowsTrackAndThumb) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(type(w, "fill 40\n"), 0);
+  // 43 lines (the ready line, the echo, 40 lines, the empty last one) in 22:
+  // the last page is shown, from line 21, which is fill's line 20.
+  auto first_shown_is = [&](int cells) {
+    return wait_until(d_, w, [&](const Image& im) { return cells_shown(im, 0) == cells; });
+  };
+  EXPECT_TRUE(first_shown_is(20)) << "not scrolled to the newest text";
+  const int bar_x = kOutX + kOutW - kBarW / 2;
+  auto at = [&](int x, int y) {
+    return std::vector<std::string>{"mousemove", "--window", std::to_string(w), std::to_string(x),
+                                    std::to_string(y)};
+  };
+  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  ASSERT_EQ(xdotool(with(at(kOutX + 200, kOutY + 100), {"click", "4"})), 0);
+  EXPECT_TRUE(first_shown_is(17)) << "the wheel scrolls three lines";
+  ASSERT_EQ(xdotool(with(at(bar_x, kOutY + 5), {"click", "1"})), 0);
+  EXPECT_TRUE(first_shown_is(16)) << "the up arrow scrolls one line";
+  ASSERT_EQ(xdotool(with(at(kOutX + 200, kOutY + 100), {"click", "5"})), 0);
+  EXPECT_TRUE(first_shown_is(19)) << "the wheel scrolls back down";
+  // The thumb is below the top of the track: a click there pages up to the top.
+  ASSERT_EQ(xdotool(with(at(bar_x, kOutY + kBarW + 2), {"click", "1"})), 0);
+  EXPECT_TRUE(wait_until(d_, w, [&](const Image& im) {
+    return cells_shown(im, 0) > 0 && line_ink(im, 0).first == 0 && cells_shown(im, 2) == 1;
+  })) << "a click on the track pages up";
+  // Drag the thumb from the top of the track to the bottom: the last page.
+  ASSERT_EQ(xdotool(with(at(bar_x, kOutY + kBarW + 5), {"mousedown", "1"})), 0);
+  ASSERT_EQ(xdotool(with(at(bar_x, kOutY + kOutH / 2), {})), 0);
+  ASSERT_EQ(xdotool(with(at(bar_x, kOutY + kOutH - 1), {"mouseup", "1"})), 0);
+  EXPECT_TRUE(first_shown_is(20)) << "dragging the thumb down shows the last page";
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+}
+
+// MessageBoxA: a window "Error" on top that holds the loop (keys for the main
+// window are not taken meanwhile) and returns IDOK when dismissed; the time it
+// was up is seen by the next counter reading.
+struct Dismissal {
+  const char* name;
+  bool click;  // click OK instead of pressing the key
+  const char* key;
+};
+
+class X11MessageBox : public X11Window, public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(X11MessageBox, BlocksTheLoopUntilDismissed) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(type(w, "box\n"), 0);
+  Window box = find_window(d_, child_.pid, "Error");
+  ASSERT_NE(box, 0u) << "no message box";
+  ASSERT_EQ(type(w, "ignored\n"), 0);  // the main window takes no input now
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(still_running(child_.pid));
+  if (GetParam().click) {
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d_, box, &a));
+    // OK sits at the bottom right: 12 pixels in, 11 up, 75 by 23.
+    ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(box), std::to_string(a.width - 40),
+                       std::to_string(a.height - 20), "click", "1"}),
+              0);
+  } else {
+    ASSERT_EQ(keys(box, {GetParam().key}), 0);
+  }
+  ASSERT_EQ(type(w, "after\n"), 0);
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+  std::string o = out();
+  EXPECT_EQ(o.find("ignored"), std::string::npos) << o;
+  EXPECT_NE(o.find(">box\r\nbox returned 1 after "), std::string::npos) << o;
+  EXPECT_EQ(o.find("after 0s"), std::string::npos) << "the time the box was up is not counted";
+  EXPECT_NE(o.find(">after\r\n"), std::string::npos) << o;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, X11MessageBox,
+                         ::testing::Values(Dismissal{"Enter", false, "Return"},
+                                           Dismissal{"Escape", false, "Escape"},
+                                           Dismissal{"ClickOk", true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --window insists on the window: with no display it fails with a message.
+TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
+  fs::create_directories(kWork);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", ":65000", 1);
+    int o = open((kWork / "nodisplay.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int i = open("/dev/null", O_RDONLY);
+    dup2(i, 0);
+    dup2(o, 1);
+    dup2(o, 2);
+    execl(kGame.c_str(), "vorlindar", "--window", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::optional<int> rc = wait_exit(pid, kExitTimeout);
+  ASSERT_TRUE(rc.has_value());
+  EXPECT_NE(*rc, 0);
+  EXPECT_NE(read_file(kWork / "nodisplay.err").find("cannot open the X display \":65000\""),
+            std::string::npos);
+}
+
+}  // namespace
