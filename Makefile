@@ -13,8 +13,12 @@ ENSURE     := tools/ensure-packages
 BUILD_PKGS := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What the tests need on top of that.
 TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool imagemagick
+# The 32-bit Windows cross compiler, and what runs its programs in the tests.
+WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
+WINE_PKGS  := wine wine32:i386 xvfb xdotool
+WIN_BUILD  ?= build-windows
 
-.PHONY: all run test build configure deps-build deps-test bench clean
+.PHONY: all run test build configure deps-build deps-test bench clean windows
 
 all: build
 
@@ -23,6 +27,7 @@ deps-build:
 
 deps-test: deps-build
 	@$(ENSURE) $(TEST_PKGS)
+	@$(ENSURE) $(WIN_PKGS) $(WINE_PKGS) || echo "The Windows cross compiler or Wine could not be installed: the Windows tests will be skipped."
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -40,6 +45,11 @@ test: deps-test
 
 bench: deps-test build
 	./$(BUILD)/bench/vorlindar_bench
+
+windows:
+	@$(ENSURE) cmake make $(WIN_PKGS)
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
