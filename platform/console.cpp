@@ -216,6 +216,8 @@ struct Console {
 
 Console g;
 int g_requested_fd = 0;
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 volatile sig_atomic_t g_close_requests = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
@@ -325,6 +327,8 @@ ssize_t cookie_read(void*, char* data, size_t n) {
   // The game's own read at the end: the terminal behaves as usual again.
   if (g.wrapped_out) std::fflush(stdout);
   restore_terminal();
+  // Ctrl-C at that read ends the program, as it would anywhere else.
+  for (int sig : kCloseSignals) signal(sig, SIG_DFL);
   for (;;) {
     ssize_t r = ::read(g.in_fd, data, n);
     if (r < 0 && errno == EINTR) continue;
@@ -383,9 +387,6 @@ void on_resize(int) {
   g_resized = 1;
 }
 
-constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-
 void install(int sig, void (*handler)(int)) {
   struct sigaction sa {};
   sa.sa_handler = handler;
@@ -426,7 +427,7 @@ void console_poll() {
     if (g_continued) {
       g_continued = 0;
       g.prompt_drawn = false;
-      apply_raw();
+      if (g.raw) apply_raw();
       g.prompt_dirty = true;
     }
   }

@@ -443,4 +443,29 @@ TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
   EXPECT_LT(tail.find('z'), tail.find("got z")) << tail;
 }
 
+TEST(ConsoleTerminal, CtrlCClosesTheWindowAndAtTheLastReadEndsTheProgram) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    unsetenv("DISPLAY");
+    execl(kEcho.c_str(), kEcho.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[]")) << seen;
+  ASSERT_EQ(write(master, "\x03", 1), 1);  // the terminal's interrupt character
+  ASSERT_TRUE(read_until(master, seen, "closed")) << seen;
+  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(write(master, "\x03", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
 }  // namespace
