@@ -221,6 +221,9 @@ int edit_visible_lines(HWND hwnd);
 // Multi-line EDIT: the wrapped lines (at least one); valid until text/font change.
 std::span<const LineSpan> edit_lines(HWND hwnd);
 int edit_line_count(HWND hwnd);
+// Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and
+// edit_set_first_visible_line clamp to it, so the last page stays full;
+// SetWindowTextA shows the text from line 0 again, as the system's control does.
 int edit_first_visible_line(HWND hwnd);
 // Caret and selection as byte offsets (sel_begin <= sel_end; caret is one end).
 size_t edit_caret(HWND hwnd);

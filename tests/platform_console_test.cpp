@@ -468,4 +468,36 @@ TEST(ConsoleTerminal, CtrlCClosesTheWindowAndAtTheLastReadEndsTheProgram) {
   EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
 
+TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
+  char path[] = "/tmp/platform_console_stdout_XXXXXX";
+  int out = mkstemp(path);
+  ASSERT_GE(out, 0);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out, 1);
+    close(out);
+    unsetenv("DISPLAY");
+    execl(kEcho.c_str(), kEcho.c_str(), "--console", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  ASSERT_EQ(write(master, "ab", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Kab")) << seen;  // drawn on the terminal
+  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(write(master, "q\r", 2), 2);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  lseek(out, 0, SEEK_SET);
+  std::string file = read_all(out);
+  close(out);
+  unlink(path);
+  EXPECT_EQ(file, "cmd=[--console]\n>ab\nbye\ngot q\n");
+}
+
 }  // namespace
