@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct WriteCase {
   uint32_t column_after;
   int lines_added;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 const std::string DESCRIPTION =
     "A large mahogany table sits in the center of the room.  Two dwarves are arguing about metals "
