@@ -217,7 +217,11 @@ struct Console {
 Console g;
 int g_requested_fd = 0;
 constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Signals whose default action ends the process: the terminal is given back
+// first (SIGKILL and SIGSTOP cannot be caught).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGABRT, SIGQUIT,
+                                 SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU, SIGXFSZ,
+                                 SIGSYS,  SIGTRAP, SIGPROF, SIGVTALRM};
 volatile sig_atomic_t g_close_requests = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;

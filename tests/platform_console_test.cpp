@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -406,7 +407,7 @@ tcflag_t lflag(int master) {
 TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   if (pid == 0) {
     unsetenv("DISPLAY");
     execl(kEcho.c_str(), kEcho.c_str(), "--console", static_cast<char*>(nullptr));
@@ -446,7 +447,7 @@ TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
 TEST(ConsoleTerminal, CtrlCClosesTheWindowAndAtTheLastReadEndsTheProgram) {
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   if (pid == 0) {
     unsetenv("DISPLAY");
     execl(kEcho.c_str(), kEcho.c_str(), static_cast<char*>(nullptr));
@@ -474,7 +475,7 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   ASSERT_GE(out, 0);
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   if (pid == 0) {
     dup2(out, 1);
     close(out);
@@ -498,6 +499,41 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   close(out);
   unlink(path);
   EXPECT_EQ(file, "cmd=[--console]\n>ab\nbye\ngot q\n");
+}
+
+TEST(ConsoleTerminal, SignalsCloseTheWindowOrGiveTheTerminalBackBeforeEnding) {
+  struct Case {
+    int sig;
+    bool closes;  // otherwise the signal ends the program
+  };
+  for (Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGUSR1, false},
+                 Case{SIGSEGV, false}, Case{SIGPIPE, false}}) {
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    if (pid == 0) {
+      unsetenv("DISPLAY");
+      execl(kEcho.c_str(), kEcho.c_str(), "--console", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+    ASSERT_FALSE(lflag(master) & ICANON);
+    kill(pid, c.sig);
+    if (c.closes) {
+      EXPECT_TRUE(read_until(master, seen, "closed")) << c.sig << seen;
+      kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!c.closes) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.sig;
+      EXPECT_EQ(WTERMSIG(status), c.sig);
+      EXPECT_TRUE(lflag(master) & ICANON) << c.sig;
+      EXPECT_TRUE(lflag(master) & ECHO) << c.sig;
+    }
+    close(master);
+  }
 }
 
 }  // namespace
