@@ -283,15 +283,23 @@ size_t edit_limit(const Window& w) {
   return kDefaultEditLimit;
 }
 
+// Length of the shared start of two texts, compared a block at a time with
+// memcmp (which runs at memory speed) before the last block byte by byte.
+size_t common_prefix(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  while (i + 4096 <= n && std::memcmp(a + i, b + i, 4096) == 0) i += 4096;
+  while (i + 64 <= n && std::memcmp(a + i, b + i, 64) == 0) i += 64;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 // Replaces the text of any window. For a multi-line EDIT only the part after
 // the shared prefix is copied and re-wrapped, so setting a long history plus a
 // new piece costs one comparison pass and the copy of the piece.
 void replace_text(Window& w, const char* text) {
   if (!text) text = "";
   size_t len = std::strlen(text);
-  size_t prefix = 0;
-  size_t common = std::min(len, w.text.size());
-  while (prefix < common && w.text[prefix] == text[prefix]) ++prefix;
+  size_t prefix = common_prefix(w.text.data(), text, std::min(len, w.text.size()));
   w.text.resize(prefix);
   w.text.append(text + prefix, len - prefix);
   if (w.edit) {
