@@ -79,8 +79,8 @@ TEST_F(AllocationFaults, ARuleWithACountFailsOnlyThatAllocation) {
 }
 
 TEST_F(AllocationFaults, RulesThatDoNotFitFailNothing) {
-  for (const char* rules : {"", "creatures", "creatur", "item:", "item:x", "item:3", "room:0",
-                            ",", "spawn"}) {
+  for (const char* rules :
+       {"", "creatures", "creatur", "item:", "item:x", "item:3", "room:0", ",", "spawn"}) {
     reset_allocation_counts();
     fail(rules);
     testing::internal::CaptureStderr();
@@ -95,9 +95,9 @@ TEST_F(AllocationFaults, RulesThatDoNotFitFailNothing) {
     EXPECT_NE(other, nullptr) << rules;
     EXPECT_NE(room, nullptr) << rules;
     EXPECT_NE(group, nullptr) << rules;
-    for (void* record : {static_cast<void*>(creature), static_cast<void*>(item),
-                         static_cast<void*>(other), static_cast<void*>(room),
-                         static_cast<void*>(group)}) {
+    for (void* record :
+         {static_cast<void*>(creature), static_cast<void*>(item), static_cast<void*>(other),
+          static_cast<void*>(room), static_cast<void*>(group)}) {
       release_record(record);
     }
   }

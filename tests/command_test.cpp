@@ -170,6 +170,36 @@ TEST(GearCommands, DoNothingWithoutAPlayer) {
             "");
 }
 
+// The gear templates ask nothing of the records but the shared field names,
+// so that the early edition's smaller records work with them too.
+struct MiniItem {
+  char name[8];
+  char description[32];
+  MiniItem* next;
+};
+struct MiniCreature {
+  MiniItem* right_hand;
+  MiniItem* left_hand;
+  MiniItem* inventory;
+  MiniItem* equipment;
+};
+
+TEST(GearTemplates, WorkOnOtherRecordsWithTheSameFieldNames) {
+  MiniItem cap = {"cap", "a felt cap", nullptr};
+  MiniItem cloak = {"cloak", "a grey cloak", &cap};
+  MiniItem staff = {"staff", "an oak staff", nullptr};
+  MiniCreature player = {&staff, nullptr, nullptr, &cloak};
+  EXPECT_EQ(written_by([&](HWND box) { command_equipment(box, &player); }),
+            "You are wearing a grey cloak and a felt cap.");
+  EXPECT_EQ(written_by([&](HWND box) { command_inventory(box, &player); }),
+            "You are wearing nothing.\r\nYou are holding an oak staff in your right hand and "
+            "nothing in your left.");
+  EXPECT_EQ(written_by([&](HWND box) { command_swap(box, &player); }),
+            "You move staff to your left hand.");
+  EXPECT_EQ(player.left_hand, &staff);
+  EXPECT_EQ(player.right_hand, nullptr);
+}
+
 TEST(Swap, MovesItemsBetweenTheHandsAndNamesThemByKeyword) {
   Scene scene;
   Item* boots = scene.player->right_hand;
@@ -616,7 +646,7 @@ TEST(Attack, ABowNeedsBothHands) {
       const std::string step = std::string("Attack speed = ") + c.weapon_step +
                                " (after applying weapon weight & strength modifier)\r\n";
       EXPECT_NE(text.find(step), std::string::npos) << c.what << "\n" << text;
-      EXPECT_EQ(text.rfind("To hit chance = ", std::string::npos) != std::string::npos, true);
+      EXPECT_NE(text.find("To hit chance = "), std::string::npos) << c.what;
     }
   }
 }
