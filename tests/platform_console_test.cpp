@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <random>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -106,6 +107,28 @@ TEST(ConsoleDecoder, EveryCutGivesTheSameKeys) {
     std::vector<std::string> bytes_one_by_one;
     for (char b : c.bytes) bytes_one_by_one.push_back(std::string(1, b));
     EXPECT_EQ(decode(bytes_one_by_one, true), c.keys) << c.what << " byte by byte";
+  }
+}
+
+// Random input, dense in the bytes that make sequences: any cut into reads
+// decodes as the whole does.
+TEST(ConsoleDecoder, RandomInputDecodesTheSameWhateverTheChunks) {
+  const std::string alphabet =
+      std::string("\x1b\x1b\x1b[[OO0123456789;;~~ABCDHFx\r\n\x7f\x08\xe9", 33) +
+      std::string(1, '\0');
+  std::mt19937 rng(2026);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    size_t n = rng() % 40;
+    for (size_t i = 0; i < n; ++i) bytes += alphabet[rng() % alphabet.size()];
+    std::vector<Key> whole = decode({bytes}, true);
+    std::vector<std::string> chunks;
+    for (size_t at = 0; at < bytes.size();) {
+      size_t len = 1 + rng() % 5;
+      chunks.push_back(bytes.substr(at, len));
+      at += len;
+    }
+    ASSERT_EQ(decode(chunks, true), whole) << testing::PrintToString(bytes);
   }
 }
 
