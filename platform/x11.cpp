@@ -54,6 +54,7 @@
 
 #include "platform/frontend.h"
 #include "platform/win32.h"
+#include "platform/x11_counts.h"
 
 namespace platform {
 namespace {
@@ -211,6 +212,7 @@ struct X11 {
   ScrollAction scroll;
   bool in_modal = false;
   bool close_after_modal = false;
+  X11Counts counts;
 };
 
 X11 g;
@@ -410,6 +412,7 @@ void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int basel
 void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int width,
                const ShownLine& line) {
   const int cw = font.cell.char_width, lh = font.cell.line_height;
+  ++g.counts.lines;
   fill(w, background, x, y, width, lh);
   if (line.sel_from >= 0 && line.sel_to > line.sel_from) {
     int sx = x + static_cast<int>(line.sel_from) * cw;
@@ -455,6 +458,7 @@ void draw_scroll_bar(HWND hwnd, XWin& w, bool force) {
                      g.scroll.hwnd == hwnd ? static_cast<int>(g.scroll.part) : 0};
   if (!force && now == w.bar) return;
   w.bar = now;
+  ++g.counts.scroll_bars;
   BarGeometry b = bar_geometry(hwnd, w);
   fill(w, kTrack, b.x, b.top, kScrollBarPx, b.bottom - b.top);
   bool enabled = b.thumb_len > 0;
@@ -558,6 +562,7 @@ void draw_plain(HWND hwnd, XWin& w) {
 
 void draw_window(HWND hwnd, XWin& w) {
   if (w.gone || !w.draw) return;
+  if (w.full) ++g.counts.frames;
   if (is_multiline_edit(hwnd))
     draw_multiline(hwnd, w);
   else if (is_edit(hwnd))
@@ -575,6 +580,7 @@ void draw_dirty() {
     if (w && w->dirty && window_visible(hwnd)) draw_window(hwnd, *w);
   }
   XFlush(g.dpy);
+  ++g.counts.flushes;
 }
 
 // ---------------------------------------------------------------------------
@@ -1449,6 +1455,13 @@ const FrontEnd kX11{
 };
 
 }  // namespace
+
+X11Counts x11_counts() {
+  if (!usable()) return X11Counts{};
+  X11Counts c = g.counts;
+  c.requests = NextRequest(g.dpy);
+  return c;
+}
 
 const FrontEnd* x11_front_end() {
   return &kX11;

@@ -7,6 +7,10 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would clash with it.
 #include <gtest/gtest.h>
 
+#include "platform/frontend.h"
+#include "platform/win32.h"
+#include "platform/x11_counts.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -442,6 +446,10 @@ std::vector<Session> sessions() {
   return out;
 }
 
+void PrintTo(const Session& s, std::ostream* os) {
+  *os << s.name;
+}
+
 class X11Transcript : public X11Window, public ::testing::WithParamInterface<Session> {};
 
 // The typed session must end before the game's clock can bring a goblin in
@@ -585,6 +593,10 @@ struct Closer {
   bool destroy;  // xdotool windowclose instead of the close request
 };
 
+void PrintTo(const Closer& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class X11Close : public X11Window, public ::testing::WithParamInterface<Closer> {};
 
 TEST_P(X11Close, ClosingTheWindowEndsTheRun) {
@@ -625,6 +637,10 @@ struct Typing {
   std::vector<std::vector<std::string>> steps;  // {"type", text} or key names
   std::string echo;
 };
+
+void PrintTo(const Typing& t, std::ostream* os) {
+  *os << t.name;
+}
 
 class X11Typing : public X11Window, public ::testing::WithParamInterface<Typing> {};
 
@@ -727,6 +743,10 @@ struct Dismissal {
   const char* key;
 };
 
+void PrintTo(const Dismissal& d, std::ostream* os) {
+  *os << d.name;
+}
+
 class X11MessageBox : public X11Window, public ::testing::WithParamInterface<Dismissal> {};
 
 TEST_P(X11MessageBox, BlocksTheLoopUntilDismissed) {
@@ -783,6 +803,218 @@ TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
   EXPECT_NE(*rc, 0);
   EXPECT_NE(read_file(kWork / "nodisplay.err").find("cannot open the X display \":65000\""),
             std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The front end inside this process: what it draws and sends, and the keys
+// it hands to the core
+// ---------------------------------------------------------------------------
+
+LRESULT CALLBACK layer_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+class X11Layer : public X11Window {
+ protected:
+  void SetUp() override {
+    X11Window::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fe_ = platform::find_front_end("x11");
+    ASSERT_NE(fe_, nullptr);
+    ASSERT_TRUE(fe_->open());
+    platform::set_front_end(fe_);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = layer_proc;
+    wc.lpszClassName = "vorlindar";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
+                            800, 400, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(main_, SW_SHOWDEFAULT);
+    UpdateWindow(main_);
+    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
+                             main_, nullptr, nullptr, nullptr);
+    output_ = CreateWindowExA(
+        0, "EDIT", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+        770, 310, main_, nullptr, nullptr, nullptr);
+    HFONT font = CreateFontA(14, 7, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0,
+                             0, "Courier New");
+    SendMessageA(output_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SetFocus(input_);
+    xid_ = find_window(d_, getpid(), "vorlindar");
+    ASSERT_NE(xid_, 0u);
+    settle();
+  }
+  void TearDown() override {
+    if (fe_) {
+      if (IsWindow(main_)) DestroyWindow(main_);
+      pump(50ms);
+      fe_->close();
+      platform::set_front_end(nullptr);
+      platform::reset_core();
+    }
+    X11Window::TearDown();
+  }
+
+  // Runs the loop's message path for a while; returns the messages taken.
+  std::vector<MSG> pump(std::chrono::steady_clock::duration how_long,
+                        const std::function<bool(const MSG&)>& until = nullptr) {
+    std::vector<MSG> taken;
+    auto end = std::chrono::steady_clock::now() + how_long;
+    while (std::chrono::steady_clock::now() < end) {
+      MSG m;
+      if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) == 1) {
+        taken.push_back(m);
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+        if (until && until(m)) break;
+      }
+    }
+    return taken;
+  }
+  // Lets the server's exposures come in and be drawn.
+  void settle() {
+    XSync(d_, False);
+    pump(300ms);
+  }
+  void write(const std::string& piece) {
+    int length = GetWindowTextLengthA(output_);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(output_, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    SetWindowTextA(output_, (text + piece).c_str());
+    SendMessageA(output_, EM_LINESCROLL, 0, 1 << 20);
+  }
+
+  const platform::FrontEnd* fe_ = nullptr;
+  HWND main_ = nullptr, input_ = nullptr, output_ = nullptr;
+  Window xid_ = 0;
+};
+
+TEST_F(X11Layer, IdlePassesWithNothingNewDrawAndSendNothing) {
+  write("A line of text.\r\n");
+  settle();
+  platform::X11Counts before = platform::x11_counts();
+  EXPECT_GT(before.lines, 0);
+  std::vector<MSG> taken = pump(300ms);
+  platform::X11Counts after = platform::x11_counts();
+  EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(after.lines, before.lines);
+  EXPECT_EQ(after.scroll_bars, before.scroll_bars);
+  EXPECT_EQ(after.frames, before.frames);
+  EXPECT_EQ(after.flushes, before.flushes);
+  EXPECT_EQ(after.requests, before.requests) << "requests were sent to the server while idle";
+}
+
+// A long history and a command that writes several pieces: one drawing of
+// the visible lines at most, and none at all when the view did not change.
+TEST_F(X11Layer, AppendingToALongHistoryDrawsOnlyTheVisibleLines) {
+  std::string history;
+  for (int i = 0; i < 3000; ++i) history += "history line " + std::to_string(i) + "\r\n";
+  write(history);
+  settle();
+  ASSERT_EQ(SendMessageA(output_, EM_GETFIRSTVISIBLELINE, 0, 0), 3001 - kVisibleLines);
+  platform::X11Counts before = platform::x11_counts();
+  for (const char* piece : {">look\r\n", "You see ", "nothing", ".", "\r\n\r\n"}) write(piece);
+  pump(100ms);
+  platform::X11Counts after = platform::x11_counts();
+  EXPECT_GT(after.lines, before.lines);
+  EXPECT_LE(after.lines - before.lines, kVisibleLines);
+  EXPECT_EQ(after.frames, before.frames) << "the box was drawn whole";
+  // The same text again: nothing on the screen changes, nothing is drawn.
+  before = after;
+  write("");
+  pump(100ms);
+  EXPECT_EQ(platform::x11_counts().lines, before.lines);
+}
+
+// Each X key becomes WM_KEYDOWN (or WM_SYSKEYDOWN with Alt) for the window
+// with the focus, with its virtual-key code and the character it types.
+struct KeyCase {
+  const char* name;
+  KeySym sym;
+  unsigned state;
+  UINT message;
+  UINT vk;
+  int ch;  // -1: no character
+};
+
+void PrintTo(const KeyCase& k, std::ostream* os) {
+  *os << k.name;
+}
+
+class X11Keys : public X11Layer, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(X11Keys, KeyBecomesKeyDownWithItsCharacter) {
+  const KeyCase& k = GetParam();
+  KeyCode code = XKeysymToKeycode(d_, k.sym);
+  ASSERT_NE(code, 0) << "no key for the symbol";
+  XEvent ev{};
+  ev.xkey.type = KeyPress;
+  ev.xkey.display = d_;
+  ev.xkey.window = xid_;
+  ev.xkey.root = DefaultRootWindow(d_);
+  ev.xkey.subwindow = 0;
+  ev.xkey.time = CurrentTime;
+  ev.xkey.same_screen = True;
+  ev.xkey.keycode = code;
+  ev.xkey.state = k.state;
+  XSendEvent(d_, xid_, True, KeyPressMask, &ev);
+  XSync(d_, False);
+  std::vector<MSG> taken = pump(kDrawTimeout, [](const MSG& m) {
+    return m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  });
+  ASSERT_FALSE(taken.empty()) << "no key message";
+  const MSG& m = taken.back();
+  EXPECT_EQ(m.message, k.message);
+  EXPECT_EQ(m.hwnd, input_);
+  EXPECT_EQ(m.wParam, k.vk);
+  bool has_char = (m.lParam & platform::kKeyHasChar) != 0;
+  EXPECT_EQ(has_char ? static_cast<int>((m.lParam >> 16) & 0xFF) : -1, k.ch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, X11Keys,
+    ::testing::Values(KeyCase{"Letter", XK_a, 0, WM_KEYDOWN, 'A', 'a'},
+                      KeyCase{"ShiftedLetter", XK_a, ShiftMask, WM_KEYDOWN, 'A', 'A'},
+                      KeyCase{"ShiftedDigit", XK_1, ShiftMask, WM_KEYDOWN, '1', '!'},
+                      KeyCase{"ControlLetter", XK_a, ControlMask, WM_KEYDOWN, 'A', 1},
+                      KeyCase{"Punctuation", XK_period, 0, WM_KEYDOWN, VK_OEM_PERIOD, '.'},
+                      KeyCase{"Space", XK_space, 0, WM_KEYDOWN, VK_SPACE, ' '},
+                      KeyCase{"Enter", XK_Return, 0, WM_KEYDOWN, VK_RETURN, 13},
+                      KeyCase{"KeypadEnter", XK_KP_Enter, 0, WM_KEYDOWN, VK_RETURN, 13},
+                      KeyCase{"Escape", XK_Escape, 0, WM_KEYDOWN, VK_ESCAPE, 27},
+                      KeyCase{"Backspace", XK_BackSpace, 0, WM_KEYDOWN, VK_BACK, 8},
+                      KeyCase{"Delete", XK_Delete, 0, WM_KEYDOWN, VK_DELETE, -1},
+                      KeyCase{"Left", XK_Left, 0, WM_KEYDOWN, VK_LEFT, -1},
+                      KeyCase{"Right", XK_Right, 0, WM_KEYDOWN, VK_RIGHT, -1},
+                      KeyCase{"Home", XK_Home, 0, WM_KEYDOWN, VK_HOME, -1},
+                      KeyCase{"End", XK_End, 0, WM_KEYDOWN, VK_END, -1},
+                      KeyCase{"FunctionKey", XK_F5, 0, WM_KEYDOWN, 0x74, -1},
+                      KeyCase{"Shift", XK_Shift_L, 0, WM_KEYDOWN, VK_SHIFT, -1},
+                      KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The caption follows SetWindowTextA, in both the Latin-1 and the UTF-8 name.
+TEST_F(X11Layer, CaptionFollowsTheWindowText) {
+  SetWindowTextA(main_, "vorlindar \xae");
+  pump(50ms);
+  XSync(d_, False);
+  XTextProperty prop;
+  ASSERT_TRUE(XGetWMName(d_, xid_, &prop));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(prop.value), prop.nitems), "vorlindar \xae");
+  XFree(prop.value);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(
+      XGetWindowProperty(d_, xid_, XInternAtom(d_, "_NET_WM_NAME", False), 0, 64, False,
+                         XInternAtom(d_, "UTF8_STRING", False), &type, &format, &n, &after, &data),
+      Success);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "vorlindar \xc2\xae");
+  XFree(data);
 }
 
 }  // namespace
