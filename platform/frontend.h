@@ -39,8 +39,8 @@ namespace platform {
 // when the width is 0, or the default width when both are 0; its line height
 // is the absolute asked height, or the default when 0.
 //
-// Text area of an EDIT: its width minus a border of kEditBorderPx on each side
-// when it has WS_BORDER (kClientEdgePx with WS_EX_CLIENTEDGE), minus
+// Text area of an EDIT: its width minus a frame on each side (kEditBorderPx
+// with WS_BORDER, plus kClientEdgePx with WS_EX_CLIENTEDGE), minus
 // kEditMarginPx on each side, minus kScrollBarPx when it has WS_VSCROLL.
 //   columns = max(1, text area width / char width)
 //   visible lines = max(1, (height - borders) / line height)
@@ -219,6 +219,11 @@ FontMetrics window_font_metrics(HWND hwnd);
 int edit_columns(HWND hwnd);
 int edit_visible_lines(HWND hwnd);
 // Multi-line EDIT: the wrapped lines (at least one); valid until text/font change.
+// Soft wrap (none with ES_AUTOHSCROLL): "\r\n" and a lone "\n" end a line, a
+// lone "\r" is an ordinary character; a longer line breaks at its last blank
+// (space or tab) at or before column `edit_columns`, that blank and those that
+// follow belong to no line; a run without a blank is cut at the column count.
+// An empty text, and a text ending in a line end, end with an empty line.
 std::span<const LineSpan> edit_lines(HWND hwnd);
 int edit_line_count(HWND hwnd);
 // Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and
