@@ -211,7 +211,6 @@ struct Console {
   int width = 80;
   bool wrapped_out = false;
   bool wrapped_err = false;
-  std::string line;  // what is drawn
 };
 
 Console g;
