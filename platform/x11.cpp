@@ -40,6 +40,7 @@
 #include <X11/Xft/Xft.h>
 #include <X11/keysym.h>
 #include <fontconfig/fontconfig.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1289,6 +1290,13 @@ int show_message_box(HWND owner, const char* text, const char* caption, UINT typ
   g.in_modal = true;
   bool pressed = false, done = false;
   while (!done && usable()) {
+    // Wait on the connection rather than in XNextEvent, so that a server that
+    // goes away ends the box instead of leaving nothing to read.
+    if (XPending(g.dpy) == 0) {
+      pollfd p{ConnectionNumber(g.dpy), POLLIN, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
     XEvent ev;
     XNextEvent(g.dpy, &ev);
     if (g.xic && XFilterEvent(&ev, None)) continue;

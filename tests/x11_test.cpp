@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -927,6 +928,36 @@ TEST_F(X11Layer, AppendingToALongHistoryDrawsOnlyTheVisibleLines) {
   write("");
   pump(100ms);
   EXPECT_EQ(platform::x11_counts().lines, before.lines);
+}
+
+// Soft wrap: what each line of the box shows on the screen is the core's
+// line, cell for cell, for lines broken at a blank and for a run without one.
+TEST_F(X11Layer, WrappedLinesAreDrawnAsTheCoreBreaksThem) {
+  std::string words;
+  for (int i = 0; words.size() < 250; ++i) words += std::string(1 + i % 7, 'a' + i % 26) + " ";
+  write(words + "\r\n" + std::string(150, 'x') + "\r\n  indented\r\n");
+  settle();
+  std::span<const platform::LineSpan> lines = platform::edit_lines(output_);
+  std::string_view text = platform::window_text(output_);
+  int first = platform::edit_first_visible_line(output_);
+  ASSERT_GE(lines.size(), 6u) << "the long lines were not wrapped";
+  auto im = grab(d_, xid_);
+  ASSERT_NE(im->img, nullptr);
+  for (int row = 0; row < kVisibleLines; ++row) {
+    size_t index = static_cast<size_t>(first + row);
+    std::string_view shown =
+        index < lines.size() ? text.substr(lines[index].begin, lines[index].length) : "";
+    size_t lead = shown.find_first_not_of(' ');
+    size_t end = shown.find_last_not_of(' ');
+    auto [ink_first, ink_last] = line_ink(*im, row);
+    SCOPED_TRACE("line " + std::to_string(index) + ": \"" + std::string(shown) + "\"");
+    if (lead == std::string_view::npos) {
+      EXPECT_EQ(ink_last, -1);
+      continue;
+    }
+    EXPECT_EQ(std::max(0, ink_first + 1) / kCharW, static_cast<int>(lead));
+    EXPECT_EQ(cells_shown(*im, row), static_cast<int>(end) + 1);
+  }
 }
 
 // Each X key becomes WM_KEYDOWN (or WM_SYSKEYDOWN with Alt) for the window
