@@ -651,6 +651,16 @@ void set_top_level_properties(::Window xid, int x, int y, int width, int height,
   }
   Atom protocols[] = {g.wm_delete, g.net_wm_ping};
   XSetWMProtocols(g.dpy, xid, protocols, 2);
+  // _NET_WM_PID names a process on the machine that WM_CLIENT_MACHINE names.
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0) {
+    char* list[] = {host};
+    XTextProperty machine;
+    if (XStringListToTextProperty(list, 1, &machine)) {
+      XSetWMClientMachine(g.dpy, xid, &machine);
+      XFree(machine.value);
+    }
+  }
   long pid = static_cast<long>(getpid());
   XChangeProperty(g.dpy, xid, g.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
