@@ -1441,10 +1441,9 @@ void x11_poll() {
   if (!usable()) return;
   if (XEventsQueued(g.dpy, QueuedAlready) == 0) {
     int64_t now = monotonic_ns();
-    if (now - g.last_check_ns >= kPollIntervalNs || g.any_dirty || g.scroll.hwnd) {
+    if (now - g.last_check_ns >= kPollIntervalNs) {
       g.last_check_ns = now;
-      if (g.any_dirty) draw_dirty();
-      XPending(g.dpy);
+      XPending(g.dpy);  // reads what the server has sent; sends nothing
     }
   }
   drain_events();
