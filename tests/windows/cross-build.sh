@@ -7,8 +7,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 [ $# -eq 3 ] || fail "usage: cross-build.sh CMAKE SOURCE-DIR BUILD-DIR"
 cmake="$1" source="$2" build="$3"
-command -v i686-w64-mingw32-g++ >/dev/null 2>&1 ||
+if ! command -v i686-w64-mingw32-g++ >/dev/null 2>&1; then
+  # Programs left from an earlier run must not stand in for a build.
+  rm -rf "$build"
   skip "the 32-bit Windows cross compiler (i686-w64-mingw32-g++) is not installed; make test or make windows installs it as root"
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 "$cmake" -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" \

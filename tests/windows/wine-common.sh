@@ -30,6 +30,8 @@ wine_env() {
     /*) export WINEPREFIX="$1" ;;
     *) export WINEPREFIX="$PWD/$1" ;;
   esac
+  # Wine wants a home; CI may run without one.
+  export HOME="${HOME:-$(dirname "$WINEPREFIX")}"
   export WINEARCH=win32
   export WINEDEBUG=-all
   # No Mono or Gecko install dialogs: the programs need neither.
