@@ -16,6 +16,7 @@
 #                    of --opening-of before its first echoed command, then
 #                    "\nPress Enter to quit..."
 #   --opening-of FILE  the transcript whose opening the closed run must show
+#   --escape         end the session with Escape after its last line instead
 #
 # The close is sent by the program named in $X11_CLOSE (x11_close.c).
 #
@@ -24,12 +25,14 @@
 # the program. Any other session is ended by Alt+F4 after its last line: the
 # keyboard's way to the window's close, which as a key arrives after every
 # key typed before it (a close from the window manager could overtake them).
-# Standard input is then closed and the exit code must be 0.
+# Standard input is then closed and the exit code must be 0. With --escape
+# the session ends with the Escape key instead, and standard input holds one
+# line end.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/wine-common.sh"
 
-prefix="" work="" exe="" title="" script="" expect="" native="" close=0 opening_of=""
+prefix="" work="" exe="" title="" script="" expect="" native="" close=0 escape=0 opening_of=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --prefix) prefix="$2"; shift 2 ;;
@@ -40,6 +43,7 @@ while [ $# -gt 0 ]; do
     --expect) expect="$2"; shift 2 ;;
     --expect-native) native="$2"; shift 2 ;;
     --close) close=1; shift ;;
+    --escape) escape=1; shift ;;
     --opening-of) opening_of="$2"; shift 2 ;;
     *) fail "unknown argument $1" ;;
   esac
@@ -167,7 +171,7 @@ ends_by_quit() {
 
 play_session() {
   local attempt start typed line rc stdin_file quits=0
-  if ends_by_quit "$script"; then
+  if [ $escape -eq 1 ] || ends_by_quit "$script"; then
     quits=1
     printf '\n' >"$work/stdin"
     stdin_file="$work/stdin"
@@ -184,7 +188,11 @@ play_session() {
       [ -z "$line" ] || xdotool type --delay 2 -- "$line"
       xdotool key Return
     done <"$script"
-    [ $quits -eq 1 ] || xdotool key alt+F4
+    if [ $escape -eq 1 ]; then
+      xdotool key Escape
+    elif [ $quits -eq 0 ]; then
+      xdotool key alt+F4
+    fi
     typed=$(( ($(date +%s%N) - start) / 1000000 ))
     echo "attempt $attempt: typed $(wc -l <"$script") lines in ${typed} ms"
     rc=0
