@@ -68,7 +68,7 @@ void InputDecoder::finish_csi(unsigned char final_byte, std::vector<Key>& out) {
   // First parameter, up to ';'.
   int first = -1;
   for (size_t i = 2; i < len && seq[i] >= '0' && seq[i] <= '9'; ++i)
-    first = (first < 0 ? 0 : first * 10) + (seq[i] - '0');
+    first = (first < 0 ? 0 : std::min(first, 9999) * 10) + (seq[i] - '0');  // no key is higher
   switch (final_byte) {
     case 'A':
       out.push_back(plain(VK_UP));

@@ -92,6 +92,10 @@ TEST(EndToEnd, NoInputEndsTheRunAtOnceWithExitCodeZero) {
 // A whole session under valgrind: nothing leaks, nothing is read or written
 // out of bounds, the teardown included.
 TEST(EndToEnd, ASessionFreesEverythingItMade) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "built with AddressSanitizer, which does the same checks and cannot run under "
+                  "valgrind";
+#endif
   if (std::system("command -v valgrind > /dev/null 2>&1") != 0) {
     GTEST_SKIP() << "valgrind is not installed";
   }

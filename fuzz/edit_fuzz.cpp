@@ -1,0 +1,142 @@
+// The EDIT controls fed arbitrary key and character messages through the
+// queue, as the game's loop takes them (PeekMessageA, TranslateMessage,
+// DispatchMessageA), with the focus moving between the boxes.
+//
+// Byte 0 picks the layout: the input box of vorlindar (765 pixels) or of the
+// early edition (770), with or without its border, or a narrow one. Then each
+// record is an operation byte and its argument:
+//   0  WM_KEYDOWN of a virtual key (with the character the key types)
+//   1  WM_CHAR of a byte
+//   2  WM_KEYDOWN of a key with an arbitrary character in its lParam
+//   3  the focus to the input box, the output box or the main window
+//   4  EM_SETSEL over the input box (the selection typing replaces)
+// Checked after every message: the input box never holds more characters than
+// its width allows and never a control character; its caret and selection are
+// inside its text; the read-only output box never changes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/win32.h"
+
+#define CHECK(cond)                                                              \
+  do {                                                                           \
+    if (!(cond)) {                                                               \
+      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond);    \
+      std::abort();                                                              \
+    }                                                                            \
+  } while (0)
+
+namespace {
+
+LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+struct Boxes {
+  HWND main;
+  HWND input;
+  HWND output;
+  int width;  // pixels
+  bool border;
+};
+
+Boxes make_boxes(uint8_t layout) {
+  static bool ready = false;
+  if (!ready) {
+    headless::reset();
+    ready = true;
+  }
+  platform::reset_core();
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = main_proc;
+  wc.hInstance = headless::instance();
+  wc.lpszClassName = "fuzz";
+  RegisterClassExA(&wc);
+  Boxes b{};
+  b.main = CreateWindowExA(WS_EX_CLIENTEDGE, "fuzz", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400,
+                           nullptr, nullptr, headless::instance(), nullptr);
+  static constexpr int kWidths[] = {765, 770, 40, 1};
+  b.width = kWidths[layout & 3];
+  b.border = (layout & 4) == 0;
+  const DWORD style = WS_CHILD | WS_VISIBLE | (b.border ? WS_BORDER : 0);
+  b.input = CreateWindowExA(0, "EDIT", "", style, 10, 330, b.width, 18, b.main, nullptr,
+                            headless::instance(), nullptr);
+  b.output = CreateWindowExA(0, "EDIT", "",
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                 ES_READONLY,
+                             10, 10, 770, 310, b.main, nullptr, headless::instance(), nullptr);
+  CHECK(b.main && b.input && b.output);
+  SetWindowTextA(b.output, "[Whistling Wind Tavern, Alcove]\r\nA room.\r\n");
+  SetFocus(b.input);
+  return b;
+}
+
+// Characters that fit the box: its width less borders and margins, over the
+// default font's cell.
+size_t allowed(const Boxes& b) {
+  int area = b.width - 2 * platform::kEditMarginPx - (b.border ? 2 * platform::kEditBorderPx : 0);
+  int columns = area / platform::kDefaultCharWidth;
+  return static_cast<size_t>(columns < 1 ? 1 : columns);
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == 1) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const Boxes b = make_boxes(data[0]);
+  const size_t limit = allowed(b);
+  CHECK(static_cast<size_t>(platform::edit_columns(b.input)) == limit);
+  const std::string output_before(platform::window_text(b.output));
+
+  for (size_t at = 1; at + 1 < size; at += 2) {
+    const uint8_t op = data[at] % 5;
+    const uint8_t arg = data[at + 1];
+    switch (op) {
+      case 0:
+        platform::post_key(arg, platform::char_for_vk(arg));
+        break;
+      case 1:
+        platform::post_input(nullptr, WM_CHAR, arg, platform::key_lparam(arg));
+        break;
+      case 2:
+        platform::post_input(nullptr, WM_KEYDOWN, data[at] >> 3, platform::key_lparam(arg));
+        break;
+      case 3: {
+        const HWND targets[] = {b.input, b.output, b.main};
+        SetFocus(targets[arg % 3]);
+        break;
+      }
+      default:
+        SendMessageA(b.input, EM_SETSEL, static_cast<WPARAM>(static_cast<int8_t>(arg >> 4)),
+                     static_cast<LPARAM>(static_cast<int8_t>(arg & 15) - 2));
+        break;
+    }
+    pump();
+
+    const std::string_view text = platform::window_text(b.input);
+    CHECK(text.size() <= limit);
+    for (char c : text) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      CHECK(u >= 32 && u != 127);
+    }
+    CHECK(platform::edit_caret(b.input) <= text.size());
+    CHECK(platform::edit_sel_begin(b.input) <= platform::edit_sel_end(b.input));
+    CHECK(platform::edit_sel_end(b.input) <= text.size());
+    CHECK(platform::window_text(b.output) == output_before);
+  }
+  return 0;
+}
