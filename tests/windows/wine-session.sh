@@ -182,7 +182,11 @@ play_session() {
     start_xvfb "$work"
     start_program "$stdin_file"
     find_window
-    xdotool windowfocus --sync "$WINDOW_ID"
+    if ! timeout 60 xdotool windowfocus --sync "$WINDOW_ID"; then
+      abandon_program
+      show_output
+      fail "the window \"$title\" did not take the keyboard focus"
+    fi
     start=$(date +%s%N)
     while IFS= read -r line || [ -n "$line" ]; do
       [ -z "$line" ] || xdotool type --delay 2 -- "$line"
