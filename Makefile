@@ -27,7 +27,8 @@ deps-build:
 
 deps-test: deps-build
 	@$(ENSURE) $(TEST_PKGS)
-	@$(ENSURE) $(WIN_PKGS) $(WINE_PKGS) || echo "The Windows cross compiler or Wine could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WIN_PKGS) || echo "The Windows cross compiler could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WINE_PKGS) || echo "Wine, Xvfb or xdotool could not be installed: the Wine tests will be skipped."
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
