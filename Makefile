@@ -12,13 +12,25 @@ ENSURE     := tools/ensure-packages
 # What building the programs needs (the X11 front end included).
 BUILD_PKGS := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What the tests need on top of that.
-TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool imagemagick
+TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool imagemagick \
+              clang-14 libclang-rt-14-dev python3 time
 # The 32-bit Windows cross compiler, and what runs its programs in the tests.
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
 WIN_BUILD  ?= build-windows
+# Hardening: a tree with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# one with the libFuzzer targets (clang). FUZZ_SECONDS is per target; the
+# targets run at once.
+SAN_BUILD    ?= build-hardening
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_CI_SECONDS ?= 20
+FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1
+# In the sanitizer tree: the unit tests and the console end-to-end tests; the
+# Windows cross build and Wine sessions are the main tree's.
+SAN_CTEST_EXCLUDE := ^(windows_|wine_)
 
-.PHONY: all run test build configure deps-build deps-test bench clean windows
+.PHONY: all run test build configure deps-build deps-test bench clean windows sanitize fuzz fuzz-ci fuzz-build
 
 all: build
 
@@ -43,6 +55,28 @@ run: deps-build
 test: deps-test
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory sanitize fuzz-ci
+
+# Any sanitizer report ends the program with an error and fails its test.
+sanitize: deps-test
+	cmake --preset sanitizers -B $(SAN_BUILD) -DVORLINDAR_X11=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '$(SAN_CTEST_EXCLUDE)'
+
+fuzz-build: deps-test
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DVORLINDAR_FUZZ=ON -DVORLINDAR_BENCH=OFF -DVORLINDAR_X11=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# The bounded run of `make test`, and the longer one for developers.
+fuzz-ci: fuzz-build
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_CI_SECONDS) $(FUZZ_BUILD)/fuzz-runs-ci
+
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/fuzz-runs
 
 bench: deps-test build
 	./$(BUILD)/bench/vorlindar_bench
