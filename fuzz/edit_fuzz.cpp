@@ -23,12 +23,12 @@
 #include "platform/headless.h"
 #include "platform/win32.h"
 
-#define CHECK(cond)                                                              \
-  do {                                                                           \
-    if (!(cond)) {                                                               \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond);    \
-      std::abort();                                                              \
-    }                                                                            \
+#define CHECK(cond)                                                           \
+  do {                                                                        \
+    if (!(cond)) {                                                            \
+      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                           \
+    }                                                                         \
   } while (0)
 
 namespace {
@@ -67,10 +67,10 @@ Boxes make_boxes(uint8_t layout) {
   const DWORD style = WS_CHILD | WS_VISIBLE | (b.border ? WS_BORDER : 0);
   b.input = CreateWindowExA(0, "EDIT", "", style, 10, 330, b.width, 18, b.main, nullptr,
                             headless::instance(), nullptr);
-  b.output = CreateWindowExA(0, "EDIT", "",
-                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                 ES_READONLY,
-                             10, 10, 770, 310, b.main, nullptr, headless::instance(), nullptr);
+  b.output = CreateWindowExA(
+      0, "EDIT", "",
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10, 770,
+      310, b.main, nullptr, headless::instance(), nullptr);
   CHECK(b.main && b.input && b.output);
   SetWindowTextA(b.output, "[Whistling Wind Tavern, Alcove]\r\nA room.\r\n");
   SetFocus(b.input);

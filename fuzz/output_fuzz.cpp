@@ -29,12 +29,12 @@
 #include "platform/headless.h"
 #include "src/output.h"
 
-#define CHECK(cond)                                                              \
-  do {                                                                           \
-    if (!(cond)) {                                                               \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond);    \
-      std::abort();                                                              \
-    }                                                                            \
+#define CHECK(cond)                                                           \
+  do {                                                                        \
+    if (!(cond)) {                                                            \
+      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                           \
+    }                                                                         \
   } while (0)
 
 namespace {
@@ -103,8 +103,8 @@ struct Model {
       ++lines;
       column = at < pending.size() ? static_cast<uint32_t>(pending.size() - at - 1) : 0;
       pending.remove_prefix(std::min(at + 1, pending.size()));
-      while (!pending.empty() && (pending[0] == ' ' || pending[0] == '\t' ||
-                                  pending[0] == '\n' || pending[0] == '\r'))
+      while (!pending.empty() &&
+             (pending[0] == ' ' || pending[0] == '\t' || pending[0] == '\n' || pending[0] == '\r'))
         pending.remove_prefix(1);
       if (pending.size() <= 99) {
         both(pending);

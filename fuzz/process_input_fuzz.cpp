@@ -22,12 +22,12 @@
 
 namespace {
 
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
+#define CHECK(cond)                                                           \
+  do {                                                                        \
+    if (!(cond)) {                                                            \
       std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                   \
-    }                                                                 \
+      std::abort();                                                           \
+    }                                                                         \
   } while (0)
 
 bool ends_with(std::string_view text, std::string_view end) {

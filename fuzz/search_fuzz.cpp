@@ -19,19 +19,19 @@
 
 #include "src/unsorted.h"
 
-#define CHECK(cond)                                                              \
-  do {                                                                           \
-    if (!(cond)) {                                                               \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond);    \
-      std::abort();                                                              \
-    }                                                                            \
+#define CHECK(cond)                                                           \
+  do {                                                                        \
+    if (!(cond)) {                                                            \
+      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                           \
+    }                                                                         \
   } while (0)
 
 namespace {
 
 struct World {
   Room* room;
-  Creature* holder;  // has both hands full and an inventory with contents
+  Creature* holder;                       // has both hands full and an inventory with contents
   std::vector<Creature*> room_creatures;  // players, then creatures
   std::vector<Item*> room_items;          // items, then extra items
   std::vector<Item*> hand_items;          // right, then left
