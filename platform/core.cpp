@@ -27,6 +27,10 @@ struct WindowClass {
   ATOM atom;
 };
 
+// What the last change was, so that the next key of the same kind at the
+// caret joins it in one undo step, as typing a word is undone at once.
+enum class UndoRun { None, Typing, Deleting };
+
 struct EditState {
   bool multiline = false;
   size_t caret = 0;
@@ -36,6 +40,14 @@ struct EditState {
   int first_line = 0;
   HFONT font = nullptr;
   std::vector<LineSpan> lines;  // multi-line only
+  bool dragging = false;        // a pointer press is extending the selection
+  // One level of undo, as the system's control keeps it: the text and the
+  // selection before the last change. Undoing swaps them with the present
+  // ones, so a second undo puts the change back.
+  bool can_undo = false;
+  std::string undo_text;
+  size_t undo_caret = 0, undo_anchor = 0;
+  UndoRun run = UndoRun::None;
 };
 
 struct Window {
@@ -63,6 +75,7 @@ struct QueuedMessage {
   WPARAM wparam;
   LPARAM lparam;
   bool to_focus;  // input addressed when taken
+  int mods = -1;  // modifiers held when fed (input only); -1: unchanged
 };
 
 struct Font {
@@ -84,6 +97,8 @@ struct Core {
   std::unordered_map<uintptr_t, std::unique_ptr<Font>> fonts;
   uintptr_t next_font_id = 0x20010;
   DWORD last_error = 0;
+  unsigned feed_mods = 0;  // stamped on input fed from now on
+  unsigned key_mods = 0;   // as of the last message taken
 };
 
 Core& core() {
@@ -304,6 +319,12 @@ void replace_text(Window& w, const char* text) {
   w.text.append(text + prefix, len - prefix);
   if (w.edit) {
     w.es.caret = w.es.anchor = 0;
+    // New text empties the undo buffer, as the system's control does.
+    w.es.can_undo = false;
+    w.es.undo_text.clear();
+    w.es.undo_text.shrink_to_fit();
+    w.es.run = UndoRun::None;
+    w.es.dragging = false;
     if (w.es.multiline) {
       rewrap_tail(w, prefix);
       // Setting the text shows it from the top, as the system's control does.
@@ -331,15 +352,169 @@ size_t sel_end(const Window& w) {
   return std::max(w.es.caret, w.es.anchor);
 }
 
+std::string_view selected(const Window& w) {
+  return std::string_view(w.text).substr(sel_begin(w), sel_end(w) - sel_begin(w));
+}
+
+// Keeps what the text was before a change, unless the change continues the
+// run of typing or deleting that the last one began at the caret.
+void record_undo(Window& w, UndoRun kind) {
+  EditState& es = w.es;
+  bool continues = kind != UndoRun::None && es.run == kind && es.can_undo && es.caret == es.anchor;
+  if (!continues) {
+    es.undo_text = w.text;
+    es.undo_caret = es.caret;
+    es.undo_anchor = es.anchor;
+    es.can_undo = true;
+  }
+  es.run = kind;
+}
+
+bool undo(Window& w) {
+  EditState& es = w.es;
+  if (es.read_only || !es.can_undo) return false;
+  size_t prefix = common_prefix(w.text.data(), es.undo_text.data(),
+                                std::min(w.text.size(), es.undo_text.size()));
+  std::swap(w.text, es.undo_text);
+  std::swap(es.caret, es.undo_caret);
+  std::swap(es.anchor, es.undo_anchor);
+  es.caret = std::min(es.caret, w.text.size());
+  es.anchor = std::min(es.anchor, w.text.size());
+  es.run = UndoRun::None;
+  if (es.multiline) rewrap_tail(w, prefix);
+  if (g_front_end && g_front_end->text_changed) g_front_end->text_changed(handle_of(w), prefix);
+  caret_moved(w);
+  return true;
+}
+
+// Hands a selection to the front end: the clipboard after a copy, the
+// primary selection after the player selected.
+void offer(const Window& w, Selection which) {
+  if (sel_begin(w) == sel_end(w)) return;
+  if (g_front_end && g_front_end->set_selection) g_front_end->set_selection(which, selected(w));
+}
+
+void copy(const Window& w) {
+  offer(w, Selection::Clipboard);
+}
+
+void clear_selection(Window& w) {
+  if (w.es.read_only || sel_begin(w) == sel_end(w)) return;
+  record_undo(w, UndoRun::None);
+  edit_replace(w, sel_begin(w), sel_end(w), {});
+}
+
+void cut(Window& w) {
+  if (w.es.read_only || sel_begin(w) == sel_end(w)) return;
+  copy(w);
+  clear_selection(w);
+}
+
+void request_paste(Window& w, Selection which) {
+  if (w.es.read_only) return;
+  if (g_front_end && g_front_end->request_paste) g_front_end->request_paste(handle_of(w), which);
+}
+
+void select_all(Window& w) {
+  w.es.anchor = 0;
+  w.es.caret = w.text.size();
+  w.es.run = UndoRun::None;
+  w.es.dragging = false;
+  caret_moved(w);
+  offer(w, Selection::Primary);
+}
+
+// The characters of a paste that typing could have put in this box: a
+// one-line box takes no line ends, and no box takes other control
+// characters; a multi-line box gets its line ends as "\r\n".
+std::string accepted_paste(const Window& w, std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' || c == '\n') {
+      if (!w.es.multiline) continue;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+      continue;
+    }
+    if (c < 32 || c == 127) continue;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+void paste_text(Window& w, std::string_view text) {
+  if (w.es.read_only) return;
+  std::string insert = accepted_paste(w, text);
+  size_t b = sel_begin(w), e = sel_end(w);
+  size_t kept = w.text.size() - (e - b);
+  size_t limit = edit_limit(w);
+  size_t room = kept >= limit ? 0 : limit - kept;
+  if (insert.size() > room) {
+    insert.resize(room);
+    // Never half a line end.
+    if (!insert.empty() && insert.back() == '\r') insert.pop_back();
+  }
+  if (insert.empty() && b == e) return;
+  record_undo(w, UndoRun::None);
+  edit_replace(w, b, e, insert);
+  w.es.run = UndoRun::None;
+}
+
+bool is_line_end(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// The word under a double click: the run of characters of the same kind
+// (blanks, or neither blanks nor line ends) around the offset; at the end of
+// a line, the run before it.
+void word_at(const Window& w, size_t at, size_t& b, size_t& e) {
+  const std::string& t = w.text;
+  const size_t n = t.size();
+  size_t pos = std::min(at, n);
+  if ((pos >= n || is_line_end(t[pos])) && pos > 0 && !is_line_end(t[pos - 1])) --pos;
+  b = e = pos;
+  if (pos >= n || is_line_end(t[pos])) return;
+  const bool blank = is_blank(t[pos]);
+  auto same = [&](char c) { return !is_line_end(c) && is_blank(c) == blank; };
+  while (b > 0 && same(t[b - 1])) --b;
+  e = pos + 1;
+  while (e < n && same(t[e])) ++e;
+}
+
 void edit_char(Window& w, unsigned char ch) {
+  // The control characters of Ctrl with a letter are the control's own
+  // shortcuts; they work in a read-only box too, where they cannot edit.
+  switch (ch) {
+    case 1:  // Ctrl+A
+      select_all(w);
+      return;
+    case 3:  // Ctrl+C
+      copy(w);
+      return;
+    case 22:  // Ctrl+V
+      request_paste(w, Selection::Clipboard);
+      return;
+    case 24:  // Ctrl+X
+      cut(w);
+      return;
+    case 26:  // Ctrl+Z
+      undo(w);
+      return;
+    default:
+      break;
+  }
   if (w.es.read_only) return;
   if (ch == 8) {  // Backspace
     size_t b = sel_begin(w), e = sel_end(w);
-    if (b == e) {
+    const bool one = b == e;
+    if (one) {
       if (b == 0) return;
       b = b - 1;
       if (w.es.multiline && b > 0 && w.text[b] == '\n' && w.text[b - 1] == '\r') --b;
     }
+    record_undo(w, one ? UndoRun::Deleting : UndoRun::None);
     edit_replace(w, b, e, {});
     return;
   }
@@ -356,21 +531,39 @@ void edit_char(Window& w, unsigned char ch) {
   size_t b = sel_begin(w), e = sel_end(w);
   size_t after = w.text.size() - (e - b) + insert.size();
   if (after > edit_limit(w)) return;
+  record_undo(w, UndoRun::Typing);
   edit_replace(w, b, e, insert);
+  w.es.run = UndoRun::Typing;
 }
 
 void edit_key(Window& w, UINT vk) {
+  const unsigned mods = core().key_mods;
+  const bool shift = (mods & kModShift) != 0, control = (mods & kModControl) != 0;
   size_t n = w.text.size();
   size_t c = w.es.caret;
+  if (vk == VK_INSERT) {
+    if (shift && !control)
+      request_paste(w, Selection::Clipboard);
+    else if (control && !shift)
+      copy(w);
+    return;
+  }
+  if (vk == VK_DELETE && shift && !control) {
+    cut(w);
+    return;
+  }
+  // With Shift the caret moves alone and the anchor stays: the selection
+  // grows or shrinks from where it began.
+  const bool collapse = !shift && w.es.caret != w.es.anchor;
   switch (vk) {
     case VK_LEFT:
-      if (w.es.caret != w.es.anchor)
+      if (collapse)
         c = sel_begin(w);
       else if (c > 0)
         c -= (w.es.multiline && c >= 2 && w.text[c - 1] == '\n' && w.text[c - 2] == '\r') ? 2 : 1;
       break;
     case VK_RIGHT:
-      if (w.es.caret != w.es.anchor)
+      if (collapse)
         c = sel_end(w);
       else if (c < n)
         c += (w.es.multiline && c + 1 < n && w.text[c] == '\r' && w.text[c + 1] == '\n') ? 2 : 1;
@@ -384,16 +577,26 @@ void edit_key(Window& w, UINT vk) {
     case VK_DELETE: {
       if (w.es.read_only) return;
       size_t b = sel_begin(w), e = sel_end(w);
-      if (b == e) {
+      bool one = b == e;
+      if (one) {
         if (b >= n) return;
         e = b +
             ((w.es.multiline && b + 1 < n && w.text[b] == '\r' && w.text[b + 1] == '\n') ? 2 : 1);
       }
+      record_undo(w, one ? UndoRun::Deleting : UndoRun::None);
       edit_replace(w, b, e, {});
       return;
     }
     default:
       return;
+  }
+  w.es.run = UndoRun::None;
+  if (shift) {
+    if (c == w.es.caret) return;
+    w.es.caret = c;
+    caret_moved(w);
+    offer(w, Selection::Primary);
+    return;
   }
   if (c == w.es.caret && c == w.es.anchor) return;
   w.es.caret = w.es.anchor = c;
@@ -479,14 +682,40 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         w->es.anchor = std::min(static_cast<size_t>(a), n);
         w->es.caret = std::min(static_cast<size_t>(b), n);
       }
+      w->es.run = UndoRun::None;
+      w->es.dragging = false;
       caret_moved(*w);
       return 0;
     }
     case EM_REPLACESEL: {
       const char* s = reinterpret_cast<const char*>(lparam);
+      if (wparam) record_undo(*w, UndoRun::None);  // wParam: the change can be undone
       edit_replace(*w, sel_begin(*w), sel_end(*w), s ? s : "");
+      w->es.run = UndoRun::None;
       return 0;
     }
+    case WM_COPY:
+      copy(*w);
+      return 0;
+    case WM_CUT:
+      cut(*w);
+      return 0;
+    case WM_CLEAR:
+      clear_selection(*w);
+      return 0;
+    case WM_PASTE:
+      request_paste(*w, Selection::Clipboard);
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      return undo(*w) ? TRUE : FALSE;
+    case EM_CANUNDO:
+      return w->es.can_undo && !w->es.read_only ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      w->es.can_undo = false;
+      w->es.undo_text.clear();
+      w->es.run = UndoRun::None;
+      return 0;
     case EM_LIMITTEXT:
       w->es.limit = wparam ? static_cast<size_t>(wparam) : (w->es.multiline ? 65535 : 0x7FFFFFFE);
       return 0;
@@ -561,6 +790,17 @@ HWND input_target() {
   return main_window();
 }
 
+// The key state follows the messages taken: the modifiers fed with an input
+// message, then the Shift and Ctrl keys' own presses and releases.
+void follow_key_state(const QueuedMessage& m) {
+  Core& c = core();
+  if (m.mods >= 0) c.key_mods = static_cast<unsigned>(m.mods);
+  unsigned bit = m.wparam == VK_SHIFT ? kModShift : m.wparam == VK_CONTROL ? kModControl : 0;
+  if (!bit) return;
+  if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) c.key_mods |= bit;
+  if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) c.key_mods &= ~bit;
+}
+
 // Takes (or reads) the first matching message: posted ones first, then input.
 bool take_message(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   Core& c = core();
@@ -574,7 +814,10 @@ bool take_message(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
       out->lParam = it->lparam;
       out->time = 0;
       out->pt = POINT{0, 0};
-      if (remove) q->erase(it);
+      if (remove) {
+        follow_key_state(*it);
+        q->erase(it);
+      }
       return true;
     }
   }
@@ -736,11 +979,22 @@ int char_for_vk(UINT vk) {
 }
 
 void post_key(UINT vk, int ch) {
-  core().input.push_back({nullptr, WM_KEYDOWN, vk, key_lparam(ch), true});
+  Core& c = core();
+  c.input.push_back({nullptr, WM_KEYDOWN, vk, key_lparam(ch), true, static_cast<int>(c.feed_mods)});
 }
 
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  core().input.push_back({hwnd, message, wparam, lparam, hwnd == nullptr});
+  Core& c = core();
+  c.input.push_back(
+      {hwnd, message, wparam, lparam, hwnd == nullptr, static_cast<int>(c.feed_mods)});
+}
+
+void set_input_modifiers(unsigned modifiers) {
+  core().feed_mods = modifiers & (kModShift | kModControl);
+}
+
+unsigned key_modifiers() {
+  return core().key_mods;
 }
 
 bool post_close() {
@@ -867,7 +1121,83 @@ void edit_set_caret(HWND hwnd, size_t caret) {
   if (!w || !w->edit) return;
   caret = std::min(caret, w->text.size());
   w->es.caret = w->es.anchor = caret;
+  w->es.run = UndoRun::None;
   caret_moved(*w);
+}
+
+namespace {
+Window* edit_window(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? w : nullptr;
+}
+}  // namespace
+
+void edit_mouse_press(HWND hwnd, size_t offset, bool shift, bool double_click) {
+  if (!edit_window(hwnd)) return;
+  // A press gives the control the focus before it places the caret.
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  Window* w = edit_window(hwnd);
+  if (!w) return;
+  offset = std::min(offset, w->text.size());
+  w->es.run = UndoRun::None;
+  if (double_click) {
+    size_t b, e;
+    word_at(*w, offset, b, e);
+    w->es.anchor = b;
+    w->es.caret = e;
+    w->es.dragging = false;
+    caret_moved(*w);
+    offer(*w, Selection::Primary);
+    return;
+  }
+  w->es.caret = offset;
+  if (!shift) w->es.anchor = offset;
+  w->es.dragging = true;
+  caret_moved(*w);
+}
+
+void edit_mouse_drag(HWND hwnd, size_t offset) {
+  Window* w = edit_window(hwnd);
+  if (!w || !w->es.dragging) return;
+  offset = std::min(offset, w->text.size());
+  if (offset == w->es.caret) return;
+  w->es.caret = offset;
+  caret_moved(*w);
+}
+
+void edit_mouse_release(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  if (!w || !w->es.dragging) return;
+  w->es.dragging = false;
+  offer(*w, Selection::Primary);
+}
+
+bool edit_mouse_dragging(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w && w->es.dragging;
+}
+
+void edit_select_all(HWND hwnd) {
+  if (Window* w = edit_window(hwnd)) select_all(*w);
+}
+
+void edit_paste_text(HWND hwnd, std::string_view text) {
+  if (Window* w = edit_window(hwnd)) paste_text(*w, text);
+}
+
+std::string_view edit_selected_text(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w ? selected(*w) : std::string_view();
+}
+
+bool edit_can_undo(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w && w->es.can_undo && !w->es.read_only;
+}
+
+bool edit_read_only(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w && w->es.read_only;
 }
 void set_window_front_end_data(HWND hwnd, void* data) {
   if (Window* w = find_window(hwnd)) w->front_end_data = data;
@@ -905,6 +1235,7 @@ void reset_core() {
   c.focus = nullptr;
   c.fonts.clear();
   c.last_error = 0;
+  c.feed_mods = c.key_mods = 0;
 }
 
 }  // namespace platform

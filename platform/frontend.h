@@ -120,6 +120,14 @@ enum class ApiCall {
   MessageBox,
 };
 
+// Which clipboard a copy or a paste means: the system's clipboard, or the
+// selection the player made last (X's PRIMARY; Windows has none).
+enum class Selection { Clipboard, Primary };
+
+// Modifier keys held, as GetKeyState would tell them for the message taken.
+inline constexpr unsigned kModShift = 1;
+inline constexpr unsigned kModControl = 2;
+
 // ---------------------------------------------------------------------------
 // The hooks of a front end.
 // ---------------------------------------------------------------------------
@@ -155,6 +163,18 @@ struct FrontEnd {
   void (*focus_changed)(HWND old_focus, HWND new_focus) = nullptr;
   void (*caret_changed)(HWND hwnd) = nullptr;  // caret or selection of an EDIT
   void (*font_changed)(HWND hwnd) = nullptr;   // WM_SETFONT (wrapped lines already redone)
+
+  // Clipboard. The text is the box's bytes as it holds them (code page 1252,
+  // "\r\n" line ends); a front end converts for other programs.
+  // set_selection: an EDIT copied (WM_COPY, WM_CUT) to the clipboard, or the
+  // player made a selection (drag, double-click, Shift with a key, Select
+  // All), which desktops also offer as their primary selection. Null: the text
+  // goes nowhere.
+  void (*set_selection)(Selection which, std::string_view text) = nullptr;
+  // WM_PASTE (Clipboard) or a front end's own paste gesture: the front end
+  // answers with edit_paste_text(target, text), at once or later, or never
+  // when there is nothing to paste. Null: nothing is pasted.
+  void (*request_paste)(HWND target, Selection which) = nullptr;
 };
 
 // Installs the front end the core talks to (null: built-in defaults only).
@@ -185,6 +205,13 @@ void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 bool post_close();
 // True while any message (posted or input) is waiting.
 bool queue_pending();
+// The modifiers held for the input fed from now on (kModShift, kModControl).
+// Each input message carries them, and the core takes them over when the
+// message is taken, as the system's key state follows the messages read.
+// WM_KEYDOWN and WM_KEYUP of VK_SHIFT and VK_CONTROL also change them.
+void set_input_modifiers(unsigned modifiers);
+// The modifiers as of the last message taken.
+unsigned key_modifiers();
 
 // ---------------------------------------------------------------------------
 // Reading window state. Invalid handles give empty/zero results.
@@ -237,6 +264,28 @@ size_t edit_sel_end(HWND hwnd);
 // Front-end changes of EDIT view state (scroll bar, click): clamped, notified.
 void edit_set_first_visible_line(HWND hwnd, int line);
 void edit_set_caret(HWND hwnd, size_t caret);
+// Pointer gestures on an EDIT, at a byte offset of its text (front ends turn
+// a point into an offset with the metrics above). A press gives the EDIT the
+// focus and puts the caret there; with Shift it extends the selection from
+// its anchor; a double press selects the word there (a run of characters
+// other than blanks and line ends, or a run of blanks). Dragging moves the
+// caret and so extends the selection; the release ends the gesture and offers
+// a selection that is not empty as the primary selection.
+void edit_mouse_press(HWND hwnd, size_t offset, bool shift, bool double_click);
+void edit_mouse_drag(HWND hwnd, size_t offset);
+void edit_mouse_release(HWND hwnd);
+bool edit_mouse_dragging(HWND hwnd);
+// Select All as the player asks for it (Ctrl+A, the context menu).
+void edit_select_all(HWND hwnd);
+// A paste into an EDIT at its selection: only the characters typing could
+// insert are kept (no line ends in a one-line box, no control characters),
+// and no more than the box's limit takes (the rest is dropped, as typing
+// would drop it). Undoable; nothing happens in a read-only box.
+void edit_paste_text(HWND hwnd, std::string_view text);
+// The selected bytes of an EDIT.
+std::string_view edit_selected_text(HWND hwnd);
+bool edit_can_undo(HWND hwnd);
+bool edit_read_only(HWND hwnd);
 // One pointer-sized slot per window for the front end's own record.
 void set_window_front_end_data(HWND hwnd, void* data);
 void* window_front_end_data(HWND hwnd);

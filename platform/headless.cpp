@@ -26,6 +26,8 @@ struct State {
   EndOfScript at_end = EndOfScript::CloseMainWindow;
   int end_polls = 0;
   uint64_t polls = 0;
+  std::string clip[2];
+  int clip_sets[2] = {0, 0};
 };
 
 State& state() {
@@ -108,6 +110,22 @@ DWORD inject_failure(platform::ApiCall call, const char* detail) {
   return 0;
 }
 
+size_t slot(platform::Selection which) {
+  return which == platform::Selection::Clipboard ? 0 : 1;
+}
+
+void set_selection(platform::Selection which, std::string_view text) {
+  State& s = state();
+  s.clip[slot(which)] = std::string(text);
+  ++s.clip_sets[slot(which)];
+}
+
+void request_paste(HWND target, platform::Selection which) {
+  // Copy first: the paste may change what the slot's string points into.
+  std::string text = state().clip[slot(which)];
+  if (!text.empty()) platform::edit_paste_text(target, text);
+}
+
 bool open_headless() {
   return true;
 }
@@ -122,6 +140,8 @@ const platform::FrontEnd kHeadless = {
     .frequency = frequency,
     .message_box = message_box,
     .inject_failure = inject_failure,
+    .set_selection = set_selection,
+    .request_paste = request_paste,
 };
 
 }  // namespace
@@ -150,6 +170,28 @@ void type_line(std::string_view text) {
 
 void press_key(UINT vk) {
   platform::post_key(vk, platform::char_for_vk(vk));
+}
+
+void press_chord(UINT vk, unsigned modifiers) {
+  int ch = platform::char_for_vk(vk);
+  bool letter = vk >= 'A' && vk <= 'Z';
+  if (modifiers & platform::kModControl)
+    ch = letter ? static_cast<int>(vk - 'A' + 1) : -1;
+  else if ((modifiers & platform::kModShift) && letter)
+    ch = static_cast<int>(vk);
+  platform::set_input_modifiers(modifiers);
+  platform::post_key(vk, ch);
+  platform::set_input_modifiers(0);
+}
+
+std::string clipboard(platform::Selection which) {
+  return state().clip[slot(which)];
+}
+void set_clipboard(std::string text, platform::Selection which) {
+  state().clip[slot(which)] = std::move(text);
+}
+int clipboard_sets(platform::Selection which) {
+  return state().clip_sets[slot(which)];
 }
 
 void close_main_window() {

@@ -72,6 +72,20 @@ std::vector<std::string> lines(HWND hwnd);
 std::vector<std::string> visible_lines(HWND hwnd);
 size_t caret(HWND hwnd);
 
+// A key pressed with modifiers held (platform::kModShift, kModControl), as
+// the keyboard gives it: Ctrl with a letter types that letter's control
+// character (Ctrl+C is 3), Ctrl with any other key types nothing, Shift with
+// a letter types it in capitals.
+void press_chord(UINT vk, unsigned modifiers);
+
+// --- Clipboard -----------------------------------------------------------------
+// The in-process clipboard and primary selection: what the EDIT controls
+// copied (the box's bytes as held), and what WM_PASTE pastes, at once.
+std::string clipboard(platform::Selection which = platform::Selection::Clipboard);
+void set_clipboard(std::string text, platform::Selection which = platform::Selection::Clipboard);
+// How many times a control handed text to each (a copy of nothing hands none).
+int clipboard_sets(platform::Selection which = platform::Selection::Clipboard);
+
 // --- Message boxes -----------------------------------------------------------
 struct MessageBoxRecord {
   HWND owner;

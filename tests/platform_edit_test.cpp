@@ -1,0 +1,535 @@
+// The EDIT controls' selection, clipboard and undo, driven through the
+// headless front end and its in-process clipboard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+using platform::kModControl;
+using platform::kModShift;
+using platform::Selection;
+
+LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// One thing the player does: text typed, a key, or a key with modifiers.
+struct Act {
+  std::string text;
+  UINT vk = 0;
+  unsigned mods = 0;
+};
+Act T(std::string text) {
+  return Act{std::move(text)};
+}
+Act K(UINT vk, unsigned mods = 0) {
+  return Act{{}, vk, mods};
+}
+
+constexpr unsigned kShift = kModShift, kCtrl = kModControl;
+
+class Edit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    headless::set_message_boxes_to_stderr(false);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = main_proc;
+    wc.hInstance = headless::instance();
+    wc.lpszClassName = "vorlindar";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
+                            800, 400, nullptr, nullptr, headless::instance(), nullptr);
+    // The game's two boxes.
+    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
+                             main_, nullptr, headless::instance(), nullptr);
+    output_ = CreateWindowExA(
+        0, "EDIT", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+        770, 310, main_, nullptr, headless::instance(), nullptr);
+    ASSERT_TRUE(main_ && input_ && output_);
+    SetFocus(input_);
+  }
+
+  void act(const std::vector<Act>& acts) {
+    for (const Act& a : acts) {
+      if (!a.text.empty())
+        headless::type_text(a.text);
+      else
+        headless::press_chord(a.vk, a.mods);
+    }
+    pump();
+  }
+  // The game's loop: a key for another window than the input box brings the
+  // focus back to the input box before the key is dispatched where it went.
+  void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
+      if (m.message == WM_KEYDOWN && m.wParam != VK_RETURN && m.wParam != VK_ESCAPE &&
+          GetFocus() != input_)
+        SetFocus(input_);
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  static std::pair<DWORD, DWORD> sel(HWND box) {
+    DWORD b = 99, e = 99;
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&b), reinterpret_cast<LPARAM>(&e));
+    return {b, e};
+  }
+  std::string line_read_on_enter() {
+    char line[16384];
+    GetWindowTextA(input_, line, sizeof line);
+    return line;
+  }
+
+  HWND main_ = nullptr, input_ = nullptr, output_ = nullptr;
+};
+
+// --- The input box: keys, the clipboard's keys, undo --------------------------------
+
+TEST_F(Edit, KeysSelectCutCopyPasteAndUndoInTheInputBox) {
+  struct Case {
+    const char* what;
+    std::string clipboard_before;
+    std::vector<Act> acts;
+    std::string text;
+    DWORD sel_begin, sel_end;
+    std::string clipboard;  // afterwards
+  };
+  const std::vector<Case> cases = {
+      {"shift and left extend from the caret",
+       "",
+       {T("look"), K(VK_LEFT, kShift), K(VK_LEFT, kShift)},
+       "look",
+       2,
+       4,
+       ""},
+      {"shift and home, then typing replaces the selection",
+       "",
+       {T("look"), K(VK_HOME, kShift), T("x")},
+       "x",
+       1,
+       1,
+       ""},
+      {"shift and end from the start",
+       "",
+       {T("look"), K(VK_HOME), K(VK_END, kShift)},
+       "look",
+       0,
+       4,
+       ""},
+      {"shift and right, then back with shift and left",
+       "",
+       {T("look"), K(VK_HOME), K(VK_RIGHT, kShift), K(VK_RIGHT, kShift), K(VK_RIGHT, kShift),
+        K(VK_LEFT, kShift)},
+       "look",
+       0,
+       2,
+       ""},
+      {"left without shift collapses to the start",
+       "",
+       {T("look"), K(VK_HOME, kShift), K(VK_LEFT)},
+       "look",
+       0,
+       0,
+       ""},
+      {"right without shift collapses to the end",
+       "",
+       {T("look"), K(VK_HOME), K(VK_END, kShift), K(VK_RIGHT)},
+       "look",
+       4,
+       4,
+       ""},
+      {"ctrl and A selects all", "", {T("look"), K(VK_HOME), K('A', kCtrl)}, "look", 0, 4, ""},
+      {"backspace deletes the selection",
+       "",
+       {T("look at"), K(VK_LEFT, kShift), K(VK_LEFT, kShift), K(VK_BACK)},
+       "look ",
+       5,
+       5,
+       ""},
+      {"delete deletes the selection",
+       "",
+       {T("look at"), K(VK_HOME), K(VK_RIGHT, kShift), K(VK_DELETE)},
+       "ook at",
+       0,
+       0,
+       ""},
+      {"ctrl with a key types nothing",
+       "",
+       {T("a"), K('Q', kCtrl), K('1', kCtrl), K(VK_SPACE, kCtrl), K(VK_OEM_PERIOD, kCtrl)},
+       "a",
+       1,
+       1,
+       ""},
+      {"ctrl and C copies and keeps the text",
+       "",
+       {T("look at goblin"), K(VK_HOME, kShift), K('C', kCtrl)},
+       "look at goblin",
+       0,
+       14,
+       "look at goblin"},
+      {"ctrl and insert copies",
+       "",
+       {T("look"), K(VK_LEFT, kShift), K(VK_INSERT, kCtrl)},
+       "look",
+       3,
+       4,
+       "k"},
+      {"a copy of nothing leaves the clipboard",
+       "before",
+       {T("look"), K('C', kCtrl), K(VK_INSERT, kCtrl)},
+       "look",
+       4,
+       4,
+       "before"},
+      {"ctrl and X cuts",
+       "",
+       {T("look at goblin"), K(VK_LEFT, kShift), K(VK_LEFT, kShift), K(VK_LEFT, kShift),
+        K(VK_LEFT, kShift), K(VK_LEFT, kShift), K(VK_LEFT, kShift), K('X', kCtrl)},
+       "look at ",
+       8,
+       8,
+       "goblin"},
+      {"shift and delete cuts",
+       "",
+       {T("look"), K(VK_HOME), K(VK_RIGHT, kShift), K(VK_DELETE, kShift)},
+       "ook",
+       0,
+       0,
+       "l"},
+      {"ctrl and V pastes at the caret",
+       "at ",
+       {T("look goblin"), K(VK_HOME), K(VK_RIGHT), K(VK_RIGHT), K(VK_RIGHT), K(VK_RIGHT),
+        K(VK_RIGHT), K('V', kCtrl)},
+       "look at goblin",
+       8,
+       8,
+       "at "},
+      {"shift and insert pastes over the selection",
+       "health",
+       {T("look"), K(VK_HOME, kShift), K(VK_INSERT, kShift)},
+       "health",
+       6,
+       6,
+       "health"},
+      {"undo takes back the typed word at once, a second undo puts it back",
+       "",
+       {T("look"), K('Z', kCtrl)},
+       "",
+       0,
+       0,
+       ""},
+      {"undo twice toggles", "", {T("look"), K('Z', kCtrl), K('Z', kCtrl)}, "look", 4, 4, ""},
+      {"undo takes back only what followed the last caret move",
+       "",
+       {T("ab"), K(VK_LEFT), T("cd"), K('Z', kCtrl)},
+       "ab",
+       1,
+       1,
+       ""},
+      {"undo takes back a paste",
+       "goblin",
+       {T("look "), K('V', kCtrl), K('Z', kCtrl)},
+       "look ",
+       5,
+       5,
+       "goblin"},
+      {"undo takes back a cut",
+       "",
+       {T("look"), K(VK_HOME, kShift), K('X', kCtrl), K('Z', kCtrl)},
+       "look",
+       0,
+       4,
+       "look"},
+      {"undo takes back a run of backspaces at once",
+       "",
+       {T("look"), K(VK_LEFT), K(VK_BACK), K(VK_BACK), K('Z', kCtrl)},
+       "look",
+       3,
+       3,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    headless::set_clipboard(c.clipboard_before);
+    act(c.acts);
+    EXPECT_EQ(headless::text(input_), c.text) << c.what;
+    EXPECT_EQ(sel(input_), std::make_pair(c.sel_begin, c.sel_end)) << c.what;
+    EXPECT_EQ(headless::clipboard(), c.clipboard) << c.what;
+  }
+}
+
+TEST_F(Edit, UndoMessagesAndTheirAnswers) {
+  EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
+  EXPECT_FALSE(SendMessageA(input_, WM_UNDO, 0, 0));
+  act({T("look")});
+  EXPECT_TRUE(SendMessageA(input_, EM_CANUNDO, 0, 0));
+  EXPECT_TRUE(SendMessageA(input_, EM_UNDO, 0, 0));
+  EXPECT_EQ(headless::text(input_), "");
+  EXPECT_TRUE(SendMessageA(input_, EM_CANUNDO, 0, 0)) << "one level: the undo can be undone";
+  EXPECT_TRUE(SendMessageA(input_, WM_UNDO, 0, 0));
+  EXPECT_EQ(headless::text(input_), "look");
+  // The loop clears the box after Enter: new text empties the undo buffer.
+  SetWindowTextA(input_, "");
+  EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
+  EXPECT_FALSE(SendMessageA(input_, WM_UNDO, 0, 0));
+  EXPECT_EQ(headless::text(input_), "");
+  act({T("x")});
+  SendMessageA(input_, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
+}
+
+TEST_F(Edit, SetSelAndGetSel) {
+  act({T("look at goblin")});
+  struct Case {
+    WPARAM from;
+    LPARAM to;
+    DWORD b, e;
+  };
+  for (Case c : {Case{0, 4, 0, 4}, Case{4, 0, 0, 4}, Case{5, static_cast<LPARAM>(-1), 5, 14},
+                 Case{0, 1000, 0, 14}, Case{3, 3, 3, 3}}) {
+    SendMessageA(input_, EM_SETSEL, c.from, c.to);
+    EXPECT_EQ(sel(input_), std::make_pair(c.b, c.e)) << c.from << " " << c.to;
+    LRESULT packed = SendMessageA(input_, EM_GETSEL, 0, 0);
+    EXPECT_EQ(LOWORD(packed), c.b);
+    EXPECT_EQ(HIWORD(packed), c.e);
+  }
+  // -1 removes the selection and keeps the caret.
+  SendMessageA(input_, EM_SETSEL, 2, 6);
+  SendMessageA(input_, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(sel(input_), std::make_pair(DWORD{6}, DWORD{6}));
+  // The messages of the menu act on the selection.
+  SendMessageA(input_, EM_SETSEL, 4, 14);
+  SendMessageA(input_, WM_COPY, 0, 0);
+  EXPECT_EQ(headless::clipboard(), " at goblin");
+  SendMessageA(input_, WM_CLEAR, 0, 0);
+  EXPECT_EQ(headless::text(input_), "look");
+  EXPECT_EQ(headless::clipboard(), " at goblin") << "clearing does not copy";
+  SendMessageA(input_, WM_PASTE, 0, 0);
+  EXPECT_EQ(headless::text(input_), "look at goblin");
+  SendMessageA(input_, EM_SETSEL, 0, 5);
+  SendMessageA(input_, WM_CUT, 0, 0);
+  EXPECT_EQ(headless::text(input_), "at goblin");
+  EXPECT_EQ(headless::clipboard(), "look ");
+}
+
+// --- Pasting: what the box accepts, and its width ----------------------------------
+
+TEST_F(Edit, PasteKeepsOnlyWhatTheBoxAcceptsAndNoMoreThanFits) {
+  // 765 pixels less a 1-pixel border and a 1-pixel margin each side, 8 a character.
+  const size_t fits = (765 - 4) / platform::kDefaultCharWidth;
+  ASSERT_EQ(fits, 95u);
+  struct Case {
+    const char* what;
+    std::vector<Act> before;
+    std::string pasted;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"line ends are dropped", {}, "look\r\nat\ngoblin\r", "lookatgoblin"},
+      {"a trailing line feed is dropped", {}, "health\n", "health"},
+      {"control characters are dropped", {}, "a\tb\x1b\x01 c\x7f", "ab c"},
+      {"code page bytes are kept", {}, "\xc9t\xe9 \xae \x80", "\xc9t\xe9 \xae \x80"},
+      {"per cent signs are text", {}, "%s%d%n", "%s%d%n"},
+      {"the excess of a long paste is dropped", {}, std::string(200, 'x'), std::string(fits, 'x')},
+      {"into a nearly full box only what fits",
+       {T(std::string(fits - 3, 'a'))},
+       "bcdef",
+       std::string(fits - 3, 'a') + "bcd"},
+      {"a full box takes nothing", {T(std::string(fits, 'a'))}, "b", std::string(fits, 'a')},
+      {"the replaced selection makes room",
+       {T(std::string(fits, 'a')), K(VK_LEFT, kShift), K(VK_LEFT, kShift)},
+       "bcdef",
+       std::string(fits - 2, 'a') + "bc"},
+      {"a paste with nothing the box accepts changes nothing", {T("look")}, "\r\n\t", "look"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    act(c.before);
+    headless::set_clipboard(c.pasted);
+    act({K('V', kCtrl)});
+    EXPECT_EQ(headless::text(input_), c.text) << c.what;
+    EXPECT_LE(headless::text(input_).size(), fits) << c.what;
+    // The game reads exactly this on Enter.
+    EXPECT_EQ(line_read_on_enter(), c.text) << c.what;
+  }
+  // The primary selection pastes through the same filter.
+  SetUp();
+  headless::set_clipboard("look\n", Selection::Primary);
+  platform::front_end()->request_paste(input_, Selection::Primary);
+  EXPECT_EQ(headless::text(input_), "look");
+}
+
+// --- The pointer ------------------------------------------------------------------
+
+TEST_F(Edit, DoubleClickSelectsAWord) {
+  const std::string text = "You see an ugly goblin.\r\n  two  blanks\r\n";
+  SetWindowTextA(output_, text.c_str());
+  struct Case {
+    const char* what;
+    size_t at;
+    std::string word;
+  };
+  const std::vector<Case> cases = {
+      {"inside a word", text.find("gly"), "ugly"},
+      {"at a word's first letter", 0, "You"},
+      {"punctuation belongs to the word", text.find('.'), "goblin."},
+      {"a blank between words", text.find(" an"), " "},
+      {"a run of blanks", text.find("  blanks"), "  "},
+      {"leading blanks of a line", text.find("  two"), "  "},
+      {"the end of a line: the word before it", text.find("\r\n"), "goblin."},
+      {"after the last line end: nothing", text.size(), ""},
+      {"past the text: clamped", text.size() + 50, ""},
+  };
+  for (const Case& c : cases) {
+    headless::set_clipboard("", Selection::Primary);
+    platform::edit_mouse_press(output_, c.at, false, true);
+    EXPECT_EQ(platform::edit_selected_text(output_), c.word) << c.what;
+    EXPECT_EQ(headless::clipboard(Selection::Primary), c.word) << c.what;
+    EXPECT_EQ(GetFocus(), output_) << "a press gives the box the focus";
+  }
+}
+
+TEST_F(Edit, PressAndDragSelectAndShiftExtends) {
+  SetWindowTextA(output_, "You see an ugly goblin.\r\nA line.");
+  platform::edit_mouse_press(output_, 4, false, false);
+  EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{4}));
+  EXPECT_TRUE(platform::edit_mouse_dragging(output_));
+  platform::edit_mouse_drag(output_, 15);
+  platform::edit_mouse_drag(output_, 10);
+  EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{10}));
+  EXPECT_EQ(headless::clipboard_sets(Selection::Primary), 0) << "offered when the drag ends";
+  platform::edit_mouse_release(output_);
+  EXPECT_FALSE(platform::edit_mouse_dragging(output_));
+  EXPECT_EQ(headless::clipboard(Selection::Primary), "see an");
+  // Moving without a button held selects nothing.
+  platform::edit_mouse_drag(output_, 2);
+  EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{10}));
+  // Shift with a press moves the caret end and keeps the anchor.
+  platform::edit_mouse_press(output_, 1, true, false);
+  platform::edit_mouse_release(output_);
+  EXPECT_EQ(sel(output_), std::make_pair(DWORD{1}, DWORD{4}));
+  EXPECT_EQ(headless::clipboard(Selection::Primary), "ou ");
+  // Dragging backward across a line end, and past the end of the text.
+  platform::edit_mouse_press(output_, 27, false, false);
+  platform::edit_mouse_drag(output_, 18);
+  platform::edit_mouse_release(output_);
+  EXPECT_EQ(platform::edit_selected_text(output_), "blin.\r\nA ");
+  platform::edit_mouse_press(output_, 27, false, false);
+  platform::edit_mouse_drag(output_, 1000);
+  platform::edit_mouse_release(output_);
+  EXPECT_EQ(platform::edit_selected_text(output_), "line.");
+  // A click without Shift collapses the selection; a click offers nothing.
+  int offered = headless::clipboard_sets(Selection::Primary);
+  platform::edit_mouse_press(output_, 3, false, false);
+  platform::edit_mouse_release(output_);
+  EXPECT_EQ(sel(output_), std::make_pair(DWORD{3}, DWORD{3}));
+  EXPECT_EQ(headless::clipboard_sets(Selection::Primary), offered);
+  // New text from the game takes the selection away, as the system's box does.
+  platform::edit_mouse_press(output_, 0, false, true);
+  SetWindowTextA(output_, "You see an ugly goblin.\r\nA line.\r\nMore.");
+  EXPECT_EQ(sel(output_), std::make_pair(DWORD{0}, DWORD{0}));
+}
+
+// --- The read-only output box --------------------------------------------------------
+
+TEST_F(Edit, TheOutputBoxSelectsAndCopiesButNothingEditsIt) {
+  std::string history = "[Whistling Wind Tavern, Alcove]\r\n";
+  history += std::string(120, 'w') + " wrapped\r\n\r\n";
+  SetWindowTextA(output_, history.c_str());
+  ASSERT_GT(headless::line_count(output_), 4) << "the long line is soft-wrapped";
+  SetFocus(output_);
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;
+  };
+  // Each edit is tried with the whole text selected.
+  const std::vector<Case> edits = {
+      {"ctrl and X", {K('X', kCtrl)}},
+      {"ctrl and V", {K('V', kCtrl)}},
+      {"shift and insert", {K(VK_INSERT, kShift)}},
+      {"shift and delete", {K(VK_DELETE, kShift)}},
+      {"ctrl and Z", {K('Z', kCtrl)}},
+      {"backspace", {K(VK_BACK)}},
+      {"delete", {K(VK_DELETE)}},
+      {"typing", {T("look")}},
+  };
+  headless::set_clipboard("pasted");
+  for (const Case& c : edits) {
+    SendMessageA(output_, EM_SETSEL, 0, -1);
+    for (const Act& a : c.acts) {
+      if (a.text.empty())
+        headless::press_chord(a.vk, a.mods);
+      else
+        headless::type_text(a.text);
+    }
+    // Dispatched straight to the box, not through the loop that moves the focus.
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
+      m.hwnd = output_;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    EXPECT_EQ(headless::text(output_), history) << c.what;
+    EXPECT_EQ(headless::clipboard(), "pasted") << c.what;
+  }
+  for (UINT msg : {WM_CUT, WM_CLEAR, WM_PASTE, WM_UNDO, EM_UNDO}) {
+    SendMessageA(output_, EM_SETSEL, 0, -1);
+    SendMessageA(output_, msg, 0, 0);
+    EXPECT_EQ(headless::text(output_), history) << msg;
+  }
+  EXPECT_FALSE(SendMessageA(output_, EM_CANUNDO, 0, 0));
+  // Copying gives the text as the box holds it: its "\r\n", no soft breaks.
+  SendMessageA(output_, EM_SETSEL, 0, -1);
+  SendMessageA(output_, WM_COPY, 0, 0);
+  EXPECT_EQ(headless::clipboard(), history);
+  SendMessageA(output_, EM_SETSEL, 2, 10);
+  headless::press_chord(VK_INSERT, kCtrl);
+  MSG m;
+  while (PeekMessageA(&m, output_, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  EXPECT_EQ(headless::clipboard(), "histling");
+}
+
+// --- Through the game's loop ----------------------------------------------------------
+
+// Ctrl+C pressed in the output box copies there, because the key is
+// dispatched to the box it was taken for; the loop has already put the focus
+// back on the input box, where the next keys go: a paste, then Enter reads
+// the pasted line.
+TEST_F(Edit, CopyInTheOutputBoxThenPasteIntoTheInputBox) {
+  SetWindowTextA(output_, "You see an ugly goblin.\r\n");
+  platform::edit_mouse_press(output_, 17, false, true);
+  ASSERT_EQ(GetFocus(), output_);
+  act({K('C', kCtrl)});
+  EXPECT_EQ(headless::clipboard(), "goblin.");
+  EXPECT_EQ(GetFocus(), input_);
+  act({T("look "), K('V', kCtrl)});
+  EXPECT_EQ(line_read_on_enter(), "look goblin.");
+  EXPECT_EQ(headless::text(output_), "You see an ugly goblin.\r\n");
+}
+
+// The Ctrl key's own press is a key for the loop too: pressed in the output
+// box, it takes the focus back to the input box before C comes, and C then
+// copies the input box's selection, as the system's loop would.
+TEST_F(Edit, TheCtrlKeysOwnPressMovesTheFocusFirst) {
+  SetWindowTextA(output_, "You see an ugly goblin.\r\n");
+  platform::edit_mouse_press(output_, 17, false, true);
+  headless::set_clipboard("before");
+  act({K(VK_CONTROL), K('C', kCtrl)});
+  EXPECT_EQ(GetFocus(), input_);
+  EXPECT_EQ(headless::clipboard(), "before");
+}
+
+}  // namespace
