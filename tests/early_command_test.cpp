@@ -288,6 +288,9 @@ TEST_F(EarlyHandlers, LookDoesNotCountThePlayerAsACreature) {
   room->players = player;
   EXPECT_EQ(look("Halvek"), "What are you trying to look at?");
   EXPECT_EQ(look(""), "[Whistling Wind Tavern, Alcove]\r\nA quiet corner.");
+  // Passing the player over goes on to the items, as if no creature matched.
+  player->left_hand = keep(create_armor("Halberd", "a halberd"));
+  EXPECT_EQ(look("Hal"), "You see a halberd.");
   room->players = nullptr;
 }
 
