@@ -355,6 +355,19 @@ TEST_F(EarlyClock, RollsAtOrAboveTheChanceBringAGoblin) {
   }
 }
 
+TEST_F(EarlyClock, ArrivalsArePushedAtTheHead) {
+  group->spawn_chance = 0.0f;  // every roll succeeds
+  std::vector<Creature*> heads;
+  for (int i = 0; i < 3; ++i) {
+    step(5000);
+    heads.push_back(room->creatures);
+  }
+  // Newest first: each arrival links to the one before it.
+  EXPECT_EQ(heads[2]->next, heads[1]);
+  EXPECT_EQ(heads[1]->next, heads[0]);
+  EXPECT_EQ(heads[0]->next, nullptr);
+}
+
 TEST_F(EarlyClock, VisitsEveryGroupOfEveryRoom) {
   SpawnGroup* second = create_spawn("goblin", 5.0, 60.0, 0.0f, 95.0f);
   group->next = second;
