@@ -58,10 +58,13 @@ test: deps-test
 	@$(MAKE) --no-print-directory sanitize fuzz-ci
 
 # Any sanitizer report ends the program with an error and fails its test.
+# The live console test runs the game under stdbuf, whose preloaded library
+# comes before the ASan runtime: that order is harmless, so it is allowed.
 sanitize: deps-test
 	cmake --preset sanitizers -B $(SAN_BUILD) -DVORLINDAR_X11=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -E '$(SAN_CTEST_EXCLUDE)'
 
 fuzz-build: deps-test
