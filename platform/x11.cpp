@@ -33,6 +33,26 @@
 //   close request for the main window made meanwhile is honoured after.
 // - The caret is steady (not blinking), a 1-pixel bar, shown in the EDIT that
 //   has the focus.
+// - Selection and clipboard: the core keeps the selection; a press, a drag, a
+//   double click and Shift with a click reach it as pointer gestures, and a
+//   selection stays highlighted when its box loses the focus (the loop moves
+//   the focus after every key, and the player still wants to see what Ctrl+C
+//   will copy). Copies go to CLIPBOARD, selections to PRIMARY; we serve them
+//   from a window of our own that is never mapped, as TARGETS, UTF8_STRING,
+//   STRING and TEXT, with "\r\n" turned into "\n", until another client
+//   takes them. Pastes from other clients are asked for with XConvertSelection
+//   (UTF8_STRING, then STRING) and inserted when the answer comes, in the
+//   order of the keys around them. INCR transfers are refused: no line the
+//   game reads is that long, so a huge paste pastes nothing. What other
+//   clients send is read bounded (kMaxPasteBytes) and decoded defensively.
+// - A Ctrl key pressed alone is no key message: on the system the loop would
+//   see it and move the focus to the input box before C arrives, so that
+//   Ctrl+C could never copy from the output box. Shift and Alt alone are keys
+//   as before. Ctrl with a key types nothing unless the key gives a control
+//   character (Ctrl+C is 3), which the EDIT takes as its shortcut.
+// - The context menu (right button, released over an EDIT) is a small popup
+//   of our own drawing that holds the loop while it is up, as the system's
+//   menu does; Escape or a click outside it dismisses it.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -85,6 +105,7 @@ constexpr Rgb kArrowDisabledRgb{0xBFBF, 0xBFBF, 0xBFBF};
 constexpr Rgb kButtonRgb{0xE1E1, 0xE1E1, 0xE1E1};
 constexpr Rgb kButtonEdgeRgb{0x0000, 0x7878, 0xD7D7};
 constexpr Rgb kErrorRgb{0xE8E8, 0x1111, 0x2323};
+constexpr Rgb kGrayTextRgb{0x6D6D, 0x6D6D, 0x6D6D};  // COLOR_GRAYTEXT: greyed menu items
 
 enum ColorId {
   kWindow,
@@ -104,13 +125,14 @@ enum ColorId {
   kButton,
   kButtonEdge,
   kError,
+  kGrayText,
   kColorCount
 };
 
 constexpr Rgb kPalette[kColorCount] = {
     kWindowRgb, kFaceRgb,          kTextRgb,          kFrameRgb,      kShadowRgb, kDarkShadowRgb,
     kLightRgb,  kHighlightRgb,     kHighlightTextRgb, kTrackRgb,      kThumbRgb,  kThumbActiveRgb,
-    kArrowRgb,  kArrowDisabledRgb, kButtonRgb,        kButtonEdgeRgb, kErrorRgb};
+    kArrowRgb,  kArrowDisabledRgb, kButtonRgb,        kButtonEdgeRgb, kErrorRgb,  kGrayTextRgb};
 
 // Scroll bar timing, as the system's: the first repeat after a pause, then a
 // steady rate while the button is held.
@@ -120,6 +142,12 @@ constexpr int kWheelLines = 3;
 constexpr int kMinThumbPx = 8;
 // How often X is asked for input when nothing is waiting on our side.
 constexpr int64_t kPollIntervalNs = 1'000'000;
+// Two presses this close in time and place are a double click.
+constexpr Time kDoubleClickMs = 500;
+constexpr int kDoubleClickPx = 4;
+// The most of another client's selection we read (in bytes): far more than
+// any box takes, and a bound on what outside data can make us hold.
+constexpr long kMaxPasteBytes = 65536;
 
 // Windows-1252 characters of the bytes 0x80-0x9F (0 where the code page has
 // none); every other byte is its Latin-1 character.
@@ -214,6 +242,22 @@ struct X11 {
   bool in_modal = false;
   bool close_after_modal = false;
   X11Counts counts;
+  // Selections.
+  ::Window selection_window = 0;  // owns our selections, receives pastes
+  Atom clipboard = 0, targets = 0, incr = 0, text_atom = 0, paste_property = 0;
+  std::string owned[2];  // what we serve, by slot (CLIPBOARD, PRIMARY)
+  bool owns[2] = {false, false};
+  HWND paste_target = nullptr;  // the EDIT waiting for another client's text
+  Atom paste_selection = 0, paste_asked = 0;
+  HWND stash_target = nullptr;  // text that came while keys were still queued
+  std::string stash;
+  bool stashed = false;
+  Time last_time = CurrentTime;  // of the last input event, for ICCCM requests
+  // The last press of the left button, to tell a double click.
+  HWND click_hwnd = nullptr;
+  Time click_time = 0;
+  int click_x = 0, click_y = 0;
+  bool click_was_double = false;
 };
 
 X11 g;
@@ -784,6 +828,209 @@ void on_font_changed(HWND hwnd) {
 }
 
 // ---------------------------------------------------------------------------
+// Selections (CLIPBOARD and PRIMARY)
+// ---------------------------------------------------------------------------
+
+int slot_of(Selection which) {
+  return which == Selection::Clipboard ? 0 : 1;
+}
+
+Atom atom_of(Selection which) {
+  return which == Selection::Clipboard ? g.clipboard : XA_PRIMARY;
+}
+
+// A box's text for other programs: "\r\n" becomes "\n".
+std::string unix_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// STRING is Latin-1: the code page's own characters of 0x80-0x9F have no
+// place in it and become '?'.
+std::string latin1_of(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b < 0xA0) c = '?';
+  }
+  return out;
+}
+
+// Another client's UTF-8 in the code page: characters it has no byte for are
+// dropped, and so is every malformed or overlong sequence.
+std::string code_page_of_utf8(const unsigned char* s, size_t n) {
+  static constexpr unsigned int kLeast[] = {0, 0x80, 0x800, 0x10000};
+  std::string out;
+  size_t i = 0;
+  while (i < n) {
+    unsigned char b = s[i];
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
+    // A stray continuation byte, or a sequence cut short by the end.
+    if (extra < 0 || n - i <= static_cast<size_t>(extra)) {
+      ++i;
+      continue;
+    }
+    unsigned int c = extra == 0 ? b : (b & (0x3Fu >> extra));
+    int k = 1;
+    for (; k <= extra && (s[i + static_cast<size_t>(k)] & 0xC0) == 0x80; ++k)
+      c = (c << 6) | (s[i + static_cast<size_t>(k)] & 0x3Fu);
+    if (k <= extra) {
+      ++i;
+      continue;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    if (c < kLeast[extra]) continue;  // overlong
+    int byte = byte_of_char(c);
+    if (byte >= 0) out += static_cast<char>(byte);
+  }
+  return out;
+}
+
+// Latin-1 in the code page: its C1 controls (0x80-0x9F) are no characters.
+std::string code_page_of_latin1(const unsigned char* s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i)
+    if (s[i] < 0x80 || s[i] >= 0xA0) out += static_cast<char>(s[i]);
+  return out;
+}
+
+void x11_set_selection(Selection which, std::string_view text) {
+  if (!usable() || !g.selection_window) return;
+  int i = slot_of(which);
+  g.owned[i].assign(text);
+  Atom sel = atom_of(which);
+  XSetSelectionOwner(g.dpy, sel, g.selection_window, g.last_time);
+  g.owns[i] = XGetSelectionOwner(g.dpy, sel) == g.selection_window;
+  if (!g.owns[i]) g.owned[i].clear();
+}
+
+// The largest property one request can carry on this connection.
+size_t max_property_bytes() {
+  long units = XExtendedMaxRequestSize(g.dpy);
+  if (units == 0) units = XMaxRequestSize(g.dpy);
+  return static_cast<size_t>(std::max(0L, units * 4 - 1024));
+}
+
+// Another client asks for one of our selections (ICCCM 2.2).
+void answer_selection_request(const XSelectionRequestEvent& r) {
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = g.dpy;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  reply.xselection.property = None;
+  // Clients of an old convention name no property: the target is used.
+  Atom property = r.property == None ? r.target : r.property;
+  int i = r.selection == g.clipboard ? 0 : r.selection == XA_PRIMARY ? 1 : -1;
+  if (i >= 0 && g.owns[i] && r.owner == g.selection_window) {
+    if (r.target == g.targets) {
+      Atom list[] = {g.targets, g.utf8_string, XA_STRING, g.text_atom};
+      XChangeProperty(g.dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(list), 4);
+      reply.xselection.property = property;
+    } else if (r.target == g.utf8_string || r.target == XA_STRING || r.target == g.text_atom) {
+      std::string lf = unix_line_ends(g.owned[i]);
+      bool utf8 = r.target == g.utf8_string;
+      std::string data = utf8 ? latin1_to_utf8(lf) : latin1_of(lf);
+      // Too big for one property: refused rather than sent in INCR pieces.
+      if (data.size() <= max_property_bytes()) {
+        XChangeProperty(g.dpy, r.requestor, property, utf8 ? g.utf8_string : XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
+        reply.xselection.property = property;
+      }
+    }
+  }
+  XSendEvent(g.dpy, r.requestor, False, NoEventMask, &reply);
+  XFlush(g.dpy);
+}
+
+void on_selection_clear(const XSelectionClearEvent& e) {
+  int i = e.selection == g.clipboard ? 0 : e.selection == XA_PRIMARY ? 1 : -1;
+  if (i < 0 || e.window != g.selection_window) return;
+  g.owns[i] = false;
+  g.owned[i].clear();
+}
+
+// Text for an EDIT, in the order of the input around it: while keys are still
+// queued it waits (and X's events with it) until the loop has taken them.
+void deliver_paste(HWND target, std::string text) {
+  if (text.empty()) return;
+  if (queue_pending()) {
+    g.stash_target = target;
+    g.stash = std::move(text);
+    g.stashed = true;
+    return;
+  }
+  edit_paste_text(target, text);
+}
+
+void x11_request_paste(HWND target, Selection which) {
+  int i = slot_of(which);
+  if (g.owns[i]) {
+    deliver_paste(target, g.owned[i]);
+    return;
+  }
+  if (!usable() || !g.selection_window) return;
+  Atom sel = atom_of(which);
+  if (XGetSelectionOwner(g.dpy, sel) == 0) return;  // nothing to paste
+  g.paste_target = target;
+  g.paste_selection = sel;
+  g.paste_asked = g.utf8_string;
+  XDeleteProperty(g.dpy, g.selection_window, g.paste_property);
+  XConvertSelection(g.dpy, sel, g.utf8_string, g.paste_property, g.selection_window, g.last_time);
+  XFlush(g.dpy);
+}
+
+void on_selection_notify(const XSelectionEvent& e) {
+  if (!g.paste_target || e.requestor != g.selection_window || e.selection != g.paste_selection)
+    return;
+  HWND target = g.paste_target;
+  if (e.property == None) {
+    // The owner has no UTF-8: ask for Latin-1 once; then there is nothing.
+    if (g.paste_asked == g.utf8_string) {
+      g.paste_asked = XA_STRING;
+      XConvertSelection(g.dpy, g.paste_selection, XA_STRING, g.paste_property, g.selection_window,
+                        g.last_time);
+      XFlush(g.dpy);
+      return;
+    }
+    g.paste_target = nullptr;
+    return;
+  }
+  g.paste_target = nullptr;
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  int status = XGetWindowProperty(g.dpy, g.selection_window, e.property, 0, kMaxPasteBytes / 4,
+                                  False, AnyPropertyType, &type, &format, &n, &after, &data);
+  std::string text;
+  if (status == Success && data && format == 8) {
+    if (type == g.utf8_string)
+      text = code_page_of_utf8(data, n);
+    else if (type == XA_STRING)
+      text = code_page_of_latin1(data, n);
+    // INCR (a transfer in pieces) and unknown types paste nothing.
+  }
+  if (data) XFree(data);
+  XDeleteProperty(g.dpy, g.selection_window, e.property);
+  XFlush(g.dpy);
+  deliver_paste(target, std::move(text));
+}
+
+// ---------------------------------------------------------------------------
 // Input
 // ---------------------------------------------------------------------------
 
@@ -981,6 +1228,11 @@ void on_key(XKeyEvent& ev, bool press) {
   if (types_nothing(sym) || types_nothing(base)) ch = -1;
   if (vk == 0 && ch >= 0) vk = vk_for_char(static_cast<unsigned char>(ch));
   if (vk == 0) return;  // a key the game's code page has nothing for
+  // The key state that goes with the message, as GetKeyState would give it.
+  set_input_modifiers(((ev.state & ShiftMask) ? kModShift : 0u) |
+                      ((ev.state & ControlMask) ? kModControl : 0u));
+  // Ctrl with a key types only a control character (the EDIT's shortcuts).
+  if ((ev.state & ControlMask) && ch >= 32) ch = -1;
   if (!press) {
     post_input(nullptr, (ev.state & Mod1Mask) ? WM_SYSKEYUP : WM_KEYUP, vk, key_lparam(-1));
     return;
@@ -990,6 +1242,8 @@ void on_key(XKeyEvent& ev, bool press) {
     post_input(nullptr, WM_SYSKEYDOWN, vk, key_lparam(-1) | (LPARAM(1) << 29));
     return;
   }
+  // See the top of the file: Ctrl alone moves no focus.
+  if (vk == VK_CONTROL) return;
   post_key(vk, ch);
 }
 
@@ -1069,21 +1323,59 @@ void on_button_press(HWND hwnd, XWin& w, XButtonEvent& ev) {
     return;
   }
   if (is_edit(hwnd)) {
-    if (GetFocus() != hwnd) SetFocus(hwnd);
-    edit_set_caret(hwnd, offset_at(hwnd, ev.x, ev.y));
+    // A second press soon after the first, near it, is a double click; a
+    // third starts again.
+    bool twice = hwnd == g.click_hwnd && !g.click_was_double &&
+                 ev.time - g.click_time <= kDoubleClickMs &&
+                 std::abs(ev.x - g.click_x) <= kDoubleClickPx &&
+                 std::abs(ev.y - g.click_y) <= kDoubleClickPx;
+    g.click_hwnd = hwnd;
+    g.click_time = ev.time;
+    g.click_x = ev.x;
+    g.click_y = ev.y;
+    g.click_was_double = twice;
+    edit_mouse_press(hwnd, offset_at(hwnd, ev.x, ev.y), (ev.state & ShiftMask) != 0, twice);
   }
 }
 
-void on_button_release(XButtonEvent& ev) {
-  if (ev.button != Button1 || !g.scroll.hwnd) return;
-  HWND hwnd = g.scroll.hwnd;
+void run_context_menu(HWND hwnd, int root_x, int root_y);
+
+void on_button_release(HWND hwnd, XButtonEvent& ev) {
+  if (ev.button == Button2) {
+    // The middle button pastes the primary selection at the caret.
+    if (is_edit(hwnd) && !edit_read_only(hwnd)) x11_request_paste(hwnd, Selection::Primary);
+    return;
+  }
+  if (ev.button == Button3) {
+    // The system's menu comes when the right button is let go.
+    if (is_edit(hwnd)) run_context_menu(hwnd, ev.x_root, ev.y_root);
+    return;
+  }
+  if (ev.button != Button1) return;
+  if (edit_mouse_dragging(hwnd)) edit_mouse_release(hwnd);
+  if (!g.scroll.hwnd) return;
+  HWND scrolled = g.scroll.hwnd;
   g.scroll = ScrollAction{};
-  mark_dirty(hwnd);
+  mark_dirty(scrolled);
 }
 
 void on_motion(HWND hwnd, XWin& w, XMotionEvent& ev) {
   g_pointer_y = ev.y;
   if (g.scroll.hwnd == hwnd && g.scroll.part == Part::kThumb) drag_thumb(hwnd, w, ev.y);
+  if (!edit_mouse_dragging(hwnd)) return;
+  // Dragging above or below a multi-line box scrolls it a line a move.
+  int y = ev.y;
+  if (is_multiline_edit(hwnd)) {
+    int f = frame_of(hwnd);
+    if (ev.y < f) {
+      scroll_by(hwnd, -1);
+      y = f;
+    } else if (ev.y >= w.height - f) {
+      scroll_by(hwnd, 1);
+      y = w.height - f - 1;
+    }
+  }
+  edit_mouse_drag(hwnd, offset_at(hwnd, ev.x, y));
 }
 
 void repeat_scroll() {
@@ -1114,6 +1406,30 @@ void handle_event(XEvent& ev) {
     // The keyboard layout changed: look keys up in the new one.
     XRefreshKeyboardMapping(&ev.xmapping);
     return;
+  }
+  switch (ev.type) {
+    case SelectionRequest:
+      answer_selection_request(ev.xselectionrequest);
+      return;
+    case SelectionClear:
+      on_selection_clear(ev.xselectionclear);
+      return;
+    case SelectionNotify:
+      on_selection_notify(ev.xselection);
+      return;
+    case KeyPress:
+    case KeyRelease:
+      g.last_time = ev.xkey.time;
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      g.last_time = ev.xbutton.time;
+      break;
+    case MotionNotify:
+      g.last_time = ev.xmotion.time;
+      break;
+    default:
+      break;
   }
   auto it = g.by_xid.find(ev.xany.window);
   if (it == g.by_xid.end()) return;
@@ -1167,7 +1483,7 @@ void handle_event(XEvent& ev) {
       if (!g.in_modal) on_button_press(hwnd, *w, ev.xbutton);
       break;
     case ButtonRelease:
-      if (!g.in_modal) on_button_release(ev.xbutton);
+      if (!g.in_modal) on_button_release(hwnd, ev.xbutton);
       break;
     case MotionNotify:
       if (!g.in_modal) on_motion(hwnd, *w, ev.xmotion);
@@ -1178,7 +1494,8 @@ void handle_event(XEvent& ev) {
 }
 
 void drain_events() {
-  while (usable() && XEventsQueued(g.dpy, QueuedAlready) > 0) {
+  // A paste that waits for queued keys holds back the events after it too.
+  while (usable() && !g.stashed && XEventsQueued(g.dpy, QueuedAlready) > 0) {
     XEvent ev;
     XNextEvent(g.dpy, &ev);
     if (g.xic && XFilterEvent(&ev, None)) continue;
@@ -1372,6 +1689,238 @@ int show_message_box(HWND owner, const char* text, const char* caption, UINT typ
 }
 
 // ---------------------------------------------------------------------------
+// Context menu
+// ---------------------------------------------------------------------------
+
+enum class MenuAction { kNone, kUndo, kCut, kCopy, kPaste, kDelete, kSelectAll };
+
+struct MenuItem {
+  const char* label;  // null: a separator
+  MenuAction action;
+  bool enabled;
+};
+
+constexpr int kMenuItemH = 22, kMenuSeparatorH = 9, kMenuPadX = 24, kMenuPadY = 3;
+
+struct MenuLayout {
+  std::vector<MenuItem> items;
+  std::vector<int> tops;  // of each item
+  int width = 0, height = 0;
+};
+
+bool clipboard_has_text() {
+  return g.owns[0] || (usable() && XGetSelectionOwner(g.dpy, g.clipboard) != 0);
+}
+
+// The system's menu for an EDIT: only what applies is enabled, so that a
+// read-only box offers Copy and Select All alone.
+MenuLayout menu_for(HWND hwnd) {
+  const bool editable = !edit_read_only(hwnd);
+  const bool selection = edit_sel_begin(hwnd) != edit_sel_end(hwnd);
+  const size_t length = window_text(hwnd).size();
+  const bool all = edit_sel_begin(hwnd) == 0 && edit_sel_end(hwnd) == length;
+  MenuLayout m;
+  m.items = {{"Undo", MenuAction::kUndo, editable && edit_can_undo(hwnd)},
+             {nullptr, MenuAction::kNone, false},
+             {"Cut", MenuAction::kCut, editable && selection},
+             {"Copy", MenuAction::kCopy, selection},
+             {"Paste", MenuAction::kPaste, editable && clipboard_has_text()},
+             {"Delete", MenuAction::kDelete, editable && selection},
+             {nullptr, MenuAction::kNone, false},
+             {"Select All", MenuAction::kSelectAll, length > 0 && !all}};
+  size_t longest = 0;
+  int y = kMenuPadY;
+  for (const MenuItem& item : m.items) {
+    m.tops.push_back(y);
+    y += item.label ? kMenuItemH : kMenuSeparatorH;
+    if (item.label) longest = std::max(longest, std::strlen(item.label));
+  }
+  m.height = y + kMenuPadY;
+  m.width = static_cast<int>(longest) * g.default_font.cell.char_width + 2 * kMenuPadX + 16;
+  return m;
+}
+
+int menu_item_at(const MenuLayout& m, int x, int y) {
+  if (x < 0 || x >= m.width) return -1;
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    int h = m.items[i].label ? kMenuItemH : kMenuSeparatorH;
+    if (y >= m.tops[i] && y < m.tops[i] + h) return m.items[i].label ? static_cast<int>(i) : -1;
+  }
+  return -1;
+}
+
+void draw_menu(XWin& w, const MenuLayout& m, int hover) {
+  fill(w, kFace, 0, 0, m.width, m.height);
+  frame_rect(w, kShadow, 0, 0, m.width, m.height);
+  const Font& font = g.default_font;
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    const MenuItem& item = m.items[i];
+    int top = m.tops[i];
+    if (!item.label) {
+      fill(w, kShadow, 1 + kMenuPadX / 2, top + kMenuSeparatorH / 2, m.width - 2 - kMenuPadX, 1);
+      continue;
+    }
+    bool lit = static_cast<int>(i) == hover && item.enabled;
+    if (lit) fill(w, kHighlight, 2, top, m.width - 4, kMenuItemH);
+    ColorId color = !item.enabled ? kGrayText : lit ? kHighlightText : kText;
+    int baseline = top + (kMenuItemH - font.cell.line_height) / 2 + font.baseline;
+    draw_cells(w.draw, font, color, kMenuPadX, baseline, item.label);
+  }
+}
+
+// The next enabled item from `from` in direction `step`, wrapping round.
+int next_enabled(const MenuLayout& m, int from, int step) {
+  int n = static_cast<int>(m.items.size());
+  for (int k = 1; k <= n; ++k) {
+    int i = ((from + step * k) % n + n) % n;
+    if (m.items[static_cast<size_t>(i)].label && m.items[static_cast<size_t>(i)].enabled) return i;
+  }
+  return -1;
+}
+
+MenuAction track_menu(const MenuLayout& m, int root_x, int root_y) {
+  XWin menu;
+  int sw = DisplayWidth(g.dpy, g.screen), sh = DisplayHeight(g.dpy, g.screen);
+  // Beside the pointer, kept on the screen.
+  int x = std::max(0, std::min(root_x + 1, sw - m.width));
+  int y = std::max(0, std::min(root_y + 1, sh - m.height));
+  XSetWindowAttributes a{};
+  a.background_pixel = g.colors[kFace].pixel;
+  a.colormap = g.colormap;
+  a.override_redirect = True;
+  a.save_under = True;
+  a.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                 PointerMotionMask | StructureNotifyMask;
+  menu.xid =
+      XCreateWindow(g.dpy, RootWindow(g.dpy, g.screen), x, y, static_cast<unsigned>(m.width),
+                    static_cast<unsigned>(m.height), 0, g.depth, InputOutput, g.visual,
+                    CWBackPixel | CWColormap | CWOverrideRedirect | CWSaveUnder | CWEventMask, &a);
+  menu.draw = XftDrawCreate(g.dpy, menu.xid, g.visual, g.colormap);
+  menu.width = m.width;
+  menu.height = m.height;
+  XMapRaised(g.dpy, menu.xid);
+  // Every press and key comes to the menu while it is up, so that a click
+  // outside it can dismiss it.
+  XGrabPointer(g.dpy, menu.xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+               GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+  XGrabKeyboard(g.dpy, menu.xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  XFlush(g.dpy);
+
+  g.in_modal = true;
+  int hover = -1;
+  bool done = false;
+  MenuAction chosen = MenuAction::kNone;
+  auto choose = [&](int i) {
+    if (i >= 0 && m.items[static_cast<size_t>(i)].enabled) {
+      chosen = m.items[static_cast<size_t>(i)].action;
+      done = true;
+    }
+  };
+  while (!done && usable()) {
+    if (XPending(g.dpy) == 0) {
+      pollfd p{ConnectionNumber(g.dpy), POLLIN, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
+    XEvent ev;
+    XNextEvent(g.dpy, &ev);
+    if (ev.xany.window != menu.xid) {
+      // Other windows are drawn and selection requests answered meanwhile.
+      handle_event(ev);
+      draw_dirty();
+      continue;
+    }
+    switch (ev.type) {
+      case Expose:
+        if (ev.xexpose.count == 0) draw_menu(menu, m, hover);
+        break;
+      case MotionNotify: {
+        int at = menu_item_at(m, ev.xmotion.x, ev.xmotion.y);
+        if (at != hover) {
+          hover = at;
+          draw_menu(menu, m, hover);
+        }
+        break;
+      }
+      case ButtonPress:
+        if (menu_item_at(m, ev.xbutton.x, ev.xbutton.y) < 0 &&
+            (ev.xbutton.x < 0 || ev.xbutton.y < 0 || ev.xbutton.x >= m.width ||
+             ev.xbutton.y >= m.height))
+          done = true;  // outside: dismissed
+        break;
+      case ButtonRelease:
+        choose(menu_item_at(m, ev.xbutton.x, ev.xbutton.y));
+        break;
+      case KeyPress: {
+        KeySym sym = XLookupKeysym(&ev.xkey, 0);
+        if (sym == XK_Escape) {
+          done = true;
+        } else if (sym == XK_Down || sym == XK_Up) {
+          hover = next_enabled(m, hover < 0 ? (sym == XK_Down ? -1 : 0) : hover,
+                               sym == XK_Down ? 1 : -1);
+          draw_menu(menu, m, hover);
+        } else if (sym == XK_Return || sym == XK_KP_Enter) {
+          choose(hover);
+        }
+        break;
+      }
+      case DestroyNotify:
+        done = true;
+        menu.gone = true;
+        break;
+      default:
+        break;
+    }
+    XFlush(g.dpy);
+  }
+  g.in_modal = false;
+  if (usable()) {
+    XUngrabPointer(g.dpy, CurrentTime);
+    XUngrabKeyboard(g.dpy, CurrentTime);
+    XftDrawDestroy(menu.draw);
+    if (!menu.gone) XDestroyWindow(g.dpy, menu.xid);
+    XFlush(g.dpy);
+  }
+  if (g.close_after_modal) {
+    g.close_after_modal = false;
+    if (HWND main = main_window()) request_close(main);
+  }
+  return chosen;
+}
+
+void run_context_menu(HWND hwnd, int root_x, int root_y) {
+  if (!usable()) return;
+  // The control takes the focus for its menu, as the system's does.
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  draw_dirty();
+  MenuLayout m = menu_for(hwnd);
+  MenuAction action = track_menu(m, root_x, root_y);
+  if (!window_exists(hwnd)) return;
+  switch (action) {
+    case MenuAction::kUndo:
+      SendMessageA(hwnd, WM_UNDO, 0, 0);
+      break;
+    case MenuAction::kCut:
+      SendMessageA(hwnd, WM_CUT, 0, 0);
+      break;
+    case MenuAction::kCopy:
+      SendMessageA(hwnd, WM_COPY, 0, 0);
+      break;
+    case MenuAction::kPaste:
+      SendMessageA(hwnd, WM_PASTE, 0, 0);
+      break;
+    case MenuAction::kDelete:
+      SendMessageA(hwnd, WM_CLEAR, 0, 0);
+      break;
+    case MenuAction::kSelectAll:
+      edit_select_all(hwnd);
+      break;
+    case MenuAction::kNone:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Hooks
 // ---------------------------------------------------------------------------
 
@@ -1403,6 +1952,13 @@ bool x11_open() {
   g.net_wm_type_dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   g.net_wm_state = XInternAtom(dpy, "_NET_WM_STATE", False);
   g.net_wm_state_above = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
+  g.clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  g.targets = XInternAtom(dpy, "TARGETS", False);
+  g.incr = XInternAtom(dpy, "INCR", False);
+  g.text_atom = XInternAtom(dpy, "TEXT", False);
+  g.paste_property = XInternAtom(dpy, "VORLINDAR_PASTE", False);
+  // Never mapped: it owns our selections and receives what others send.
+  g.selection_window = XCreateSimpleWindow(dpy, RootWindow(dpy, g.screen), -10, -10, 1, 1, 0, 0, 0);
   // Held keys repeat as presses alone, as the system's WM_KEYDOWN repeats do.
   XkbSetDetectableAutoRepeat(dpy, True, nullptr);
   // Composed characters (dead keys) come through an input method when one
@@ -1439,6 +1995,12 @@ void x11_close() {
 
 void x11_poll() {
   if (!usable()) return;
+  if (g.stashed && !queue_pending()) {
+    g.stashed = false;
+    std::string text = std::move(g.stash);
+    g.stash.clear();
+    edit_paste_text(g.stash_target, text);
+  }
   if (XEventsQueued(g.dpy, QueuedAlready) == 0) {
     int64_t now = monotonic_ns();
     if (now - g.last_check_ns >= kPollIntervalNs) {
@@ -1469,6 +2031,8 @@ const FrontEnd kX11{
     .focus_changed = on_focus_changed,
     .caret_changed = mark_dirty,
     .font_changed = on_font_changed,
+    .set_selection = x11_set_selection,
+    .request_paste = x11_request_paste,
 };
 
 }  // namespace
