@@ -239,8 +239,11 @@ def case_signals_at_terminal(bin_dir, f):
             os.kill(run.pid, sig)
             ended = run.read_until(b"Press Enter to quit...")
             f.expect(ended, "%s: no teardown: %r" % (what, run.seen[-300:]))
-            # The terminal is back to normal for the final read.
-            time.sleep(0.2)
+            # The terminal is back to normal for the final read (given back
+            # just after the text above is written).
+            deadline = time.monotonic() + 10
+            while run.modes() != before and time.monotonic() < deadline:
+                time.sleep(0.05)
             f.expect(run.modes() == before, "%s: the modes at the final read are not the old ones"
                      % what)
             run.type(b"\n")
