@@ -12,7 +12,7 @@ ENSURE     := tools/ensure-packages
 # What building the programs needs (the X11 front end included).
 BUILD_PKGS := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What the tests need on top of that.
-TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool imagemagick \
+TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
               clang-14 libclang-rt-14-dev python3 time
 # The 32-bit Windows cross compiler, and what runs its programs in the tests.
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686

@@ -807,6 +807,142 @@ TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
 }
 
 // ---------------------------------------------------------------------------
+// Selection and clipboard with other programs (xclip), in the game's window
+// ---------------------------------------------------------------------------
+
+// The output box after `look`: the opening, the echo, look's answer and the
+// loop's blank lines, as the console's transcript has them.
+std::string look_session() {
+  std::string transcript = read_file(kData / "gear.expected");
+  size_t look = transcript.find("\r\n>look\r\n");
+  size_t look_end = transcript.find("\r\n\r\n>", look + 2);
+  if (look == std::string::npos || look_end == std::string::npos) return {};
+  return opening_of(transcript) + transcript.substr(look + 2, look_end + 4 - (look + 2));
+}
+
+class X11Clipboard : public X11Window {
+ protected:
+  void SetUp() override {
+    X11Window::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_FALSE(in_path("xclip").empty()) << "xclip is not installed (make test installs it)";
+  }
+  void TearDown() override {
+    if (xclip_.pid > 0 && still_running(xclip_.pid)) {
+      kill(xclip_.pid, SIGTERM);
+      wait_exit(xclip_.pid, 10s);
+    }
+    X11Window::TearDown();
+  }
+  // What another program gets for a selection ("clipboard", "primary"), once
+  // it equals `want` or the time is up.
+  std::string selection_text(const char* which, const std::string& want) {
+    fs::path got = kWork / (name_ + ".xclip");
+    std::string text;
+    auto end = std::chrono::steady_clock::now() + kDrawTimeout;
+    while (std::chrono::steady_clock::now() < end) {
+      Child c = spawn({"xclip", "-o", "-selection", which}, "/dev/null", got, kWork / "xclip.err");
+      wait_exit(c.pid, kExitTimeout);
+      text = read_file(got);
+      if (text == want) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return text;
+  }
+  // Another program offers `text` on CLIPBOARD until it is ended.
+  bool offer_clipboard(const std::string& text) {
+    fs::path f = kWork / (name_ + ".offer");
+    std::ofstream(f, std::ios::binary) << text;
+    xclip_ = spawn({"xclip", "-quiet", "-selection", "clipboard", "-i", f.string()}, "/dev/null",
+                   kWork / "xclip-offer.out", kWork / "xclip-offer.err");
+    Atom clipboard = XInternAtom(d_, "CLIPBOARD", False);
+    auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (XGetSelectionOwner(d_, clipboard) != 0) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  Child xclip_;
+};
+
+// The middle of cell `col` of line `row` of the output box.
+std::vector<std::string> at_cell(Window w, int col, int row) {
+  return {"mousemove", "--window", std::to_string(w), std::to_string(kTextLeft + col * kCharW + 3),
+          std::to_string(kOutY + row * kLineH + kLineH / 2)};
+}
+
+// A double click on a word of the output box selects it (and offers it as
+// PRIMARY); Ctrl+C copies it to CLIPBOARD, from where another program reads
+// it. The selection stays highlighted: the screenshot of the window is the
+// one the documentation shows.
+TEST_F(X11Clipboard, DoubleClickAndCtrlCCopyAWordOfTheOutputBox) {
+  const std::string box = look_session();
+  ASSERT_FALSE(box.empty());
+  // "A large mahogany table ...": the word is on the second line, cells 8-15.
+  ASSERT_NE(box.find("\r\nA large mahogany table"), std::string::npos);
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    Window w = start(kGame);
+    ASSERT_NE(w, 0u);
+    ASSERT_EQ(type(w, "look\n"), 0);
+    // look's answer is drawn below the opening: line 6 (the echo is line 5).
+    ASSERT_TRUE(wait_until(d_, w, [](const Image& im) {
+      return line_ink(im, 6).second >= 0 && input_ink(im) <= kInH;
+    }));
+    std::vector<std::string> click = at_cell(w, 11, 1);
+    for (const char* a : {"click", "--repeat", "2", "--delay", "80", "1"}) click.push_back(a);
+    ASSERT_EQ(xdotool(click), 0);
+    std::string primary = selection_text("primary", "mahogany");
+    ASSERT_EQ(keys(w, {"ctrl+c"}), 0);
+    std::string copied = selection_text("clipboard", "mahogany");
+    fs::path shot = kWork / "window.png";
+    if (!in_path("import").empty())
+      run_tool({"import", "-window", std::to_string(w), shot.string()});
+    ASSERT_EQ(keys(w, {"Escape"}), 0);
+    ASSERT_TRUE(finish().has_value());
+    std::string o = out();
+    // New text from a goblin takes the selection away: a slow machine's
+    // attempt is void.
+    if (attempt < 3 && o.find("wanders into the room") != std::string::npos) continue;
+    EXPECT_EQ(primary, "mahogany");
+    EXPECT_EQ(copied, "mahogany");
+    EXPECT_EQ(o, box + kFarewell) << "copying changed what the game printed";
+    EXPECT_TRUE(fs::exists(shot)) << "no screenshot (ImageMagick's import)";
+    break;
+  }
+}
+
+// Text that another program put on CLIPBOARD, pasted with Ctrl+V: its line
+// end is dropped, and Enter runs it as a typed command.
+TEST_F(X11Clipboard, CtrlVPastesAnotherProgramsTextAndEnterRunsIt) {
+  const std::string box = look_session();
+  ASSERT_FALSE(box.empty());
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    ASSERT_TRUE(offer_clipboard("look\n")) << "xclip did not take the clipboard";
+    Window w = start(kGame);
+    ASSERT_NE(w, 0u);
+    ASSERT_EQ(keys(w, {"ctrl+v"}), 0);
+    // The text comes when the other program answers: wait for it to be drawn.
+    bool pasted = wait_until(d_, w, [](const Image& im) { return input_ink(im) > 4 * kInH; });
+    ASSERT_EQ(keys(w, {"Return"}), 0);
+    ASSERT_EQ(keys(w, {"Escape"}), 0);
+    ASSERT_TRUE(finish().has_value());
+    if (xclip_.pid > 0) {
+      kill(xclip_.pid, SIGTERM);
+      wait_exit(xclip_.pid, 10s);
+      xclip_.pid = -1;
+    }
+    std::string o = out();
+    if (attempt < 3 && o != box + kFarewell && o.find("wanders into the room") != std::string::npos)
+      continue;
+    EXPECT_TRUE(pasted) << "nothing appeared in the input box";
+    EXPECT_EQ(o, box + kFarewell);
+    EXPECT_EQ(err(), "");
+    break;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The front end inside this process: what it draws and sends, and the keys
 // it hands to the core
 // ---------------------------------------------------------------------------
@@ -1024,7 +1160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"End", XK_End, 0, WM_KEYDOWN, VK_END, -1},
                       KeyCase{"FunctionKey", XK_F5, 0, WM_KEYDOWN, 0x74, -1},
                       KeyCase{"Shift", XK_Shift_L, 0, WM_KEYDOWN, VK_SHIFT, -1},
-                      KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', -1}),
+                      KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', -1},
+                      // Ctrl with a key types only a control character.
+                      KeyCase{"ControlPunctuation", XK_period, ControlMask, WM_KEYDOWN,
+                              VK_OEM_PERIOD, -1},
+                      KeyCase{"ControlDigit", XK_1, ControlMask, WM_KEYDOWN, '1', -1},
+                      KeyCase{"ControlV", XK_v, ControlMask, WM_KEYDOWN, 'V', 22}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The caption follows SetWindowTextA, in both the Latin-1 and the UTF-8 name.
