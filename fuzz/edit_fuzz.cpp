@@ -10,6 +10,11 @@
 //   2  WM_KEYDOWN of a key with an arbitrary character in its lParam
 //   3  the focus to the input box, the output box or the main window
 //   4  EM_SETSEL over the input box (the selection typing replaces)
+//   5  the modifiers held from now on (Shift, Control: selection, shortcuts)
+//   6  WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR or WM_UNDO to the focused box, or
+//      a WM_KEYUP
+//   7  the clipboard set to the next bytes of the input (any bytes at all),
+//      for the pastes that follow
 // Checked after every message: the input box never holds more characters than
 // its width allows and never a control character; its caret and selection are
 // inside its text; the read-only output box never changes.
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/frontend.h"
@@ -101,9 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t limit = allowed(b);
   CHECK(static_cast<size_t>(platform::edit_columns(b.input)) == limit);
   const std::string output_before(platform::window_text(b.output));
+  // Nothing carries over from the previous input.
+  platform::set_input_modifiers(0);
+  headless::set_clipboard("");
+  headless::set_clipboard("", platform::Selection::Primary);
 
   for (size_t at = 1; at + 1 < size; at += 2) {
-    const uint8_t op = data[at] % 5;
+    const uint8_t op = data[at] % 8;
     const uint8_t arg = data[at + 1];
     switch (op) {
       case 0:
@@ -120,10 +130,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetFocus(targets[arg % 3]);
         break;
       }
-      default:
+      case 4:
         SendMessageA(b.input, EM_SETSEL, static_cast<WPARAM>(static_cast<int8_t>(arg >> 4)),
                      static_cast<LPARAM>(static_cast<int8_t>(arg & 15) - 2));
         break;
+      case 5:
+        platform::set_input_modifiers(arg & (platform::kModShift | platform::kModControl));
+        break;
+      case 6: {
+        static constexpr UINT kMessages[] = {WM_COPY,  WM_CUT,  WM_PASTE,
+                                             WM_CLEAR, WM_UNDO, WM_KEYUP};
+        const UINT message = kMessages[arg % std::size(kMessages)];
+        platform::post_input(nullptr, message, message == WM_KEYUP ? arg >> 3 : 0, 0);
+        break;
+      }
+      default: {
+        const size_t n = std::min<size_t>(arg, size - (at + 2));
+        headless::set_clipboard(std::string(reinterpret_cast<const char*>(data + at + 2), n));
+        at += n;
+        break;
+      }
     }
     pump();
 
