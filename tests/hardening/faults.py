@@ -152,7 +152,7 @@ def case_reader_goes_away(bin_dir, f):
 
 def case_window_without_display(bin_dir, f):
     for name, exe in PROGRAMS.items():
-        for display in (None, ":97"):
+        for display in (None, ":9731"):
             env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
             if display:
                 env["DISPLAY"] = display
@@ -163,12 +163,11 @@ def case_window_without_display(bin_dir, f):
             f.expect(b"--window: " in err and err.endswith(b".\n") and err.count(b"\n") == 1,
                      "%s: message %r" % (what, err))
         # Without --window, a display that does not open means the console.
-        env = dict(os.environ, DISPLAY=":97")
+        env = dict(os.environ, DISPLAY=":9731")
         path = os.path.join(bin_dir, exe)
         rc, out, err = sh('exec "$0" < /dev/null', path, env=env)
-        f.expect(rc == 0 and out.startswith(BANNER) and out.endswith(TEARDOWN) or
-                 rc == 0 and name == "vorlindar-early" and BANNER in out,
-                 "%s with DISPLAY=:97: exit %d, output %r" % (name, rc, out[:200]))
+        f.expect(rc == 0 and BANNER in out and out.endswith(TEARDOWN),
+                 "%s with DISPLAY=:9731: exit %d, output %r" % (name, rc, out[:200]))
 
 
 # --- Signals at a terminal -----------------------------------------------------
