@@ -1168,6 +1168,200 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ControlV", XK_v, ControlMask, WM_KEYDOWN, 'V', 22}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Another client of the server, as the test's own connection: it asks for
+// the front end's selections and owns selections of its own.
+class X11Selections : public X11Layer {
+ protected:
+  void SetUp() override {
+    X11Layer::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    peer_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    XSync(d_, False);
+  }
+  Atom atom(const char* name) { return XInternAtom(d_, name, False); }
+
+  // What the front end gives for `target` of `selection`; nullopt when it
+  // refuses. Its loop runs meanwhile, as the game's would.
+  std::optional<std::string> ask(const char* selection, const char* target, Atom* type = nullptr) {
+    Atom property = atom("PEER_PROPERTY");
+    XConvertSelection(d_, atom(selection), atom(target), property, peer_, CurrentTime);
+    XFlush(d_);
+    auto end = std::chrono::steady_clock::now() + kDrawTimeout;
+    while (std::chrono::steady_clock::now() < end) {
+      pump(5ms);
+      XEvent ev;
+      if (!XCheckTypedWindowEvent(d_, peer_, SelectionNotify, &ev)) continue;
+      if (ev.xselection.property == 0) return std::nullopt;
+      Atom got_type;
+      int format;
+      unsigned long n, after;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(d_, peer_, property, 0, 1 << 20, True, AnyPropertyType, &got_type, &format,
+                         &n, &after, &data);
+      if (type) *type = got_type;
+      std::string out;
+      // Xlib hands 32-bit items as longs.
+      size_t item = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+      if (data) out.assign(reinterpret_cast<char*>(data), n * item);
+      if (data) XFree(data);
+      return out;
+    }
+    ADD_FAILURE() << "no answer for " << target;
+    return std::nullopt;
+  }
+
+  // The peer takes CLIPBOARD and offers what `offer` gives for each target
+  // asked (nullopt: refused), until the input box changes or, when nothing
+  // is to come, a while after the last request.
+  struct Offer {
+    std::optional<std::string> utf8, latin1;
+    bool incr = false;
+  };
+  std::vector<std::string> paste_from_peer(const Offer& offer) {
+    Atom clipboard = atom("CLIPBOARD");
+    XSetSelectionOwner(d_, clipboard, peer_, CurrentTime);
+    XSync(d_, False);
+    pump(50ms);  // the front end learns that it lost the clipboard
+    std::string before(platform::window_text(input_));
+    SendMessageA(input_, WM_PASTE, 0, 0);
+    std::vector<std::string> asked;
+    auto end = std::chrono::steady_clock::now() + kDrawTimeout;
+    auto quiet_until = end;
+    while (std::chrono::steady_clock::now() < std::min(end, quiet_until)) {
+      pump(5ms);
+      if (std::string(platform::window_text(input_)) != before) break;
+      XEvent ev;
+      if (!XCheckTypedWindowEvent(d_, peer_, SelectionRequest, &ev)) continue;
+      const XSelectionRequestEvent& r = ev.xselectionrequest;
+      char* name = XGetAtomName(d_, r.target);
+      asked.push_back(name ? name : "?");
+      if (name) XFree(name);
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = r.requestor;
+      reply.xselection.selection = r.selection;
+      reply.xselection.target = r.target;
+      reply.xselection.time = r.time;
+      reply.xselection.property = 0;
+      const std::optional<std::string>* data = r.target == atom("UTF8_STRING") ? &offer.utf8
+                                               : r.target == XA_STRING         ? &offer.latin1
+                                                                               : nullptr;
+      if (offer.incr) {
+        long size = 1 << 20;
+        XChangeProperty(d_, r.requestor, r.property, atom("INCR"), 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&size), 1);
+        reply.xselection.property = r.property;
+      } else if (data && data->has_value()) {
+        XChangeProperty(d_, r.requestor, r.property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>((*data)->data()),
+                        static_cast<int>((*data)->size()));
+        reply.xselection.property = r.property;
+      }
+      XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
+      XFlush(d_);
+      quiet_until = std::chrono::steady_clock::now() + 500ms;
+    }
+    return asked;
+  }
+
+  Window peer_ = 0;
+};
+
+// Copies are served in each target with the box's line ends as "\n": UTF-8
+// from the code page, Latin-1 with '?' for the code page's own characters.
+TEST_F(X11Selections, CopiesAreServedAsUtf8AndLatin1WithUnixLineEnds) {
+  write("Caf\xe9 \x80 5%\r\nnext line\r\n");
+  SendMessageA(output_, EM_SETSEL, 0, -1);
+  SendMessageA(output_, WM_COPY, 0, 0);
+  pump(20ms);
+  EXPECT_EQ(ask("CLIPBOARD", "UTF8_STRING"),
+            std::optional<std::string>("Caf\xc3\xa9 \xe2\x82\xac 5%\nnext line\n"));
+  EXPECT_EQ(ask("CLIPBOARD", "STRING"), std::optional<std::string>("Caf\xe9 ? 5%\nnext line\n"));
+  EXPECT_EQ(ask("CLIPBOARD", "TEXT"), std::optional<std::string>("Caf\xe9 ? 5%\nnext line\n"));
+  EXPECT_EQ(ask("CLIPBOARD", "image/png"), std::nullopt);
+  Atom type = 0;
+  std::optional<std::string> targets = ask("CLIPBOARD", "TARGETS", &type);
+  ASSERT_TRUE(targets.has_value());
+  EXPECT_EQ(type, XA_ATOM);
+  std::vector<std::string> names;
+  for (size_t i = 0; i + sizeof(long) <= targets->size(); i += sizeof(long)) {
+    long a;
+    std::memcpy(&a, targets->data() + i, sizeof a);
+    char* n = XGetAtomName(d_, static_cast<Atom>(a));
+    names.push_back(n ? n : "");
+    if (n) XFree(n);
+  }
+  for (const char* want : {"TARGETS", "UTF8_STRING", "STRING"})
+    EXPECT_NE(std::find(names.begin(), names.end(), want), names.end())
+        << want << " in " << ::testing::PrintToString(names);
+  // Selecting offers PRIMARY; nothing was selected by the pointer here but
+  // Select All is the player's selection.
+  platform::edit_select_all(input_);
+  SetWindowTextA(input_, "look");
+  platform::edit_select_all(input_);
+  pump(20ms);
+  EXPECT_EQ(ask("PRIMARY", "UTF8_STRING"), std::optional<std::string>("look"));
+  // Once another client takes the clipboard, the front end no longer answers.
+  XSetSelectionOwner(d_, atom("CLIPBOARD"), peer_, CurrentTime);
+  XSync(d_, False);
+  pump(50ms);
+  EXPECT_EQ(XGetSelectionOwner(d_, atom("CLIPBOARD")), peer_);
+}
+
+struct PasteCase {
+  const char* name;
+  std::optional<std::string> utf8, latin1;
+  bool incr;
+  std::string pasted;              // what the input box then holds
+  std::vector<std::string> asked;  // the targets asked, in order
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class X11Paste : public X11Selections, public ::testing::WithParamInterface<PasteCase> {};
+
+// Another client's text, pasted into the input box in the code page: what it
+// has no byte for, line ends and control characters are dropped.
+TEST_P(X11Paste, AnotherClientsTextIsPastedInTheCodePage) {
+  const PasteCase& c = GetParam();
+  // Our own copy first: the peer's taking the clipboard must replace it.
+  write("ours\r\n");
+  SendMessageA(output_, EM_SETSEL, 0, 4);
+  SendMessageA(output_, WM_COPY, 0, 0);
+  SetFocus(input_);
+  std::vector<std::string> asked = paste_from_peer({c.utf8, c.latin1, c.incr});
+  pump(50ms);
+  EXPECT_EQ(std::string(platform::window_text(input_)), c.pasted);
+  EXPECT_EQ(asked, c.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, X11Paste,
+    ::testing::Values(
+        PasteCase{"Utf8",
+                  "Caf\xc3\xa9 \xe2\x82\xac \xe2\x9c\x93!\r\n",
+                  std::nullopt,
+                  false,
+                  "Caf\xe9 \x80 !",
+                  {"UTF8_STRING"}},
+        PasteCase{"MalformedUtf8",
+                  std::string("a\xc3(b\xe2\x82\xc0\xaf\xf0\x9f\x98\x80z\xc3", 14),
+                  std::nullopt,
+                  false,
+                  "a(bz",
+                  {"UTF8_STRING"}},
+        PasteCase{"Latin1WhenNoUtf8",
+                  std::nullopt,
+                  "na\xefve\x85\n",
+                  false,
+                  "na\xefve",
+                  {"UTF8_STRING", "STRING"}},
+        PasteCase{"Nothing", std::nullopt, std::nullopt, false, "", {"UTF8_STRING", "STRING"}},
+        PasteCase{"IncrIsRefused", "look", "look", true, "", {"UTF8_STRING"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The caption follows SetWindowTextA, in both the Latin-1 and the UTF-8 name.
 TEST_F(X11Layer, CaptionFollowsTheWindowText) {
   SetWindowTextA(main_, "vorlindar \xae");
