@@ -942,6 +942,136 @@ TEST_F(X11Clipboard, CtrlVPastesAnotherProgramsTextAndEnterRunsIt) {
   }
 }
 
+// The context menu: a popup of the program's own, beside the pointer.
+// Items from its top: Undo, a separator, Cut, Copy, Paste, Delete, a
+// separator, Select All.
+enum MenuItem { kUndo, kCut, kCopy, kPaste, kDelete, kSelectAll };
+constexpr int kMenuItemTop[] = {3, 34, 56, 78, 100, 131};
+constexpr int kMenuItemH = 22;
+
+// The viewable override-redirect window (the menu), or 0 after the timeout.
+Window find_menu(Display* d, std::chrono::steady_clock::duration timeout = kWindowTimeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
+      for (unsigned i = 0; i < n && !found; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
+            a.override_redirect)
+          found = kids[i];
+      }
+      if (kids) XFree(kids);
+    }
+    if (found) return found;
+    std::this_thread::sleep_for(20ms);
+  }
+  return 0;
+}
+
+class X11Menu : public X11Clipboard {
+ protected:
+  // Right-click at (x, y) of the main window; the menu that comes.
+  Window open_menu(Window w, int x, int y) {
+    if (xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y),
+                 "click", "3"}) != 0)
+      return 0;
+    return find_menu(d_);
+  }
+  // An item's label is drawn dark when enabled, grey when not.
+  bool enabled(Window menu, MenuItem item) {
+    auto im = grab(d_, menu);
+    if (!im->img) return false;
+    unsigned long darkest = 0xFF;
+    for (int y = kMenuItemTop[item]; y < kMenuItemTop[item] + kMenuItemH; ++y)
+      for (int x = 20; x < 100; ++x) darkest = std::min(darkest, (im->at(x, y) >> 16) & 0xFF);
+    return darkest < 0x40;
+  }
+  int choose(Window menu, MenuItem item) {
+    return xdotool({"mousemove", "--window", std::to_string(menu), "40",
+                    std::to_string(kMenuItemTop[item] + kMenuItemH / 2), "click", "1"});
+  }
+  bool menu_gone() {
+    auto end = std::chrono::steady_clock::now() + kWindowTimeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (find_menu(d_, 0s) == 0) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+};
+
+// In the output box only Copy and Select All apply; its whole text copied
+// reaches other programs with "\n" line ends. In the input box the menu
+// selects, cuts, pastes and undoes; Escape and a click outside dismiss it;
+// Enter then runs what the box holds.
+TEST_F(X11Menu, ContextMenuOfEachBox) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  Window menu = open_menu(w, kOutX + 200, kOutY + 100);
+  ASSERT_NE(menu, 0u) << "no menu";
+  for (MenuItem item : {kUndo, kCut, kPaste, kDelete})
+    EXPECT_FALSE(enabled(menu, item)) << "item " << item << " of the read-only box";
+  EXPECT_TRUE(enabled(menu, kSelectAll));
+  EXPECT_FALSE(enabled(menu, kCopy)) << "nothing is selected yet";
+  ASSERT_EQ(choose(menu, kSelectAll), 0);
+  ASSERT_TRUE(menu_gone());
+  menu = open_menu(w, kOutX + 200, kOutY + 100);
+  ASSERT_NE(menu, 0u);
+  EXPECT_TRUE(enabled(menu, kCopy));
+  ASSERT_EQ(choose(menu, kCopy), 0);
+  EXPECT_EQ(selection_text("clipboard", "Demo ready.\n"), "Demo ready.\n");
+
+  // The input box. The menu gave the output box the focus: a click takes it
+  // back, or the first key typed would only move it.
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(kInX + 100),
+                     std::to_string(kInY + kInH / 2), "click", "1"}),
+            0);
+  ASSERT_EQ(type(w, "look at"), 0);
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  EXPECT_TRUE(enabled(menu, kUndo));
+  EXPECT_TRUE(enabled(menu, kPaste));
+  EXPECT_FALSE(enabled(menu, kCut));
+  ASSERT_EQ(choose(menu, kSelectAll), 0);
+  ASSERT_TRUE(menu_gone());
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  EXPECT_TRUE(enabled(menu, kCut));
+  EXPECT_TRUE(enabled(menu, kDelete));
+  ASSERT_EQ(choose(menu, kCut), 0);
+  EXPECT_EQ(selection_text("clipboard", "look at"), "look at");
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(choose(menu, kPaste), 0);
+  ASSERT_TRUE(menu_gone());
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(choose(menu, kPaste), 0);  // "look atlook at"
+  ASSERT_TRUE(menu_gone());
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(choose(menu, kUndo), 0);  // back to "look at"
+  ASSERT_TRUE(menu_gone());
+  // Dismissed by Escape, and by a click outside: nothing happens.
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+  EXPECT_TRUE(menu_gone()) << "Escape did not dismiss the menu";
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), "700", "50", "click", "1"}), 0);
+  EXPECT_TRUE(menu_gone()) << "a click outside did not dismiss the menu";
+  EXPECT_TRUE(still_running(child_.pid)) << "Escape in the menu reached the game";
+  ASSERT_EQ(type(w, " goblin\n"), 0);
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+  EXPECT_EQ(out(), "Demo ready.\r\n>look at goblin\r\nexit 27\n");
+}
+
 // ---------------------------------------------------------------------------
 // The front end inside this process: what it draws and sends, and the keys
 // it hands to the core
