@@ -1227,6 +1227,7 @@ int64_t monotonic_ns() {
 void reset_core() {
   Core& c = core();
   c.classes.clear();
+  c.next_atom = 0xC000;  // the atoms are 16 bits: reused, or they run out after 16384 resets
   c.windows.clear();
   c.posted.clear();
   c.input.clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontend.h"
 #include "platform/headless.h"
 #include "src/output.h"
 
@@ -94,6 +95,28 @@ TEST(Soak, TheBoxStaysWithinItsBufferAndKeepsTheNewestText) {
   const std::string last = std::string(">quit\r\n") + kAfterCommand;
   ASSERT_GE(text.size(), last.size());
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
+}
+
+LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// A test program (the fuzzers, a long suite) resets the layer and registers
+// its class again over and over: class atoms are 16 bits, and only reusing
+// them after a reset keeps registration from failing after 16384 rounds.
+TEST(Soak, TheLayerCanBeResetMoreTimesThanThereAreClassAtoms) {
+  headless::reset();
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = plain_proc;
+  wc.hInstance = headless::instance();
+  wc.lpszClassName = "vorlindar";
+  int failures = 0;
+  for (int round = 0; round < 20000; ++round) {
+    platform::reset_core();
+    if (RegisterClassExA(&wc) == 0) ++failures;
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
