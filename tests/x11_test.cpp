@@ -942,6 +942,34 @@ TEST_F(X11Clipboard, CtrlVPastesAnotherProgramsTextAndEnterRunsIt) {
   }
 }
 
+// Dragging over the output box selects (and offers PRIMARY); the middle
+// button pastes PRIMARY into the input box, where Enter runs it.
+TEST_F(X11Clipboard, DragSelectsAndTheMiddleButtonPastesIt) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  // "Demo ready.": from the left edge of cell 0 to the middle of cell 3.
+  std::vector<std::string> drag = at_cell(w, 0, 0);
+  drag[3] = std::to_string(kTextLeft + 1);
+  drag.push_back("mousedown");
+  drag.push_back("1");
+  std::vector<std::string> to = at_cell(w, 3, 0);
+  drag.insert(drag.end(), to.begin(), to.end());
+  drag[drag.size() - 2] = std::to_string(kTextLeft + 4 * kCharW - 1);
+  drag.push_back("mouseup");
+  drag.push_back("1");
+  ASSERT_EQ(xdotool(drag), 0);
+  EXPECT_EQ(selection_text("primary", "Demo"), "Demo");
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(kInX + 100),
+                     std::to_string(kInY + kInH / 2), "click", "2"}),
+            0);
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return input_ink(im) > 2 * kInH; }))
+      << "nothing pasted";
+  ASSERT_EQ(keys(w, {"Return", "Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+  EXPECT_EQ(out(), "Demo ready.\r\n>Demo\r\nexit 27\n");
+}
+
 // The context menu: a popup of the program's own, beside the pointer.
 // Items from its top: Undo, a separator, Cut, Copy, Paste, Delete, a
 // separator, Select All.
