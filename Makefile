@@ -52,10 +52,12 @@ run: deps-build
 	@$(MAKE) --no-print-directory build
 	./$(BUILD)/src/vorlindar
 
+# The sanitizer tree and the bounded fuzz runs come first, so that the last
+# lines printed are the main tree's test summary.
 test: deps-test
 	@$(MAKE) --no-print-directory build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitize fuzz-ci
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Any sanitizer report ends the program with an error and fails its test.
 # The live console test runs the game under stdbuf, whose preloaded library
