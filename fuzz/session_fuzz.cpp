@@ -6,8 +6,8 @@
 // Input bytes are typed as they are ('\n' and '\r' are Enter, 27 Escape),
 // except byte 1, after which the next byte moves the clock on by that many
 // tenths of a second. Checked: WinMain returns (Escape or quit may leave the
-// rest of the script untyped); the run reaches the teardown's last words on standard output; the output box
-// never outgrows its buffer.
+// rest of the script untyped); the run reaches the teardown's last words on standard output; the
+// output box never outgrows its buffer.
 //
 // Built once per program: WinMain is vorlindar's, or the early edition's with
 // VORLINDAR_FUZZ_EARLY.
@@ -22,13 +22,7 @@
 #include "platform/headless.h"
 #include "src/output.h"
 
-#define CHECK(cond)                                                           \
-  do {                                                                        \
-    if (!(cond)) {                                                            \
-      std::fprintf(stderr, "%s:%d: broken: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                           \
-    }                                                                         \
-  } while (0)
+#include "fuzz/check.h"
 
 namespace {
 

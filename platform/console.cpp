@@ -41,6 +41,28 @@ constexpr Key kTab{VK_TAB, '\t'};
 constexpr Key plain(UINT vk) {
   return Key{vk, -1};
 }
+
+// The final letters that ESC [ and ESC O share for the cursor keys; 0 for any
+// other letter, which is dropped.
+UINT cursor_letter_key(unsigned char letter) {
+  switch (letter) {
+    case 'A':
+      return VK_UP;
+    case 'B':
+      return VK_DOWN;
+    case 'C':
+      return VK_RIGHT;
+    case 'D':
+      return VK_LEFT;
+    case 'H':
+      return VK_HOME;
+    case 'F':
+      return VK_END;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 void InputDecoder::ground(unsigned char b, std::vector<Key>& out) {
@@ -70,24 +92,6 @@ void InputDecoder::finish_csi(unsigned char final_byte, std::vector<Key>& out) {
   for (size_t i = 2; i < len && seq[i] >= '0' && seq[i] <= '9'; ++i)
     first = (first < 0 ? 0 : std::min(first, 9999) * 10) + (seq[i] - '0');  // no key is higher
   switch (final_byte) {
-    case 'A':
-      out.push_back(plain(VK_UP));
-      break;
-    case 'B':
-      out.push_back(plain(VK_DOWN));
-      break;
-    case 'C':
-      out.push_back(plain(VK_RIGHT));
-      break;
-    case 'D':
-      out.push_back(plain(VK_LEFT));
-      break;
-    case 'H':
-      out.push_back(plain(VK_HOME));
-      break;
-    case 'F':
-      out.push_back(plain(VK_END));
-      break;
     case '~':
       if (overflow) break;
       switch (first) {
@@ -113,6 +117,7 @@ void InputDecoder::finish_csi(unsigned char final_byte, std::vector<Key>& out) {
       }
       break;
     default:
+      if (UINT vk = cursor_letter_key(final_byte)) out.push_back(plain(vk));
       break;
   }
 }
@@ -146,28 +151,7 @@ void InputDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
     } else {  // ESC O
       len = 0;
       if (b >= 0x40 && b <= 0x7E) {
-        switch (b) {
-          case 'A':
-            out.push_back(plain(VK_UP));
-            break;
-          case 'B':
-            out.push_back(plain(VK_DOWN));
-            break;
-          case 'C':
-            out.push_back(plain(VK_RIGHT));
-            break;
-          case 'D':
-            out.push_back(plain(VK_LEFT));
-            break;
-          case 'H':
-            out.push_back(plain(VK_HOME));
-            break;
-          case 'F':
-            out.push_back(plain(VK_END));
-            break;
-          default:
-            break;
-        }
+        if (UINT vk = cursor_letter_key(b)) out.push_back(plain(vk));
       } else {
         ground(b, out);
       }
