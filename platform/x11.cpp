@@ -1984,6 +1984,15 @@ void x11_close() {
     }
     if (g.xic) XDestroyIC(g.xic);
     if (g.xim) XCloseIM(g.xim);
+    // Xft keeps closed fonts for reuse and frees them from its own hook when
+    // the display closes, after XRender's hook has run: freeing their glyph
+    // sets then makes XRender record the dying display anew, and a later
+    // connection given the same address in this process would talk through
+    // that record's freed extension codes. Keeping no closed font makes every
+    // close below free its font while the display is whole.
+    FcPattern* keep_none = FcPatternCreate();
+    FcPatternAddInteger(keep_none, XFT_MAX_UNREF_FONTS, 0);
+    XftDefaultSet(g.dpy, keep_none);  // takes the pattern
     for (auto& [handle, f] : g.fonts)
       if (f.xft && f.xft != g.default_font.xft) XftFontClose(g.dpy, f.xft);
     if (g.default_font.xft) XftFontClose(g.dpy, g.default_font.xft);
