@@ -270,6 +270,21 @@ bool usable() {
   return g.dpy && !g.dead;
 }
 
+// The modal loops (message box, menu) wait on the connection rather than in
+// XNextEvent, so that a server that goes away ends them instead of leaving
+// nothing to read. False once the connection is no longer usable.
+bool next_modal_event(XEvent& ev) {
+  while (usable()) {
+    if (XPending(g.dpy) > 0) {
+      XNextEvent(g.dpy, &ev);
+      return true;
+    }
+    pollfd p{ConnectionNumber(g.dpy), POLLIN, 0};
+    poll(&p, 1, 100);
+  }
+  return false;
+}
+
 void mark_dirty(HWND hwnd) {
   if (XWin* w = rec(hwnd)) {
     w->dirty = true;
@@ -1616,16 +1631,8 @@ int show_message_box(HWND owner, const char* text, const char* caption, UINT typ
 
   g.in_modal = true;
   bool pressed = false, done = false;
-  while (!done && usable()) {
-    // Wait on the connection rather than in XNextEvent, so that a server that
-    // goes away ends the box instead of leaving nothing to read.
-    if (XPending(g.dpy) == 0) {
-      pollfd p{ConnectionNumber(g.dpy), POLLIN, 0};
-      poll(&p, 1, 100);
-      continue;
-    }
-    XEvent ev;
-    XNextEvent(g.dpy, &ev);
+  XEvent ev;
+  while (!done && next_modal_event(ev)) {
     if (g.xic && XFilterEvent(&ev, None)) continue;
     if (ev.xany.window != box.xid) {
       handle_event(ev);
@@ -1816,14 +1823,8 @@ MenuAction track_menu(const MenuLayout& m, int root_x, int root_y) {
       done = true;
     }
   };
-  while (!done && usable()) {
-    if (XPending(g.dpy) == 0) {
-      pollfd p{ConnectionNumber(g.dpy), POLLIN, 0};
-      poll(&p, 1, 100);
-      continue;
-    }
-    XEvent ev;
-    XNextEvent(g.dpy, &ev);
+  XEvent ev;
+  while (!done && next_modal_event(ev)) {
     if (ev.xany.window != menu.xid) {
       // Other windows are drawn and selection requests answered meanwhile.
       handle_event(ev);
