@@ -48,9 +48,11 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The game's exit code is the wParam of the last window message it took (13
+# after quit, 27 after Escape), so only a death by signal counts as failure.
 run: deps-build
 	@$(MAKE) --no-print-directory build
-	./$(BUILD)/src/vorlindar
+	@./$(BUILD)/src/vorlindar; code=$$?; [ $$code -lt 128 ] || exit $$code
 
 # The sanitizer tree and the bounded fuzz runs come first, so that the last
 # lines printed are the main tree's test summary.
