@@ -427,15 +427,34 @@ tcflag_t lflag(int master) {
   return t.c_lflag;
 }
 
-TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+// Starts the echo program on a new pseudo-terminal, with `flag` as its one
+// argument (or none) and, when `stdout_fd` is given, that as its standard
+// output. -1 where the machine has no pseudo-terminals.
+pid_t start_echo_on_terminal(int* master, const char* flag, int stdout_fd = -1) {
+  pid_t pid = forkpty(master, nullptr, nullptr, nullptr);
   if (pid == 0) {
+    if (stdout_fd >= 0) {
+      dup2(stdout_fd, 1);
+      close(stdout_fd);
+    }
     unsetenv("DISPLAY");
-    execl(kEcho.c_str(), kEcho.c_str(), "--console", static_cast<char*>(nullptr));
+    execl(kEcho.c_str(), kEcho.c_str(), flag, static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+// Waits (boundedly) until the program has given the terminal back.
+void wait_for_canonical_mode(int master) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console");
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   std::string seen;
   ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
   EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
@@ -450,9 +469,7 @@ TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
   ASSERT_EQ(write(master, "\x1b", 1), 1);
   ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
   // The program gives the terminal back as its last read begins.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  wait_for_canonical_mode(master);
   EXPECT_TRUE(lflag(master) & ICANON);
   EXPECT_TRUE(lflag(master) & ECHO);
   // The last read runs in canonical mode with echo: the terminal echoes it.
@@ -469,21 +486,14 @@ TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
 
 TEST(ConsoleTerminal, CtrlCClosesTheWindowAndAtTheLastReadEndsTheProgram) {
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  pid_t pid = start_echo_on_terminal(&master, nullptr);
   if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  if (pid == 0) {
-    unsetenv("DISPLAY");
-    execl(kEcho.c_str(), kEcho.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
   std::string seen;
   ASSERT_TRUE(read_until(master, seen, "cmd=[]")) << seen;
   ASSERT_EQ(write(master, "\x03", 1), 1);  // the terminal's interrupt character
   ASSERT_TRUE(read_until(master, seen, "closed")) << seen;
   ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  wait_for_canonical_mode(master);
   ASSERT_EQ(write(master, "\x03", 1), 1);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -497,22 +507,13 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   int out = mkstemp(path);
   ASSERT_GE(out, 0);
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  pid_t pid = start_echo_on_terminal(&master, "--console", out);
   if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  if (pid == 0) {
-    dup2(out, 1);
-    close(out);
-    unsetenv("DISPLAY");
-    execl(kEcho.c_str(), kEcho.c_str(), "--console", static_cast<char*>(nullptr));
-    _exit(127);
-  }
   std::string seen;
   ASSERT_EQ(write(master, "ab", 2), 2);
   ASSERT_TRUE(read_until(master, seen, "\x1b[Kab")) << seen;  // drawn on the terminal
   ASSERT_EQ(write(master, "\r\x1b", 2), 2);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  wait_for_canonical_mode(master);
   ASSERT_EQ(write(master, "q\r", 2), 2);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -532,13 +533,8 @@ TEST(ConsoleTerminal, SignalsCloseTheWindowOrGiveTheTerminalBackBeforeEnding) {
   for (Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGUSR1, false},
                  Case{SIGSEGV, false}, Case{SIGPIPE, false}}) {
     int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    pid_t pid = start_echo_on_terminal(&master, "--console");
     if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    if (pid == 0) {
-      unsetenv("DISPLAY");
-      execl(kEcho.c_str(), kEcho.c_str(), "--console", static_cast<char*>(nullptr));
-      _exit(127);
-    }
     std::string seen;
     ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
     ASSERT_FALSE(lflag(master) & ICANON);
