@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 namespace {
@@ -39,13 +39,13 @@ void BM_IdlePassConsole(benchmark::State& state) {
     return;
   }
   headless::reset();
-  console::set_input_fd(fds[0]);
-  const platform::FrontEnd* fe = platform::console_front_end();
+  platform::console::set_input_fd(fds[0]);
+  const platform::FrontEnd* fe = platform::console::front_end();
   platform::set_front_end(fe);
   fe->open();
   idle_passes(state);
   fe->close();
-  console::set_input_fd(0);
+  platform::console::set_input_fd(0);
   close(fds[0]);
   close(fds[1]);
   headless::reset();

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/decoder.h"
 #include "platform/frontend.h"
 
 #include "fuzz/check.h"
 
 namespace {
 
-using console::Key;
+using platform::console::Key;
 
 bool known(const Key& k) {
   switch (k.vk) {
@@ -77,21 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t seed = data[0] * 2654435761u + 1;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  console::InputDecoder whole;
+  platform::console::InputDecoder whole;
   std::vector<Key> whole_keys;
   whole.feed(bytes, whole_keys);
-  CHECK(whole.len <= console::InputDecoder::kMaxSequence);
+  CHECK(whole.len <= platform::console::InputDecoder::kMaxSequence);
   whole.flush(whole_keys);
   CHECK(!whole.pending());
 
-  console::InputDecoder cut;
+  platform::console::InputDecoder cut;
   std::vector<Key> cut_keys;
   size_t at = 0;
   while (at < bytes.size()) {
     seed = seed * 1103515245u + 12345u;
     const size_t n = std::min<size_t>(1 + (seed >> 16) % 7, bytes.size() - at);
     cut.feed(bytes.substr(at, n), cut_keys);
-    CHECK(cut.len <= console::InputDecoder::kMaxSequence);
+    CHECK(cut.len <= platform::console::InputDecoder::kMaxSequence);
     at += n;
   }
   cut.flush(cut_keys);

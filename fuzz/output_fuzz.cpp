@@ -26,7 +26,9 @@
 #include <string_view>
 
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/window_state.h"
+#include "platform/testing.h"
+#include "platform/headless/headless.h"
 #include "src/output.h"
 
 #include "fuzz/check.h"

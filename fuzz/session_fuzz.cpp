@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "src/output.h"
 
 #include "fuzz/check.h"

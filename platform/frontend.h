@@ -1,11 +1,12 @@
-// The seam between the window-system core (core.cpp) and its front ends
-// (headless.cpp, console.cpp, x11.cpp).
+// The seam between the window-system core (platform/core/) and its front
+// ends (platform/headless/, platform/console/, platform/x11/).
 //
 // The core owns every window, class, font, the message queue, the focus and
 // the EDIT controls. It knows nothing about screens, terminals or clocks: for
 // those it calls the hooks of the one installed front end. A front end, in
 // turn, feeds input through the post_* functions below and reads window state
-// through the accessors; it never changes core records behind its back.
+// through the accessors of window_state.h; it never changes core records
+// behind its back. Test-only pieces are in testing.h.
 //
 // Rules for both sides:
 // - Everything runs on the game's one thread. Hooks are called from inside the
@@ -27,6 +28,9 @@
 #include "platform/win32.h"
 
 namespace platform {
+
+// Calls a test may make fail (testing.h).
+enum class ApiCall;
 
 // ---------------------------------------------------------------------------
 // Font and EDIT metrics: the one place where they are defined. Every front end
@@ -101,28 +105,13 @@ UINT vk_for_char(unsigned char ch);
 // The character a virtual key types when pressed alone (-1 when none).
 int char_for_vk(UINT vk);
 
-// ---------------------------------------------------------------------------
-// Calls a front end may make fail (tests). Passed to FrontEnd::inject_failure.
-// ---------------------------------------------------------------------------
-enum class ApiCall {
-  RegisterClassEx,
-  CreateWindowEx,  // detail: the class name asked for
-  ShowWindow,
-  UpdateWindow,
-  DestroyWindow,
-  SetFocus,
-  CreateFont,
-  LoadIcon,
-  LoadCursor,
-  QueryPerformanceFrequency,
-  QueryPerformanceCounter,
-  SetWindowText,
-  MessageBox,
-};
-
 // Which clipboard a copy or a paste means: the system's clipboard, or the
 // selection the player made last (X's PRIMARY; Windows has none).
 enum class Selection { Clipboard, Primary };
+// Each selection's index, for front ends that keep one of each.
+inline constexpr size_t selection_index(Selection which) {
+  return which == Selection::Primary ? 1 : 0;
+}
 
 // Modifier keys held, as GetKeyState would tell them for the message taken.
 inline constexpr unsigned kModShift = 1;
@@ -134,7 +123,7 @@ inline constexpr unsigned kModControl = 2;
 struct FrontEnd {
   const char* name = "";
   // Before WinMain. Returns false, silently, when this front end cannot run
-  // here (x11: no display); posix_main then falls back or reports.
+  // here (x11: no display); the program then falls back or reports.
   bool (*open)() = nullptr;
   // After WinMain returns (and from exit paths): give back what open took.
   void (*close)() = nullptr;
@@ -182,12 +171,18 @@ struct FrontEnd {
 void set_front_end(const FrontEnd* front_end);
 const FrontEnd* front_end();
 
-// Front ends known to this build, by name ("headless", "console", "x11");
-// null when not built in. x11.cpp defines `const FrontEnd* x11_front_end();`
-// and is reached only through here, so that programs link without it.
+// The front ends built into this program: a table made by the build (see
+// platform/CMakeLists.txt), in the order a program tries them when none is
+// asked for. `automatic` entries are tried then: the first whose open()
+// succeeds is used (x11 opens only where a display does).
+struct FrontEndEntry {
+  const char* name;
+  const FrontEnd* (*get)();
+  bool automatic;
+};
+std::span<const FrontEndEntry> front_ends();
+// The entry's front end of that name; null when not built in.
 const FrontEnd* find_front_end(std::string_view name);
-const FrontEnd* headless_front_end();
-const FrontEnd* console_front_end();
 
 // ---------------------------------------------------------------------------
 // Feeding input. Input messages wait in the input queue, behind everything
@@ -214,53 +209,8 @@ void set_input_modifiers(unsigned modifiers);
 unsigned key_modifiers();
 
 // ---------------------------------------------------------------------------
-// Reading window state. Invalid handles give empty/zero results.
+// Changes a front end asks of an EDIT on the player's behalf.
 // ---------------------------------------------------------------------------
-struct Rect {
-  int x, y, width, height;  // as given to CreateWindowExA (children: parent client)
-};
-struct LineSpan {
-  size_t begin;   // byte offset into the window text
-  size_t length;  // bytes shown on this line (line end and break blanks excluded)
-};
-
-bool window_exists(HWND hwnd);
-// The main window: the first top-level window created that still exists.
-HWND main_window();
-// Every existing window in creation order; children of one parent likewise.
-std::vector<HWND> all_windows();
-std::vector<HWND> window_children(HWND parent);
-HWND window_parent(HWND hwnd);
-std::string_view window_class(HWND hwnd);  // as registered ("EDIT" for edits)
-DWORD window_style(HWND hwnd);
-DWORD window_ex_style(HWND hwnd);
-Rect window_rect(HWND hwnd);
-bool window_visible(HWND hwnd);
-std::string_view window_text(HWND hwnd);  // valid until the text changes
-bool is_edit(HWND hwnd);
-bool is_multiline_edit(HWND hwnd);
-HFONT window_font(HWND hwnd);  // WM_SETFONT's font, null = default
-FontMetrics window_font_metrics(HWND hwnd);
-// EDIT layout (0 for other windows). Single-line: columns = characters that
-// fit (the typing limit without ES_AUTOHSCROLL). Multi-line: wrap width.
-int edit_columns(HWND hwnd);
-int edit_visible_lines(HWND hwnd);
-// Multi-line EDIT: the wrapped lines (at least one); valid until text/font change.
-// Soft wrap (none with ES_AUTOHSCROLL): "\r\n" and a lone "\n" end a line, a
-// lone "\r" is an ordinary character; a longer line breaks at its last blank
-// (space or tab) at or before column `edit_columns`, that blank and those that
-// follow belong to no line; a run without a blank is cut at the column count.
-// An empty text, and a text ending in a line end, end with an empty line.
-std::span<const LineSpan> edit_lines(HWND hwnd);
-int edit_line_count(HWND hwnd);
-// Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and
-// edit_set_first_visible_line clamp to it, so the last page stays full;
-// SetWindowTextA shows the text from line 0 again, as the system's control does.
-int edit_first_visible_line(HWND hwnd);
-// Caret and selection as byte offsets (sel_begin <= sel_end; caret is one end).
-size_t edit_caret(HWND hwnd);
-size_t edit_sel_begin(HWND hwnd);
-size_t edit_sel_end(HWND hwnd);
 // Front-end changes of EDIT view state (scroll bar, click): clamped, notified.
 void edit_set_first_visible_line(HWND hwnd, int line);
 void edit_set_caret(HWND hwnd, size_t caret);
@@ -282,13 +232,6 @@ void edit_select_all(HWND hwnd);
 // and no more than the box's limit takes (the rest is dropped, as typing
 // would drop it). Undoable; nothing happens in a read-only box.
 void edit_paste_text(HWND hwnd, std::string_view text);
-// The selected bytes of an EDIT.
-std::string_view edit_selected_text(HWND hwnd);
-bool edit_can_undo(HWND hwnd);
-bool edit_read_only(HWND hwnd);
-// One pointer-sized slot per window for the front end's own record.
-void set_window_front_end_data(HWND hwnd, void* data);
-void* window_front_end_data(HWND hwnd);
 
 // ---------------------------------------------------------------------------
 // Helpers shared by front ends.
@@ -299,9 +242,10 @@ void* window_front_end_data(HWND hwnd);
 void write_message_box_block(FILE* out, const char* text, const char* caption);
 // CLOCK_MONOTONIC in nanoseconds.
 int64_t monotonic_ns();
-
-// Forgets every window, class, font, queued message, the focus, the quit
-// request and the last error (tests). Sends no messages. Keeps the front end.
-void reset_core();
+// The instance handle a program's entry passes to WinMain: the usual load
+// address of a Windows program's image.
+inline HINSTANCE program_instance() {
+  return reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
+}
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 namespace {
@@ -67,32 +67,34 @@ int main(int argc, char** argv) {
       }
       break;
     }
-    case Choice::Default: {
-      const char* display = std::getenv("DISPLAY");
-      if (display && *display) {
-        fe = platform::find_front_end("x11");
-        if (fe && !(fe->open && fe->open())) fe = nullptr;
+    case Choice::Default:
+      // The first front end of the table that opens here.
+      for (const platform::FrontEndEntry& entry : platform::front_ends()) {
+        const platform::FrontEnd* candidate = entry.automatic ? entry.get() : nullptr;
+        if (candidate && (!candidate->open || candidate->open())) {
+          fe = candidate;
+          break;
+        }
       }
       break;
-    }
     case Choice::Headless:
       headless::reset();
       headless::set_script({});
-      fe = platform::headless_front_end();
+      fe = headless::front_end();
       break;
     case Choice::Console:
+      fe = platform::find_front_end("console");
+      if (fe->open) fe->open();
       break;
   }
   if (!fe) {
-    fe = platform::console_front_end();
-    if (fe->open) fe->open();
+    std::fprintf(stderr, "%s: no front end can run here.\n", program_name(argv[0]));
+    return 1;
   }
   platform::set_front_end(fe);
 
   std::string line = command_line(argc, argv);
-  // The usual load address of a Windows program's image.
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
-  int result = WinMain(instance, nullptr, line.data(), SW_SHOWDEFAULT);
+  int result = WinMain(platform::program_instance(), nullptr, line.data(), SW_SHOWDEFAULT);
   std::fflush(nullptr);
   if (fe->close) fe->close();
   return result;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "early/main.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "src/alloc.h"
 #include "src/output.h"
 #include "src/teardown.h"

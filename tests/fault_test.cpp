@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "src/alloc.h"
 #include "src/output.h"
 #include "stdout_capture.h"

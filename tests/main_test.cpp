@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "src/alloc.h"
 #include "src/main.h"
 #include "src/output.h"

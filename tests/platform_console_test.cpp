@@ -19,15 +19,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/console/decoder.h"
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 namespace {
 
-using console::InputDecoder;
-using console::Key;
+using platform::console::InputDecoder;
+using platform::console::Key;
 
 Key ch(char c) {
   return Key{platform::vk_for_char(static_cast<unsigned char>(c)), static_cast<unsigned char>(c)};
@@ -162,8 +163,8 @@ class ConsoleFrontEnd : public ::testing::Test {
   void SetUp() override {
     headless::reset();
     ASSERT_EQ(pipe(fds_), 0);
-    console::set_input_fd(fds_[0]);
-    fe_ = platform::console_front_end();
+    platform::console::set_input_fd(fds_[0]);
+    fe_ = platform::console::front_end();
     platform::set_front_end(fe_);
     ASSERT_TRUE(fe_->open());
     WNDCLASSEXA wc{};
@@ -179,7 +180,7 @@ class ConsoleFrontEnd : public ::testing::Test {
   }
   void TearDown() override {
     fe_->close();
-    console::set_input_fd(0);
+    platform::console::set_input_fd(0);
     close(fds_[0]);
     if (fds_[1] >= 0) close(fds_[1]);
     headless::reset();
@@ -236,7 +237,7 @@ TEST_F(ConsoleFrontEnd, ALoneEscapeCountsOnceNothingFollowsInTime) {
   run(5);
   EXPECT_EQ(headless::text(input_), "");
   // Whatever the machine's speed, waiting longer than the wait makes it Escape.
-  std::this_thread::sleep_for(std::chrono::nanoseconds(console::kEscapeWaitNs * 2));
+  std::this_thread::sleep_for(std::chrono::nanoseconds(platform::console::kEscapeWaitNs * 2));
   auto seen = run(5);
   EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_ESCAPE}}));
 }

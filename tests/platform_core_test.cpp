@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/window_state.h"
+#include "platform/testing.h"
+#include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 namespace {

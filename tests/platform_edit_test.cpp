@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/window_state.h"
+#include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/testing.h"
+#include "platform/headless/headless.h"
 #include "src/output.h"
 
 namespace {

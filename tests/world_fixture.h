@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "src/alloc.h"
 #include "src/output.h"

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/frontend.h"
+#include "platform/window_state.h"
+#include "platform/testing.h"
 #include "platform/win32.h"
-#include "platform/x11_counts.h"
+#include "platform/x11/x11_counts.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,5 +1,5 @@
-// The console front end's pieces that tests reach: the decoder that turns the
-// bytes of standard input into key presses, and the choice of input file.
+// The console front end's key decoder: a pure function of the bytes read,
+// kept apart from the terminal so that tests and the fuzzer drive it alone.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,7 @@
 
 #include "platform/win32.h"
 
-namespace console {
-
+namespace platform::console {
 struct Key {
   UINT vk;
   int ch;  // the character the key types, -1 for none
@@ -51,8 +50,4 @@ struct InputDecoder {
 // Escape (nanoseconds).
 inline constexpr long long kEscapeWaitNs = 30'000'000;
 
-// The file descriptor the console front end reads (default 0), for tests.
-// Takes effect at the next open.
-void set_input_fd(int fd);
-
-}  // namespace console
+}  // namespace platform::console

@@ -9,7 +9,7 @@
 // the line first and marks it for drawing again at the next poll; reading
 // standard input (the game's last getchar) gives the terminal back first, so
 // that read behaves as on an ordinary terminal.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,148 +25,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console/decoder.h"
 #include "platform/frontend.h"
+#include "platform/window_state.h"
 
-namespace console {
-
-// ---------------------------------------------------------------------------
-// Decoder
-// ---------------------------------------------------------------------------
-
-namespace {
-constexpr Key kEnter{VK_RETURN, '\r'};
-constexpr Key kEscape{VK_ESCAPE, 27};
-constexpr Key kBackspace{VK_BACK, 8};
-constexpr Key kTab{VK_TAB, '\t'};
-constexpr Key plain(UINT vk) {
-  return Key{vk, -1};
-}
-
-// The final letters that ESC [ and ESC O share for the cursor keys; 0 for any
-// other letter, which is dropped.
-UINT cursor_letter_key(unsigned char letter) {
-  switch (letter) {
-    case 'A':
-      return VK_UP;
-    case 'B':
-      return VK_DOWN;
-    case 'C':
-      return VK_RIGHT;
-    case 'D':
-      return VK_LEFT;
-    case 'H':
-      return VK_HOME;
-    case 'F':
-      return VK_END;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
-void InputDecoder::ground(unsigned char b, std::vector<Key>& out) {
-  bool was_cr = after_cr;
-  after_cr = false;
-  if (b == 27) {
-    seq[0] = b;
-    len = 1;
-    overflow = false;
-  } else if (b == '\r') {
-    out.push_back(kEnter);
-    after_cr = true;
-  } else if (b == '\n') {
-    if (!was_cr) out.push_back(kEnter);
-  } else if (b == 8 || b == 127) {
-    out.push_back(kBackspace);
-  } else if (b == '\t') {
-    out.push_back(kTab);
-  } else if (b >= 32) {
-    out.push_back(Key{platform::vk_for_char(b), b});
-  }
-}
-
-void InputDecoder::finish_csi(unsigned char final_byte, std::vector<Key>& out) {
-  // First parameter, up to ';'.
-  int first = -1;
-  for (size_t i = 2; i < len && seq[i] >= '0' && seq[i] <= '9'; ++i)
-    first = (first < 0 ? 0 : std::min(first, 9999) * 10) + (seq[i] - '0');  // no key is higher
-  switch (final_byte) {
-    case '~':
-      if (overflow) break;
-      switch (first) {
-        case 1:
-        case 7:
-          out.push_back(plain(VK_HOME));
-          break;
-        case 4:
-        case 8:
-          out.push_back(plain(VK_END));
-          break;
-        case 3:
-          out.push_back(plain(VK_DELETE));
-          break;
-        case 5:
-          out.push_back(plain(VK_PRIOR));
-          break;
-        case 6:
-          out.push_back(plain(VK_NEXT));
-          break;
-        default:
-          break;
-      }
-      break;
-    default:
-      if (UINT vk = cursor_letter_key(final_byte)) out.push_back(plain(vk));
-      break;
-  }
-}
-
-void InputDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
-  for (char c : bytes) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (len == 0) {
-      ground(b, out);
-    } else if (len == 1) {
-      if (b == '[' || b == 'O') {
-        seq[len++] = b;
-      } else {
-        len = 0;
-        out.push_back(kEscape);
-        ground(b, out);
-      }
-    } else if (seq[1] == '[') {
-      if (b >= 0x20 && b <= 0x3F) {  // parameters and intermediates
-        if (len < kMaxSequence)
-          seq[len++] = b;
-        else
-          overflow = true;
-      } else if (b >= 0x40 && b <= 0x7E) {
-        finish_csi(b, out);
-        len = 0;
-      } else {
-        len = 0;
-        ground(b, out);
-      }
-    } else {  // ESC O
-      len = 0;
-      if (b >= 0x40 && b <= 0x7E) {
-        if (UINT vk = cursor_letter_key(b)) out.push_back(plain(vk));
-      } else {
-        ground(b, out);
-      }
-    }
-  }
-}
-
-void InputDecoder::flush(std::vector<Key>& out) {
-  if (len == 0) return;
-  size_t n = len;
-  len = 0;
-  out.push_back(kEscape);
-  // What followed the ESC holds no ESC, so it is typed as it stands.
-  for (size_t i = 1; i < n; ++i) ground(seq[i], out);
-}
+namespace platform::console {
 
 // ---------------------------------------------------------------------------
 // Front end
@@ -197,17 +60,17 @@ struct Console {
   bool wrapped_err = false;
 };
 
-Console g;
-int g_requested_fd = 0;
+Console con;
+int requested_fd = 0;
 constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Signals whose default action ends the process: the terminal is given back
 // first (SIGKILL and SIGSTOP cannot be caught).
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGABRT, SIGQUIT,
                                  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU, SIGXFSZ,
                                  SIGSYS,  SIGTRAP, SIGPROF, SIGVTALRM};
-volatile sig_atomic_t g_close_requests = 0;
-volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_continued = 0;
+volatile sig_atomic_t close_requests = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;
 
 void write_all(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -236,68 +99,68 @@ HWND shown_box() {
 }
 
 void erase_prompt() {
-  if (!g.prompt_drawn || g.prompt_fd < 0) return;
+  if (!con.prompt_drawn || con.prompt_fd < 0) return;
   std::string s = "\r\x1b[K";
-  if (g.prompt_below) {
+  if (con.prompt_below) {
     s += "\x1b[A\r";
-    if (g.out_col > 0) s += "\x1b[" + std::to_string(g.out_col) + "C";
+    if (con.out_col > 0) s += "\x1b[" + std::to_string(con.out_col) + "C";
   }
-  write_str(g.prompt_fd, s);
-  g.prompt_drawn = false;
+  write_str(con.prompt_fd, s);
+  con.prompt_drawn = false;
 }
 
 void draw_prompt() {
-  g.prompt_dirty = false;
-  if (!g.raw || g.prompt_fd < 0) return;
+  con.prompt_dirty = false;
+  if (!con.raw || con.prompt_fd < 0) return;
   HWND box = shown_box();
   std::string_view text = platform::window_text(box);
   size_t caret = std::min(platform::edit_caret(box), text.size());
-  size_t room = static_cast<size_t>(g.width > 2 ? g.width - 2 : 1);
+  size_t room = static_cast<size_t>(con.width > 2 ? con.width - 2 : 1);
   size_t start = caret > room ? caret - room : 0;
   std::string_view shown = text.substr(start, room);
   std::string s;
-  g.prompt_below = g.out_col > 0;
-  if (g.prompt_drawn) {
+  con.prompt_below = con.out_col > 0;
+  if (con.prompt_drawn) {
     s += "\r\x1b[K";
-    g.prompt_below = false;  // redrawn in place
-  } else if (g.prompt_below) {
+    con.prompt_below = false;  // redrawn in place
+  } else if (con.prompt_below) {
     s += "\r\n";
   }
   s += "\r\x1b[K";
   for (char c : shown) s += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
   s += "\r";
   if (caret > start) s += "\x1b[" + std::to_string(caret - start) + "C";
-  write_str(g.prompt_fd, s);
-  g.prompt_drawn = true;
+  write_str(con.prompt_fd, s);
+  con.prompt_drawn = true;
 }
 
 void restore_terminal() {
-  if (!g.raw) return;
+  if (!con.raw) return;
   erase_prompt();
-  tcsetattr(g.in_fd, TCSANOW, &g.saved);
-  g.raw = false;
+  tcsetattr(con.in_fd, TCSANOW, &con.saved);
+  con.raw = false;
 }
 
 void apply_raw() {
-  termios t = g.saved;
+  termios t = con.saved;
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  if (tcsetattr(g.in_fd, TCSANOW, &t) == 0) g.raw = true;
+  if (tcsetattr(con.in_fd, TCSANOW, &t) == 0) con.raw = true;
 }
 
 void read_width() {
   winsize ws{};
-  if (ioctl(g.prompt_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) g.width = ws.ws_col;
+  if (ioctl(con.prompt_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) con.width = ws.ws_col;
 }
 
 // Cookie streams over the terminal.
 void track_column(const char* data, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (data[i] == '\n' || data[i] == '\r')
-      g.out_col = 0;
+      con.out_col = 0;
     else
-      ++g.out_col;
+      ++con.out_col;
   }
 }
 
@@ -306,18 +169,18 @@ ssize_t cookie_write(void* cookie, const char* data, size_t n) {
   erase_prompt();
   write_all(fd, data, n);
   track_column(data, n);
-  if (g.raw) g.prompt_dirty = true;
+  if (con.raw) con.prompt_dirty = true;
   return static_cast<ssize_t>(n);
 }
 
 ssize_t cookie_read(void*, char* data, size_t n) {
   // The game's own read at the end: the terminal behaves as usual again.
-  if (g.wrapped_out) std::fflush(stdout);
+  if (con.wrapped_out) std::fflush(stdout);
   restore_terminal();
   // Ctrl-C at that read ends the program, as it would anywhere else.
   for (int sig : kCloseSignals) signal(sig, SIG_DFL);
   for (;;) {
-    ssize_t r = ::read(g.in_fd, data, n);
+    ssize_t r = ::read(con.in_fd, data, n);
     if (r < 0 && errno == EINTR) continue;
     return r;
   }
@@ -344,34 +207,34 @@ bool same_terminal(int fd, int other) {
 
 // Signals.
 void on_close_signal(int sig) {
-  g_close_requests = g_close_requests + 1;
-  if (g_close_requests >= 3) {
+  close_requests = close_requests + 1;
+  if (close_requests >= 3) {
     // The game does not answer: give the terminal back and let the signal act.
-    if (g.raw) tcsetattr(g.in_fd, TCSANOW, &g.saved);
+    if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
     signal(sig, SIG_DFL);
     raise(sig);
   }
 }
 
 void on_fatal_signal(int sig) {
-  if (g.raw) tcsetattr(g.in_fd, TCSANOW, &g.saved);
+  if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
 void on_stop_signal(int) {
   int saved_errno = errno;
-  if (g.raw) tcsetattr(g.in_fd, TCSANOW, &g.saved);
+  if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
   signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
   // Continued.
   signal(SIGTSTP, on_stop_signal);
-  g_continued = 1;
+  continued = 1;
   errno = saved_errno;
 }
 
 void on_resize(int) {
-  g_resized = 1;
+  resized = 1;
 }
 
 void install(int sig, void (*handler)(int)) {
@@ -387,13 +250,13 @@ void restore_at_exit() {
 }
 
 void post_keys() {
-  for (const Key& k : g.keys) platform::post_key(k.vk, k.ch);
-  g.keys.clear();
+  for (const Key& k : con.keys) platform::post_key(k.vk, k.ch);
+  con.keys.clear();
 }
 
 void at_end_of_input() {
-  g.eof = true;
-  g.decoder.flush(g.keys);
+  con.eof = true;
+  con.decoder.flush(con.keys);
   post_keys();
   // Exactly what closing the window does; with no window left to close, the
   // loop is asked to end instead, so the run can never spin on.
@@ -401,63 +264,63 @@ void at_end_of_input() {
 }
 
 void console_poll() {
-  while (g_close_requests > 0) {
-    g_close_requests = g_close_requests - 1;
+  while (close_requests > 0) {
+    close_requests = close_requests - 1;
     if (!platform::post_close()) PostQuitMessage(0);
   }
-  if (g.tty) {
-    if (g_resized) {
-      g_resized = 0;
+  if (con.tty) {
+    if (resized) {
+      resized = 0;
       read_width();
-      g.prompt_dirty = true;
+      con.prompt_dirty = true;
     }
-    if (g_continued) {
-      g_continued = 0;
-      g.prompt_drawn = false;
-      if (g.raw) apply_raw();
-      g.prompt_dirty = true;
+    if (continued) {
+      continued = 0;
+      con.prompt_drawn = false;
+      if (con.raw) apply_raw();
+      con.prompt_dirty = true;
     }
   }
-  if (!g.eof) {
-    pollfd p{g.in_fd, POLLIN, 0};
+  if (!con.eof) {
+    pollfd p{con.in_fd, POLLIN, 0};
     int r = ::poll(&p, 1, 0);
     if (r > 0) {
       if (p.revents & POLLNVAL) {
         at_end_of_input();
       } else {
-        ssize_t n = ::read(g.in_fd, g.buffer, sizeof g.buffer);
+        ssize_t n = ::read(con.in_fd, con.buffer, sizeof con.buffer);
         if (n > 0) {
-          bool was_pending = g.decoder.pending();
-          g.decoder.feed(std::string_view(g.buffer, static_cast<size_t>(n)), g.keys);
-          if (g.decoder.pending() && !was_pending) g.pending_since = platform::monotonic_ns();
+          bool was_pending = con.decoder.pending();
+          con.decoder.feed(std::string_view(con.buffer, static_cast<size_t>(n)), con.keys);
+          if (con.decoder.pending() && !was_pending) con.pending_since = platform::monotonic_ns();
           post_keys();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
           at_end_of_input();
         }
       }
-    } else if (r == 0 && g.decoder.pending() &&
-               platform::monotonic_ns() - g.pending_since >= kEscapeWaitNs) {
-      g.decoder.flush(g.keys);
+    } else if (r == 0 && con.decoder.pending() &&
+               platform::monotonic_ns() - con.pending_since >= kEscapeWaitNs) {
+      con.decoder.flush(con.keys);
       post_keys();
     }
   }
-  if (g.raw) {
-    if (g.wrapped_out) std::fflush(stdout);
-    if (g.prompt_dirty && !platform::queue_pending()) draw_prompt();
+  if (con.raw) {
+    if (con.wrapped_out) std::fflush(stdout);
+    if (con.prompt_dirty && !platform::queue_pending()) draw_prompt();
   }
 }
 
 bool console_open() {
-  if (g.opened) return true;
-  g = Console{};
-  g.in_fd = g_requested_fd;
-  g.opened = true;
-  g.tty = isatty(g.in_fd) && tcgetattr(g.in_fd, &g.saved) == 0;
+  if (con.opened) return true;
+  con = Console{};
+  con.in_fd = requested_fd;
+  con.opened = true;
+  con.tty = isatty(con.in_fd) && tcgetattr(con.in_fd, &con.saved) == 0;
   for (int sig : kCloseSignals) install(sig, on_close_signal);
-  if (!g.tty) return true;
+  if (!con.tty) return true;
 
-  g.prompt_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (g.prompt_fd < 0) g.prompt_fd = fcntl(g.in_fd, F_DUPFD_CLOEXEC, 3);
+  con.prompt_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (con.prompt_fd < 0) con.prompt_fd = fcntl(con.in_fd, F_DUPFD_CLOEXEC, 3);
   read_width();
   static bool exit_hook = false;
   if (!exit_hook) {
@@ -469,47 +332,47 @@ bool console_open() {
   install(SIGWINCH, on_resize);
 
   std::fflush(nullptr);
-  if (same_terminal(STDOUT_FILENO, g.in_fd)) {
+  if (same_terminal(STDOUT_FILENO, con.in_fd)) {
     if (FILE* f = make_cookie_stream(STDOUT_FILENO, "w", _IOLBF)) {
       stdout = f;
-      g.wrapped_out = true;
+      con.wrapped_out = true;
     }
   }
-  if (same_terminal(STDERR_FILENO, g.in_fd)) {
+  if (same_terminal(STDERR_FILENO, con.in_fd)) {
     if (FILE* f = make_cookie_stream(STDERR_FILENO, "w", _IONBF)) {
       stderr = f;
-      g.wrapped_err = true;
+      con.wrapped_err = true;
     }
   }
-  if (FILE* f = make_cookie_stream(g.in_fd, "r", _IONBF)) stdin = f;
+  if (FILE* f = make_cookie_stream(con.in_fd, "r", _IONBF)) stdin = f;
   apply_raw();
-  g.prompt_dirty = true;
+  con.prompt_dirty = true;
   return true;
 }
 
 void console_close() {
-  if (!g.opened) return;
+  if (!con.opened) return;
   std::fflush(nullptr);
   restore_terminal();
   for (int sig : kCloseSignals) signal(sig, SIG_DFL);
-  if (g.tty) {
+  if (con.tty) {
     for (int sig : kFatalSignals) signal(sig, SIG_DFL);
     signal(SIGTSTP, SIG_DFL);
     signal(SIGWINCH, SIG_DFL);
   }
-  g.opened = false;
-  g_close_requests = 0;
+  con.opened = false;
+  close_requests = 0;
 }
 
 // The prompt follows the input box.
 void on_text_changed(HWND hwnd, size_t) {
-  if (platform::is_edit(hwnd) && !platform::is_multiline_edit(hwnd)) g.prompt_dirty = true;
+  if (platform::is_edit(hwnd) && !platform::is_multiline_edit(hwnd)) con.prompt_dirty = true;
 }
 void on_caret_changed(HWND hwnd) {
   on_text_changed(hwnd, 0);
 }
 void on_focus_changed(HWND, HWND) {
-  g.prompt_dirty = true;
+  con.prompt_dirty = true;
 }
 
 int console_message_box(HWND, const char* text, const char* caption, UINT) {
@@ -544,13 +407,11 @@ const platform::FrontEnd kConsole = {
 }  // namespace
 
 void set_input_fd(int fd) {
-  g_requested_fd = fd;
+  requested_fd = fd;
 }
 
-}  // namespace console
-
-namespace platform {
-const FrontEnd* console_front_end() {
-  return &console::kConsole;
+const FrontEnd* front_end() {
+  return &kConsole;
 }
-}  // namespace platform
+
+}  // namespace platform::console

@@ -1,10 +1,13 @@
 // The headless front end (tests): a virtual clock, recorded message boxes,
 // failures on request and a script of input steps.
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <cmath>
 #include <cstdio>
 #include <deque>
+
+#include "platform/testing.h"
+#include "platform/window_state.h"
 
 namespace headless {
 namespace {
@@ -35,13 +38,9 @@ State& state() {
   return s;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
+// The clock's counts in a span of milliseconds, to the nearest count.
+int64_t counts_of_ms(double ms) {
+  return static_cast<int64_t>(std::llround(ms * static_cast<double>(kFrequency) / 1000.0));
 }
 
 void run_step(Step& step) {
@@ -102,7 +101,8 @@ DWORD inject_failure(platform::ApiCall call, const char* detail) {
   auto& fs = state().failures;
   for (auto it = fs.begin(); it != fs.end(); ++it) {
     if (it->call != call) continue;
-    if (!it->class_name.empty() && !same_name(it->class_name, detail ? detail : "")) continue;
+    if (!it->class_name.empty() && !platform::same_class_name(it->class_name, detail ? detail : ""))
+      continue;
     DWORD error = it->error;
     if (it->times > 0 && --it->times == 0) fs.erase(it);
     return error;
@@ -110,19 +110,15 @@ DWORD inject_failure(platform::ApiCall call, const char* detail) {
   return 0;
 }
 
-size_t slot(platform::Selection which) {
-  return which == platform::Selection::Clipboard ? 0 : 1;
-}
-
 void set_selection(platform::Selection which, std::string_view text) {
   State& s = state();
-  s.clip[slot(which)] = std::string(text);
-  ++s.clip_sets[slot(which)];
+  s.clip[platform::selection_index(which)] = std::string(text);
+  ++s.clip_sets[platform::selection_index(which)];
 }
 
 void request_paste(HWND target, platform::Selection which) {
   // Copy first: the paste may change what the slot's string points into.
-  std::string text = state().clip[slot(which)];
+  std::string text = state().clip[platform::selection_index(which)];
   if (!text.empty()) platform::edit_paste_text(target, text);
 }
 
@@ -185,13 +181,13 @@ void press_chord(UINT vk, unsigned modifiers) {
 }
 
 std::string clipboard(platform::Selection which) {
-  return state().clip[slot(which)];
+  return state().clip[platform::selection_index(which)];
 }
 void set_clipboard(std::string text, platform::Selection which) {
-  state().clip[slot(which)] = std::move(text);
+  state().clip[platform::selection_index(which)] = std::move(text);
 }
 int clipboard_sets(platform::Selection which) {
-  return state().clip_sets[slot(which)];
+  return state().clip_sets[platform::selection_index(which)];
 }
 
 void close_main_window() {
@@ -202,7 +198,7 @@ void advance_clock(int64_t counts) {
   state().clock += counts;
 }
 void advance_clock_ms(double ms) {
-  advance_clock(static_cast<int64_t>(std::llround(ms * static_cast<double>(kFrequency) / 1000.0)));
+  advance_clock(counts_of_ms(ms));
 }
 int64_t clock_counts() {
   return state().clock;
@@ -292,7 +288,7 @@ Step key(UINT vk) {
   return Step{Step::Kind::Key, {}, vk, 0, {}};
 }
 Step advance_ms(double ms) {
-  return advance(static_cast<int64_t>(std::llround(ms * static_cast<double>(kFrequency) / 1000.0)));
+  return advance(counts_of_ms(ms));
 }
 Step advance(int64_t counts) {
   return Step{Step::Kind::Advance, {}, 0, counts, {}};
@@ -320,13 +316,11 @@ uint64_t polls() {
 }
 
 HINSTANCE instance() {
-  return reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
+  return platform::program_instance();
+}
+
+const platform::FrontEnd* front_end() {
+  return &kHeadless;
 }
 
 }  // namespace headless
-
-namespace platform {
-const FrontEnd* headless_front_end() {
-  return &headless::kHeadless;
-}
-}  // namespace platform

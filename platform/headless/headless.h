@@ -30,9 +30,14 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/testing.h"
 #include "platform/win32.h"
+#include "platform/window_state.h"
 
 namespace headless {
+
+// The headless front end (its table entry); reset() installs it.
+const platform::FrontEnd* front_end();
 
 // Installs the headless front end and forgets all layer state: windows,
 // classes, fonts, the queue, focus, quit request, last error, the virtual

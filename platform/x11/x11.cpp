@@ -74,8 +74,9 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/window_state.h"
 #include "platform/win32.h"
-#include "platform/x11_counts.h"
+#include "platform/x11/x11_counts.h"
 
 namespace platform {
 namespace {
@@ -2054,8 +2055,10 @@ X11Counts x11_counts() {
   return c;
 }
 
-const FrontEnd* x11_front_end() {
+namespace x11 {
+const FrontEnd* front_end() {
   return &kX11;
 }
+}  // namespace x11
 
 }  // namespace platform

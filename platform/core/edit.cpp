@@ -1,0 +1,712 @@
+// The EDIT control: single-line and multi-line, read-only or not, with
+// soft wrap, selection, the clipboard messages and one level of undo. It is
+// a window procedure like any other; front ends only read its state.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/core.h"
+
+namespace platform {
+namespace core {
+namespace {
+// ---------------------------------------------------------------------------
+// EDIT layout
+// ---------------------------------------------------------------------------
+
+int frame_px(const Window& w) {
+  int px = 0;
+  if (w.style & WS_BORDER) px += kEditBorderPx;
+  if (w.ex_style & WS_EX_CLIENTEDGE) px += kClientEdgePx;
+  return px;
+}
+
+int columns_of(const Window& w) {
+  FontMetrics m = metrics_of(w.es.font);
+  int width = w.rect.width - 2 * frame_px(w) - 2 * kEditMarginPx;
+  if (w.style & WS_VSCROLL) width -= kScrollBarPx;
+  return std::max(1, width / std::max(1, m.char_width));
+}
+
+int visible_lines_of(const Window& w) {
+  FontMetrics m = metrics_of(w.es.font);
+  int height = w.rect.height - 2 * frame_px(w);
+  return std::max(1, height / std::max(1, m.line_height));
+}
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Soft wrap of a multi-line EDIT without ES_AUTOHSCROLL, from byte `from`
+// (which must start a line) to the end of the text.
+//
+// Hard line ends are "\r\n" and a lone "\n"; a lone "\r" is an ordinary
+// character. A hard line longer than the column count is broken at the last
+// blank (space or tab) at or before column `columns` (so a line holds at most
+// `columns` characters); the blank and the blanks that follow it belong to no
+// line. A run without such a blank is cut at exactly `columns` characters. An
+// empty text, and a text ending in a line end, end with an empty line. With
+// ES_AUTOHSCROLL nothing is soft-wrapped.
+void wrap_from(const Window& w, std::vector<LineSpan>& lines, size_t from) {
+  const std::string& t = w.text;
+  const size_t n = t.size();
+  const bool wrap = !(w.style & ES_AUTOHSCROLL);
+  const size_t cols = static_cast<size_t>(columns_of(w));
+  size_t pos = from;
+  for (;;) {
+    // Find the end of the hard line.
+    const void* nl = std::memchr(t.data() + pos, '\n', n - pos);
+    size_t hard_end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - t.data()) : n;
+    size_t content_end = hard_end;
+    if (nl && content_end > pos && t[content_end - 1] == '\r') --content_end;
+    while (wrap && content_end - pos > cols) {
+      size_t brk = std::string::npos;
+      for (size_t i = pos + cols; i > pos; --i) {
+        if (is_blank(t[i])) {
+          brk = i;
+          break;
+        }
+      }
+      size_t next;
+      if (brk == std::string::npos) {
+        lines.push_back({pos, cols});
+        next = pos + cols;
+      } else {
+        lines.push_back({pos, brk - pos});
+        next = brk;
+        while (next < content_end && is_blank(t[next])) ++next;
+      }
+      pos = next;
+    }
+    lines.push_back({pos, content_end - pos});
+    if (!nl) return;
+    pos = hard_end + 1;
+  }
+}
+
+}  // namespace
+
+void rewrap_all(Window& w) {
+  if (!w.es.multiline) return;
+  w.es.lines.clear();
+  wrap_from(w, w.es.lines, 0);
+}
+
+namespace {
+
+// Re-wraps only what may have changed when the first `prefix` bytes are as
+// before. A greedy break looks at most one line ahead, so the line holding the
+// first changed byte and the line before it are redone; everything earlier
+// stays.
+void rewrap_tail(Window& w, size_t prefix) {
+  if (!w.es.multiline) return;
+  auto& lines = w.es.lines;
+  if (lines.empty() || prefix == 0) {
+    rewrap_all(w);
+    return;
+  }
+  // Last line that begins at or before the first changed byte.
+  auto it = std::upper_bound(lines.begin(), lines.end(), prefix,
+                             [](size_t p, const LineSpan& l) { return p < l.begin; });
+  size_t keep = static_cast<size_t>(it - lines.begin());  // lines [0, keep) begin <= prefix
+  keep = keep >= 2 ? keep - 2 : 0;
+  // Restart at a line that begins a hard line or is a soft continuation: both
+  // are valid starts for wrap_from, since it only needs a line boundary.
+  size_t from = keep < lines.size() ? lines[keep].begin : 0;
+  if (keep == 0) from = 0;
+  lines.resize(keep);
+  wrap_from(w, lines, from);
+}
+
+int max_first_line(const Window& w) {
+  int count = static_cast<int>(w.es.lines.size());
+  return std::max(0, count - visible_lines_of(w));
+}
+
+void set_first_line(Window& w, int line) {
+  line = std::clamp(line, 0, max_first_line(w));
+  if (line == w.es.first_line) return;
+  w.es.first_line = line;
+  if (fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+}
+
+void caret_moved(Window& w) {
+  if (fe() && fe()->caret_changed) fe()->caret_changed(handle_of(w));
+}
+
+size_t edit_limit(const Window& w) {
+  if (w.es.limit) return w.es.limit;
+  if (!w.es.multiline && !(w.style & ES_AUTOHSCROLL)) return static_cast<size_t>(columns_of(w));
+  return kDefaultEditLimit;
+}
+
+// Length of the shared start of two texts, compared a block at a time with
+// memcmp (which runs at memory speed) before the last block byte by byte.
+size_t common_prefix(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  while (i + 4096 <= n && std::memcmp(a + i, b + i, 4096) == 0) i += 4096;
+  while (i + 64 <= n && std::memcmp(a + i, b + i, 64) == 0) i += 64;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+}  // namespace
+
+// Replaces the text of any window. For a multi-line EDIT only the part after
+// the shared prefix is copied and re-wrapped, so setting a long history plus a
+// new piece costs one comparison pass and the copy of the piece.
+void replace_text(Window& w, const char* text) {
+  if (!text) text = "";
+  size_t len = std::strlen(text);
+  size_t prefix = common_prefix(w.text.data(), text, std::min(len, w.text.size()));
+  w.text.resize(prefix);
+  w.text.append(text + prefix, len - prefix);
+  if (w.edit) {
+    w.es.caret = w.es.anchor = 0;
+    // New text empties the undo buffer, as the system's control does.
+    w.es.can_undo = false;
+    w.es.undo_text.clear();
+    w.es.undo_text.shrink_to_fit();
+    w.es.run = UndoRun::None;
+    w.es.dragging = false;
+    if (w.es.multiline) {
+      rewrap_tail(w, prefix);
+      // Setting the text shows it from the top, as the system's control does.
+      w.es.first_line = 0;
+    }
+  }
+  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
+  if (w.edit && w.es.multiline && fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+}
+
+namespace {
+
+// An edit of the text at [begin, end) by `insert`, from typing.
+void edit_replace(Window& w, size_t begin, size_t end, std::string_view insert) {
+  w.text.replace(begin, end - begin, insert);
+  if (w.es.multiline) rewrap_tail(w, begin);
+  w.es.caret = w.es.anchor = begin + insert.size();
+  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), begin);
+  caret_moved(w);
+}
+
+size_t sel_begin(const Window& w) {
+  return std::min(w.es.caret, w.es.anchor);
+}
+size_t sel_end(const Window& w) {
+  return std::max(w.es.caret, w.es.anchor);
+}
+
+std::string_view selected(const Window& w) {
+  return std::string_view(w.text).substr(sel_begin(w), sel_end(w) - sel_begin(w));
+}
+
+// Keeps what the text was before a change, unless the change continues the
+// run of typing or deleting that the last one began at the caret.
+void record_undo(Window& w, UndoRun kind) {
+  EditState& es = w.es;
+  bool continues = kind != UndoRun::None && es.run == kind && es.can_undo && es.caret == es.anchor;
+  if (!continues) {
+    es.undo_text = w.text;
+    es.undo_caret = es.caret;
+    es.undo_anchor = es.anchor;
+    es.can_undo = true;
+  }
+  es.run = kind;
+}
+
+bool undo(Window& w) {
+  EditState& es = w.es;
+  if (es.read_only || !es.can_undo) return false;
+  size_t prefix = common_prefix(w.text.data(), es.undo_text.data(),
+                                std::min(w.text.size(), es.undo_text.size()));
+  std::swap(w.text, es.undo_text);
+  std::swap(es.caret, es.undo_caret);
+  std::swap(es.anchor, es.undo_anchor);
+  es.caret = std::min(es.caret, w.text.size());
+  es.anchor = std::min(es.anchor, w.text.size());
+  es.run = UndoRun::None;
+  if (es.multiline) rewrap_tail(w, prefix);
+  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
+  caret_moved(w);
+  return true;
+}
+
+// Hands a selection to the front end: the clipboard after a copy, the
+// primary selection after the player selected.
+void offer(const Window& w, Selection which) {
+  if (sel_begin(w) == sel_end(w)) return;
+  if (fe() && fe()->set_selection) fe()->set_selection(which, selected(w));
+}
+
+void copy(const Window& w) {
+  offer(w, Selection::Clipboard);
+}
+
+void clear_selection(Window& w) {
+  if (w.es.read_only || sel_begin(w) == sel_end(w)) return;
+  record_undo(w, UndoRun::None);
+  edit_replace(w, sel_begin(w), sel_end(w), {});
+}
+
+void cut(Window& w) {
+  if (w.es.read_only || sel_begin(w) == sel_end(w)) return;
+  copy(w);
+  clear_selection(w);
+}
+
+void request_paste(Window& w, Selection which) {
+  if (w.es.read_only) return;
+  if (fe() && fe()->request_paste) fe()->request_paste(handle_of(w), which);
+}
+
+void select_all(Window& w) {
+  w.es.anchor = 0;
+  w.es.caret = w.text.size();
+  w.es.run = UndoRun::None;
+  w.es.dragging = false;
+  caret_moved(w);
+  offer(w, Selection::Primary);
+}
+
+// The characters of a paste that typing could have put in this box: a
+// one-line box takes no line ends, and no box takes other control
+// characters; a multi-line box gets its line ends as "\r\n".
+std::string accepted_paste(const Window& w, std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' || c == '\n') {
+      if (!w.es.multiline) continue;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+      continue;
+    }
+    if (c < 32 || c == 127) continue;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+void paste_text(Window& w, std::string_view text) {
+  if (w.es.read_only) return;
+  std::string insert = accepted_paste(w, text);
+  size_t b = sel_begin(w), e = sel_end(w);
+  size_t kept = w.text.size() - (e - b);
+  size_t limit = edit_limit(w);
+  size_t room = kept >= limit ? 0 : limit - kept;
+  if (insert.size() > room) {
+    insert.resize(room);
+    // Never half a line end.
+    if (!insert.empty() && insert.back() == '\r') insert.pop_back();
+  }
+  if (insert.empty() && b == e) return;
+  record_undo(w, UndoRun::None);
+  edit_replace(w, b, e, insert);
+  w.es.run = UndoRun::None;
+}
+
+bool is_line_end(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// The word under a double click: the run of characters of the same kind
+// (blanks, or neither blanks nor line ends) around the offset; at the end of
+// a line, the run before it.
+void word_at(const Window& w, size_t at, size_t& b, size_t& e) {
+  const std::string& t = w.text;
+  const size_t n = t.size();
+  size_t pos = std::min(at, n);
+  if ((pos >= n || is_line_end(t[pos])) && pos > 0 && !is_line_end(t[pos - 1])) --pos;
+  b = e = pos;
+  if (pos >= n || is_line_end(t[pos])) return;
+  const bool blank = is_blank(t[pos]);
+  auto same = [&](char c) { return !is_line_end(c) && is_blank(c) == blank; };
+  while (b > 0 && same(t[b - 1])) --b;
+  e = pos + 1;
+  while (e < n && same(t[e])) ++e;
+}
+
+void edit_char(Window& w, unsigned char ch) {
+  // The control characters of Ctrl with a letter are the control's own
+  // shortcuts; they work in a read-only box too, where they cannot edit.
+  switch (ch) {
+    case 1:  // Ctrl+A
+      select_all(w);
+      return;
+    case 3:  // Ctrl+C
+      copy(w);
+      return;
+    case 22:  // Ctrl+V
+      request_paste(w, Selection::Clipboard);
+      return;
+    case 24:  // Ctrl+X
+      cut(w);
+      return;
+    case 26:  // Ctrl+Z
+      undo(w);
+      return;
+    default:
+      break;
+  }
+  if (w.es.read_only) return;
+  if (ch == 8) {  // Backspace
+    size_t b = sel_begin(w), e = sel_end(w);
+    const bool one = b == e;
+    if (one) {
+      if (b == 0) return;
+      b = b - 1;
+      if (w.es.multiline && b > 0 && w.text[b] == '\n' && w.text[b - 1] == '\r') --b;
+    }
+    record_undo(w, one ? UndoRun::Deleting : UndoRun::None);
+    edit_replace(w, b, e, {});
+    return;
+  }
+  std::string_view insert;
+  char one = static_cast<char>(ch);
+  if (ch == '\r') {
+    if (!w.es.multiline) return;  // Enter inserts nothing in a one-line box
+    insert = "\r\n";
+  } else if (ch < 32 || ch == 127) {
+    return;  // Escape, Tab and other controls insert nothing
+  } else {
+    insert = std::string_view(&one, 1);
+  }
+  size_t b = sel_begin(w), e = sel_end(w);
+  size_t after = w.text.size() - (e - b) + insert.size();
+  if (after > edit_limit(w)) return;
+  record_undo(w, UndoRun::Typing);
+  edit_replace(w, b, e, insert);
+  w.es.run = UndoRun::Typing;
+}
+
+void edit_key(Window& w, UINT vk) {
+  const unsigned mods = state().key_mods;
+  const bool shift = (mods & kModShift) != 0, control = (mods & kModControl) != 0;
+  size_t n = w.text.size();
+  size_t c = w.es.caret;
+  if (vk == VK_INSERT) {
+    if (shift && !control)
+      request_paste(w, Selection::Clipboard);
+    else if (control && !shift)
+      copy(w);
+    return;
+  }
+  if (vk == VK_DELETE && shift && !control) {
+    cut(w);
+    return;
+  }
+  // With Shift the caret moves alone and the anchor stays: the selection
+  // grows or shrinks from where it began.
+  const bool collapse = !shift && w.es.caret != w.es.anchor;
+  switch (vk) {
+    case VK_LEFT:
+      if (collapse)
+        c = sel_begin(w);
+      else if (c > 0)
+        c -= (w.es.multiline && c >= 2 && w.text[c - 1] == '\n' && w.text[c - 2] == '\r') ? 2 : 1;
+      break;
+    case VK_RIGHT:
+      if (collapse)
+        c = sel_end(w);
+      else if (c < n)
+        c += (w.es.multiline && c + 1 < n && w.text[c] == '\r' && w.text[c + 1] == '\n') ? 2 : 1;
+      break;
+    case VK_HOME:
+      c = 0;
+      break;
+    case VK_END:
+      c = n;
+      break;
+    case VK_DELETE: {
+      if (w.es.read_only) return;
+      size_t b = sel_begin(w), e = sel_end(w);
+      bool one = b == e;
+      if (one) {
+        if (b >= n) return;
+        e = b +
+            ((w.es.multiline && b + 1 < n && w.text[b] == '\r' && w.text[b + 1] == '\n') ? 2 : 1);
+      }
+      record_undo(w, one ? UndoRun::Deleting : UndoRun::None);
+      edit_replace(w, b, e, {});
+      return;
+    }
+    default:
+      return;
+  }
+  w.es.run = UndoRun::None;
+  if (shift) {
+    if (c == w.es.caret) return;
+    w.es.caret = c;
+    caret_moved(w);
+    offer(w, Selection::Primary);
+    return;
+  }
+  if (c == w.es.caret && c == w.es.anchor) return;
+  w.es.caret = w.es.anchor = c;
+  caret_moved(w);
+}
+
+}  // namespace
+
+LRESULT copy_text_out(const std::string& text, WPARAM max_count, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (!out || max_count == 0) return 0;
+  size_t n = std::min(text.size(), static_cast<size_t>(max_count) - 1);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Window* w = find_window(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_SETTEXT:
+      replace_text(*w, reinterpret_cast<const char*>(lparam));
+      return TRUE;
+    case WM_CHAR:
+      edit_char(*w, static_cast<unsigned char>(wparam));
+      return 0;
+    case WM_KEYDOWN:
+      edit_key(*w, static_cast<UINT>(wparam));
+      return 0;
+    case WM_SETFONT:
+      w->es.font = reinterpret_cast<HFONT>(wparam);
+      rewrap_all(*w);
+      w->es.first_line = std::min(w->es.first_line, max_first_line(*w));
+      if (fe() && fe()->font_changed) fe()->font_changed(hwnd);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->es.font);
+    case EM_LINESCROLL:
+      // Scrolls by lines, clamped so that the last page stays filled (the
+      // last line at the bottom) and never above the first line.
+      if (w->es.multiline) {
+        set_first_line(*w, w->es.first_line + static_cast<int>(lparam));
+        return TRUE;
+      }
+      return FALSE;
+    case EM_GETFIRSTVISIBLELINE:
+      return w->es.multiline ? w->es.first_line : 0;
+    case EM_GETLINECOUNT:
+      return w->es.multiline ? static_cast<LRESULT>(w->es.lines.size()) : 1;
+    case EM_LINEINDEX: {
+      if (!w->es.multiline) return 0;
+      int line = static_cast<int>(wparam);
+      if (line == -1) {
+        auto it = std::upper_bound(w->es.lines.begin(), w->es.lines.end(), w->es.caret,
+                                   [](size_t p, const LineSpan& l) { return p < l.begin; });
+        line = static_cast<int>(it - w->es.lines.begin()) - 1;
+      }
+      if (line < 0 || line >= static_cast<int>(w->es.lines.size())) return -1;
+      return static_cast<LRESULT>(w->es.lines[static_cast<size_t>(line)].begin);
+    }
+    case EM_LINELENGTH: {
+      if (!w->es.multiline) return static_cast<LRESULT>(w->text.size());
+      size_t at = static_cast<size_t>(wparam);
+      auto it = std::upper_bound(w->es.lines.begin(), w->es.lines.end(), at,
+                                 [](size_t p, const LineSpan& l) { return p < l.begin; });
+      if (it == w->es.lines.begin()) return 0;
+      return static_cast<LRESULT>((it - 1)->length);
+    }
+    case EM_GETSEL: {
+      size_t b = sel_begin(*w), e = sel_end(*w);
+      if (wparam) *reinterpret_cast<DWORD*>(wparam) = static_cast<DWORD>(b);
+      if (lparam) *reinterpret_cast<DWORD*>(lparam) = static_cast<DWORD>(e);
+      return static_cast<LRESULT>((std::min<size_t>(b, 0xFFFF)) |
+                                  (std::min<size_t>(e, 0xFFFF) << 16));
+    }
+    case EM_SETSEL: {
+      size_t n = w->text.size();
+      long long a = static_cast<long long>(static_cast<int>(wparam));
+      long long b = static_cast<long long>(static_cast<int>(lparam));
+      if (a < 0) {  // -1 removes the selection
+        w->es.anchor = w->es.caret;
+      } else {
+        if (b < 0) b = static_cast<long long>(n);
+        w->es.anchor = std::min(static_cast<size_t>(a), n);
+        w->es.caret = std::min(static_cast<size_t>(b), n);
+      }
+      w->es.run = UndoRun::None;
+      w->es.dragging = false;
+      caret_moved(*w);
+      return 0;
+    }
+    case EM_REPLACESEL: {
+      const char* s = reinterpret_cast<const char*>(lparam);
+      if (wparam) record_undo(*w, UndoRun::None);  // wParam: the change can be undone
+      edit_replace(*w, sel_begin(*w), sel_end(*w), s ? s : "");
+      w->es.run = UndoRun::None;
+      return 0;
+    }
+    case WM_COPY:
+      copy(*w);
+      return 0;
+    case WM_CUT:
+      cut(*w);
+      return 0;
+    case WM_CLEAR:
+      clear_selection(*w);
+      return 0;
+    case WM_PASTE:
+      request_paste(*w, Selection::Clipboard);
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      return undo(*w) ? TRUE : FALSE;
+    case EM_CANUNDO:
+      return w->es.can_undo && !w->es.read_only ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      w->es.can_undo = false;
+      w->es.undo_text.clear();
+      w->es.run = UndoRun::None;
+      return 0;
+    case EM_LIMITTEXT:
+      w->es.limit = wparam ? static_cast<size_t>(wparam) : (w->es.multiline ? 65535 : 0x7FFFFFFE);
+      return 0;
+    case EM_SETREADONLY:
+      w->es.read_only = wparam != 0;
+      if (w->es.read_only)
+        w->style |= ES_READONLY;
+      else
+        w->style &= ~static_cast<DWORD>(ES_READONLY);
+      return TRUE;
+    case EM_SCROLLCARET:
+      return TRUE;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      caret_moved(*w);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, msg, wparam, lparam);
+  }
+}
+
+}  // namespace core
+
+using namespace core;
+
+int edit_columns(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? columns_of(*w) : 0;
+}
+int edit_visible_lines(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? visible_lines_of(*w) : 0;
+}
+std::span<const LineSpan> edit_lines(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w || !w->edit || !w->es.multiline) return {};
+  return std::span<const LineSpan>(w->es.lines);
+}
+int edit_line_count(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w || !w->edit) return 0;
+  return w->es.multiline ? static_cast<int>(w->es.lines.size()) : 1;
+}
+int edit_first_visible_line(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? w->es.first_line : 0;
+}
+size_t edit_caret(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? w->es.caret : 0;
+}
+size_t edit_sel_begin(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? sel_begin(*w) : 0;
+}
+size_t edit_sel_end(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? sel_end(*w) : 0;
+}
+void edit_set_first_visible_line(HWND hwnd, int line) {
+  Window* w = find_window(hwnd);
+  if (w && w->edit && w->es.multiline) set_first_line(*w, line);
+}
+void edit_set_caret(HWND hwnd, size_t caret) {
+  Window* w = find_window(hwnd);
+  if (!w || !w->edit) return;
+  caret = std::min(caret, w->text.size());
+  w->es.caret = w->es.anchor = caret;
+  w->es.run = UndoRun::None;
+  caret_moved(*w);
+}
+
+namespace {
+Window* edit_window(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit ? w : nullptr;
+}
+}  // namespace
+
+void edit_mouse_press(HWND hwnd, size_t offset, bool shift, bool double_click) {
+  if (!edit_window(hwnd)) return;
+  // A press gives the control the focus before it places the caret.
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  Window* w = edit_window(hwnd);
+  if (!w) return;
+  offset = std::min(offset, w->text.size());
+  w->es.run = UndoRun::None;
+  if (double_click) {
+    size_t b, e;
+    word_at(*w, offset, b, e);
+    w->es.anchor = b;
+    w->es.caret = e;
+    w->es.dragging = false;
+    caret_moved(*w);
+    offer(*w, Selection::Primary);
+    return;
+  }
+  w->es.caret = offset;
+  if (!shift) w->es.anchor = offset;
+  w->es.dragging = true;
+  caret_moved(*w);
+}
+
+void edit_mouse_drag(HWND hwnd, size_t offset) {
+  Window* w = edit_window(hwnd);
+  if (!w || !w->es.dragging) return;
+  offset = std::min(offset, w->text.size());
+  if (offset == w->es.caret) return;
+  w->es.caret = offset;
+  caret_moved(*w);
+}
+
+void edit_mouse_release(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  if (!w || !w->es.dragging) return;
+  w->es.dragging = false;
+  offer(*w, Selection::Primary);
+}
+
+bool edit_mouse_dragging(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w && w->es.dragging;
+}
+
+void edit_select_all(HWND hwnd) {
+  if (Window* w = edit_window(hwnd)) select_all(*w);
+}
+
+void edit_paste_text(HWND hwnd, std::string_view text) {
+  if (Window* w = edit_window(hwnd)) paste_text(*w, text);
+}
+
+std::string_view edit_selected_text(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w ? selected(*w) : std::string_view();
+}
+
+bool edit_can_undo(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w && w->es.can_undo && !w->es.read_only;
+}
+
+bool edit_read_only(HWND hwnd) {
+  Window* w = edit_window(hwnd);
+  return w && w->es.read_only;
+}
+}  // namespace platform

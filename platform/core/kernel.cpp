@@ -1,0 +1,165 @@
+// The kernel-side calls: fonts, the performance counter (handed to the front
+// end's clock), the last error and the system's texts for it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/core/core.h"
+
+namespace platform {
+namespace core {
+
+FontMetrics metrics_of(HFONT font) {
+  if (font) {
+    auto it = state().fonts.find(reinterpret_cast<uintptr_t>(font));
+    if (it != state().fonts.end()) return it->second->metrics;
+  }
+  return FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+}
+
+namespace {
+
+struct SystemText {
+  DWORD code;
+  const char* text;
+};
+
+// The system's texts for the codes this layer sets.
+constexpr SystemText kSystemTexts[] = {
+    {ERROR_SUCCESS, "The operation completed successfully.\r\n"},
+    {ERROR_INVALID_FUNCTION, "Incorrect function.\r\n"},
+    {ERROR_INVALID_HANDLE, "The handle is invalid.\r\n"},
+    {ERROR_NOT_ENOUGH_MEMORY,
+     "Not enough memory resources are available to process this command.\r\n"},
+    {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
+    {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small.\r\n"},
+    {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n"},
+    {ERROR_TLW_WITH_WSCHILD, "Cannot create a top-level child window.\r\n"},
+    {ERROR_CANNOT_FIND_WND_CLASS, "Cannot find window class.\r\n"},
+    {ERROR_CLASS_ALREADY_EXISTS, "Class already exists.\r\n"},
+    {ERROR_RESOURCE_TYPE_NOT_FOUND,
+     "The specified resource type cannot be found in the image file.\r\n"},
+    {ERROR_RESOURCE_NAME_NOT_FOUND,
+     "The specified resource name cannot be found in the image file.\r\n"},
+};
+
+}  // namespace
+}  // namespace core
+
+using namespace core;
+
+int64_t monotonic_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+FontMetrics font_metrics(HFONT font) {
+  return metrics_of(font);
+}
+
+const FontInfo* font_info(HFONT font) {
+  if (!font) return nullptr;
+  auto it = state().fonts.find(reinterpret_cast<uintptr_t>(font));
+  return it == state().fonts.end() ? nullptr : &it->second->info;
+}
+
+}  // namespace platform
+
+using namespace platform;
+using namespace platform::core;
+
+HFONT WINAPI CreateFontA(int height, int width, int, int, int weight, DWORD italic, DWORD underline,
+                         DWORD strike_out, DWORD char_set, DWORD, DWORD, DWORD,
+                         DWORD pitch_and_family, LPCSTR face) {
+  State& c = state();
+  if (injected_failure(ApiCall::CreateFont)) return nullptr;
+  auto f = std::make_unique<Font>();
+  f->info.height = height;
+  f->info.width = width;
+  f->info.weight = weight;
+  f->info.italic = italic != 0;
+  f->info.underline = underline != 0;
+  f->info.strike_out = strike_out != 0;
+  f->info.char_set = char_set;
+  f->info.pitch_and_family = pitch_and_family;
+  std::snprintf(f->info.face, sizeof f->info.face, "%s", face ? face : "");
+  int h = height < 0 ? -height : height;
+  int cw = width > 0 ? width : (h > 0 ? std::max(1, h / 2) : kDefaultCharWidth);
+  f->metrics = FontMetrics{cw, h > 0 ? h : kDefaultLineHeight};
+  uintptr_t id = c.next_font_id;
+  c.next_font_id += 4;
+  c.fonts.emplace(id, std::move(f));
+  return reinterpret_cast<HFONT>(id);
+}
+
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  if (injected_failure(ApiCall::QueryPerformanceFrequency)) return FALSE;
+  if (!frequency) {
+    state().last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+  }
+  frequency->QuadPart = fe() && fe()->frequency ? fe()->frequency() : 1000000000;
+  return TRUE;
+}
+
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
+  if (injected_failure(ApiCall::QueryPerformanceCounter)) return FALSE;
+  if (!count) {
+    state().last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+  }
+  count->QuadPart = fe() && fe()->counter ? fe()->counter() : monotonic_ns();
+  return TRUE;
+}
+
+DWORD WINAPI GetLastError(void) {
+  return state().last_error;
+}
+void WINAPI SetLastError(DWORD code) {
+  state().last_error = code;
+}
+
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD, LPSTR buffer,
+                            DWORD size, void*) {
+  State& c = state();
+  (void)source;
+  if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer) {
+    c.last_error = ERROR_INVALID_PARAMETER;
+    return 0;
+  }
+  char unknown[64];
+  const char* text = nullptr;
+  for (const SystemText& s : kSystemTexts)
+    if (s.code == message_id) text = s.text;
+  if (!text) {
+    std::snprintf(unknown, sizeof unknown, "Unknown error 0x%08X.\r\n",
+                  static_cast<unsigned>(message_id));
+    text = unknown;
+  }
+  size_t len = std::strlen(text);
+  if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
+    size_t bytes = std::max<size_t>(len + 1, size);
+    char* mem = static_cast<char*>(std::malloc(bytes));
+    if (!mem) {
+      c.last_error = ERROR_NOT_ENOUGH_MEMORY;
+      return 0;
+    }
+    std::memcpy(mem, text, len + 1);
+    *reinterpret_cast<char**>(buffer) = mem;
+    return static_cast<DWORD>(len);
+  }
+  if (size < len + 1) {
+    c.last_error = ERROR_INSUFFICIENT_BUFFER;
+    return 0;
+  }
+  std::memcpy(buffer, text, len + 1);
+  return static_cast<DWORD>(len);
+}
+
+HLOCAL WINAPI LocalFree(HLOCAL mem) {
+  std::free(mem);
+  return nullptr;
+}

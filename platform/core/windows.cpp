@@ -1,0 +1,466 @@
+// The core's windows: classes, creation and destruction, text, focus, the
+// system icon and cursor, and the message box call. Everything runs on the
+// game's one thread, so the records are plain.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/core.h"
+
+namespace platform {
+namespace core {
+
+State& state() {
+  static State c;
+  return c;
+}
+
+namespace {
+// Handles of the system icon and cursor; never dereferenced.
+HICON const kSystemIcon = reinterpret_cast<HICON>(uintptr_t{0x30010});
+HCURSOR const kSystemCursor = reinterpret_cast<HCURSOR>(uintptr_t{0x30020});
+
+}  // namespace
+
+Window* find_window(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  auto& w = state().windows;
+  auto it = w.find(reinterpret_cast<uintptr_t>(hwnd));
+  return it == w.end() ? nullptr : it->second.get();
+}
+
+HWND handle_of(const Window& w) {
+  return reinterpret_cast<HWND>(w.id);
+}
+
+Window* valid_window(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w) state().last_error = ERROR_INVALID_WINDOW_HANDLE;
+  return w;
+}
+
+bool injected_failure(ApiCall call, const char* detail) {
+  if (!fe() || !fe()->inject_failure) return false;
+  DWORD code = fe()->inject_failure(call, detail ? detail : "");
+  if (code == 0) return false;
+  state().last_error = code;
+  return true;
+}
+
+bool is_int_resource(LPCSTR name) {
+  return reinterpret_cast<uintptr_t>(name) <= 0xFFFF;
+}
+
+const WindowClass* find_class(LPCSTR name) {
+  for (const WindowClass& c : state().classes) {
+    if (is_int_resource(name) ? c.atom == reinterpret_cast<uintptr_t>(name)
+                              : same_class_name(c.name, name))
+      return &c;
+  }
+  return nullptr;
+}
+// ---------------------------------------------------------------------------
+// Destroying
+// ---------------------------------------------------------------------------
+
+bool is_ancestor_or_self(HWND ancestor, HWND hwnd) {
+  for (Window* w = find_window(hwnd); w; w = find_window(w->parent))
+    if (handle_of(*w) == ancestor) return true;
+  return false;
+}
+
+void send_destroy(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w) return;
+  w->destroying = true;
+  if (w->proc) w->proc(hwnd, WM_DESTROY, 0, 0);
+  w = find_window(hwnd);
+  if (!w) return;
+  std::vector<HWND> kids = w->children;
+  for (HWND child : kids) send_destroy(child);
+}
+
+void free_window(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w) return;
+  std::vector<HWND> kids = w->children;
+  for (HWND child : kids) free_window(child);
+  w = find_window(hwnd);
+  if (!w) return;
+  if (w->proc) w->proc(hwnd, WM_NCDESTROY, 0, 0);
+  if (fe() && fe()->window_destroyed) fe()->window_destroyed(hwnd);
+  State& c = state();
+  if (Window* p = find_window(w->parent)) {
+    auto& pk = p->children;
+    pk.erase(std::remove(pk.begin(), pk.end(), hwnd), pk.end());
+  }
+  auto drop = [hwnd](const QueuedMessage& m) { return !m.to_focus && m.hwnd == hwnd; };
+  c.posted.erase(std::remove_if(c.posted.begin(), c.posted.end(), drop), c.posted.end());
+  c.input.erase(std::remove_if(c.input.begin(), c.input.end(), drop), c.input.end());
+  c.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+}  // namespace core
+
+using namespace core;
+
+bool same_class_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool window_exists(HWND hwnd) {
+  return find_window(hwnd) != nullptr;
+}
+
+HWND main_window() {
+  const Window* best = nullptr;
+  for (auto& [id, w] : state().windows) {
+    if (w->parent || w->destroying) continue;
+    if (!best || w->sequence < best->sequence) best = w.get();
+  }
+  return best ? handle_of(*best) : nullptr;
+}
+
+std::vector<HWND> all_windows() {
+  std::vector<const Window*> ws;
+  for (auto& [id, w] : state().windows) ws.push_back(w.get());
+  std::sort(ws.begin(), ws.end(), [](auto a, auto b) { return a->sequence < b->sequence; });
+  std::vector<HWND> out;
+  for (auto w : ws) out.push_back(handle_of(*w));
+  return out;
+}
+
+std::vector<HWND> window_children(HWND parent) {
+  Window* w = find_window(parent);
+  return w ? w->children : std::vector<HWND>{};
+}
+
+HWND window_parent(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? w->parent : nullptr;
+}
+std::string_view window_class(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? std::string_view(w->class_name) : std::string_view();
+}
+DWORD window_style(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? w->style : 0;
+}
+DWORD window_ex_style(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? w->ex_style : 0;
+}
+Rect window_rect(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? w->rect : Rect{};
+}
+bool window_visible(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && (w->style & WS_VISIBLE);
+}
+std::string_view window_text(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? std::string_view(w->text) : std::string_view();
+}
+bool is_edit(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit;
+}
+bool is_multiline_edit(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->edit && w->es.multiline;
+}
+HFONT window_font(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? w->es.font : nullptr;
+}
+FontMetrics window_font_metrics(HWND hwnd) {
+  return metrics_of(window_font(hwnd));
+}
+void set_window_front_end_data(HWND hwnd, void* data) {
+  if (Window* w = find_window(hwnd)) w->front_end_data = data;
+}
+void* window_front_end_data(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? w->front_end_data : nullptr;
+}
+
+void reset_core() {
+  State& c = state();
+  c.classes.clear();
+  c.next_atom = 0xC000;  // the atoms are 16 bits: reused, or they run out after 16384 resets
+  c.windows.clear();
+  c.posted.clear();
+  c.input.clear();
+  c.quit_pending = false;
+  c.quit_code = 0;
+  c.focus = nullptr;
+  c.fonts.clear();
+  c.last_error = 0;
+  c.feed_mods = c.key_mods = 0;
+}
+
+}  // namespace platform
+
+// ---------------------------------------------------------------------------
+// The Win32 calls
+// ---------------------------------------------------------------------------
+
+using namespace platform;
+using namespace platform::core;
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
+  State& c = state();
+  if (injected_failure(ApiCall::RegisterClassEx)) return 0;
+  if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpfnWndProc || !wc->lpszClassName ||
+      is_int_resource(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
+    c.last_error = ERROR_INVALID_PARAMETER;
+    return 0;
+  }
+  if (find_class(wc->lpszClassName) || same_class_name(wc->lpszClassName, "EDIT")) {
+    c.last_error = ERROR_CLASS_ALREADY_EXISTS;
+    return 0;
+  }
+  ATOM atom = c.next_atom++;
+  c.classes.push_back({wc->lpszClassName, wc->lpfnWndProc, wc->style, wc->hInstance, atom});
+  return atom;
+}
+
+HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+  State& c = state();
+  const char* detail = class_name && !is_int_resource(class_name) ? class_name : "";
+  if (injected_failure(ApiCall::CreateWindowEx, detail)) return nullptr;
+  if (!class_name) {
+    c.last_error = ERROR_CANNOT_FIND_WND_CLASS;
+    return nullptr;
+  }
+  const WindowClass* cls = find_class(class_name);
+  bool edit = !cls && !is_int_resource(class_name) && same_class_name(class_name, "EDIT");
+  if (!cls && !edit) {
+    c.last_error = ERROR_CANNOT_FIND_WND_CLASS;
+    return nullptr;
+  }
+  Window* parent_window = nullptr;
+  if (parent) {
+    parent_window = find_window(parent);
+    if (!parent_window) {
+      c.last_error = ERROR_INVALID_WINDOW_HANDLE;
+      return nullptr;
+    }
+  } else if (style & WS_CHILD) {
+    c.last_error = ERROR_TLW_WITH_WSCHILD;
+    return nullptr;
+  }
+
+  auto w = std::make_unique<Window>();
+  w->id = c.next_window_id;
+  c.next_window_id += 4;
+  w->sequence = c.next_sequence++;
+  w->class_name = edit ? "EDIT" : cls->name;
+  w->proc = edit ? edit_proc : cls->proc;
+  w->style = style;
+  w->ex_style = ex_style;
+  w->rect = Rect{x, y, width, height};
+  w->parent = parent;
+  w->menu = menu;
+  w->instance = instance;
+  w->edit = edit;
+  if (edit) {
+    w->es.multiline = (style & ES_MULTILINE) != 0;
+    w->es.read_only = (style & ES_READONLY) != 0;
+  }
+  HWND hwnd = reinterpret_cast<HWND>(w->id);
+  Window* raw = w.get();
+  c.windows.emplace(w->id, std::move(w));
+  if (parent_window) parent_window->children.push_back(hwnd);
+  raw->text = window_name ? window_name : "";
+  rewrap_all(*raw);
+
+  CREATESTRUCTA cs{
+      param,       instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
+      window_name, class_name, ex_style};
+  LPARAM lp = reinterpret_cast<LPARAM>(&cs);
+  if (!raw->proc(hwnd, WM_NCCREATE, 0, lp) || !find_window(hwnd)) {
+    free_window(hwnd);
+    if (c.last_error == 0) c.last_error = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  if (raw->proc(hwnd, WM_CREATE, 0, lp) == -1 || !find_window(hwnd)) {
+    DestroyWindow(hwnd);
+    c.last_error = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  if (fe() && fe()->window_created) fe()->window_created(hwnd);
+  return hwnd;
+}
+
+BOOL WINAPI ShowWindow(HWND hwnd, int cmd_show) {
+  if (injected_failure(ApiCall::ShowWindow)) return FALSE;
+  Window* w = valid_window(hwnd);
+  if (!w) return FALSE;
+  bool was_visible = (w->style & WS_VISIBLE) != 0;
+  bool show = cmd_show != SW_HIDE;
+  if (show)
+    w->style |= WS_VISIBLE;
+  else
+    w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+  if (show != was_visible) w->proc(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (!find_window(hwnd)) return was_visible;
+  if (fe() && fe()->window_shown) fe()->window_shown(hwnd, show);
+  // Showing a top-level window activates it: it takes the focus when no window
+  // has it, so a later SetFocus returns it as the previous focus.
+  if (show && !w->parent && !state().focus) SetFocus(hwnd);
+  return was_visible ? TRUE : FALSE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hwnd) {
+  if (injected_failure(ApiCall::UpdateWindow)) return FALSE;
+  if (!valid_window(hwnd)) return FALSE;
+  if (fe() && fe()->window_updated) fe()->window_updated(hwnd);
+  return TRUE;
+}
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+  if (injected_failure(ApiCall::DestroyWindow)) return FALSE;
+  Window* w = find_window(hwnd);
+  if (!w || w->destroying) {
+    state().last_error = ERROR_INVALID_WINDOW_HANDLE;
+    return FALSE;
+  }
+  State& c = state();
+  if (w->style & WS_VISIBLE) {
+    w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    if (fe() && fe()->window_shown) fe()->window_shown(hwnd, false);
+  }
+  if (c.focus && is_ancestor_or_self(hwnd, c.focus)) {
+    HWND old = c.focus;
+    // The focus goes to the parent when a child with the focus goes.
+    HWND next = w->parent && find_window(w->parent) ? w->parent : nullptr;
+    if (Window* fw = find_window(old))
+      fw->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
+    c.focus = next;
+    if (fe() && fe()->focus_changed) fe()->focus_changed(old, next);
+    if (Window* nw = find_window(next))
+      nw->proc(next, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  // WM_DESTROY goes to the window first, then its children; the records go
+  // children first.
+  send_destroy(hwnd);
+  free_window(hwnd);
+  return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hwnd) {
+  return find_window(hwnd) ? TRUE : FALSE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  // Closing destroys the window. When the window procedure already destroyed
+  // it, this second destroy fails harmlessly with ERROR_INVALID_WINDOW_HANDLE.
+  if (msg == WM_CLOSE) {
+    DestroyWindow(hwnd);
+    return 0;
+  }
+  Window* w = find_window(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_SETTEXT:
+      replace_text(*w, reinterpret_cast<const char*>(lparam));
+      return TRUE;
+    case WM_GETTEXT:
+      return copy_text_out(w->text, wparam, lparam);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    default:
+      return 0;
+  }
+}
+
+LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  Window* w = valid_window(hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(hwnd, msg, wparam, lparam);
+}
+
+int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int max_count) {
+  Window* w = valid_window(hwnd);
+  if (!w) {
+    if (buffer && max_count > 0) buffer[0] = '\0';
+    return 0;
+  }
+  if (!buffer || max_count <= 0) return 0;
+  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(max_count),
+                                       reinterpret_cast<LPARAM>(buffer)));
+}
+
+int WINAPI GetWindowTextLengthA(HWND hwnd) {
+  if (!valid_window(hwnd)) return 0;
+  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
+  if (injected_failure(ApiCall::SetWindowText)) return FALSE;
+  if (!valid_window(hwnd)) return FALSE;
+  return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
+                                                                                       : FALSE;
+}
+
+HWND WINAPI SetFocus(HWND hwnd) {
+  State& c = state();
+  if (injected_failure(ApiCall::SetFocus)) return nullptr;
+  if (hwnd && !valid_window(hwnd)) return nullptr;
+  HWND old = c.focus && find_window(c.focus) ? c.focus : nullptr;
+  if (old == hwnd) return old;
+  if (Window* ow = find_window(old)) ow->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  c.focus = hwnd;
+  if (fe() && fe()->focus_changed) fe()->focus_changed(old, hwnd);
+  if (Window* nw = find_window(hwnd)) nw->proc(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND WINAPI GetFocus(void) {
+  State& c = state();
+  return c.focus && find_window(c.focus) ? c.focus : nullptr;
+}
+
+namespace {
+// The system's predefined icons and cursors are the ids 32512-32767.
+bool is_system_resource(LPCSTR name) {
+  uintptr_t id = reinterpret_cast<uintptr_t>(name);
+  return id >= 32512 && id <= 32767;
+}
+}  // namespace
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
+  if (injected_failure(ApiCall::LoadIcon)) return nullptr;
+  if (is_system_resource(name)) return kSystemIcon;
+  // The program carries no resources of its own.
+  state().last_error = ERROR_RESOURCE_TYPE_NOT_FOUND;
+  return nullptr;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) {
+  if (injected_failure(ApiCall::LoadCursor)) return nullptr;
+  if (is_system_resource(name)) return kSystemCursor;
+  state().last_error = ERROR_RESOURCE_TYPE_NOT_FOUND;
+  return nullptr;
+}
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  if (injected_failure(ApiCall::MessageBox)) return 0;
+  if (fe() && fe()->message_box) return fe()->message_box(owner, text, caption, type);
+  write_message_box_block(stderr, text, caption);
+  return IDOK;
+}

@@ -1,0 +1,71 @@
+// What a front end reads of the core's windows to draw them: tree, styles,
+// rectangles, texts and the EDIT layout. Nothing here changes state.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/win32.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// Reading window state. Invalid handles give empty/zero results.
+// ---------------------------------------------------------------------------
+struct Rect {
+  int x, y, width, height;  // as given to CreateWindowExA (children: parent client)
+};
+struct LineSpan {
+  size_t begin;   // byte offset into the window text
+  size_t length;  // bytes shown on this line (line end and break blanks excluded)
+};
+
+bool window_exists(HWND hwnd);
+// The main window: the first top-level window created that still exists.
+HWND main_window();
+// Every existing window in creation order; children of one parent likewise.
+std::vector<HWND> all_windows();
+std::vector<HWND> window_children(HWND parent);
+HWND window_parent(HWND hwnd);
+std::string_view window_class(HWND hwnd);  // as registered ("EDIT" for edits)
+DWORD window_style(HWND hwnd);
+DWORD window_ex_style(HWND hwnd);
+Rect window_rect(HWND hwnd);
+bool window_visible(HWND hwnd);
+std::string_view window_text(HWND hwnd);  // valid until the text changes
+bool is_edit(HWND hwnd);
+bool is_multiline_edit(HWND hwnd);
+HFONT window_font(HWND hwnd);  // WM_SETFONT's font, null = default
+FontMetrics window_font_metrics(HWND hwnd);
+// EDIT layout (0 for other windows). Single-line: columns = characters that
+// fit (the typing limit without ES_AUTOHSCROLL). Multi-line: wrap width.
+int edit_columns(HWND hwnd);
+int edit_visible_lines(HWND hwnd);
+// Multi-line EDIT: the wrapped lines (at least one); valid until text/font change.
+// Soft wrap (none with ES_AUTOHSCROLL): "\r\n" and a lone "\n" end a line, a
+// lone "\r" is an ordinary character; a longer line breaks at its last blank
+// (space or tab) at or before column `edit_columns`, that blank and those that
+// follow belong to no line; a run without a blank is cut at the column count.
+// An empty text, and a text ending in a line end, end with an empty line.
+std::span<const LineSpan> edit_lines(HWND hwnd);
+int edit_line_count(HWND hwnd);
+// Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and
+// edit_set_first_visible_line clamp to it, so the last page stays full;
+// SetWindowTextA shows the text from line 0 again, as the system's control does.
+int edit_first_visible_line(HWND hwnd);
+// Caret and selection as byte offsets (sel_begin <= sel_end; caret is one end).
+size_t edit_caret(HWND hwnd);
+size_t edit_sel_begin(HWND hwnd);
+size_t edit_sel_end(HWND hwnd);
+// The selected bytes of an EDIT.
+std::string_view edit_selected_text(HWND hwnd);
+bool edit_can_undo(HWND hwnd);
+bool edit_read_only(HWND hwnd);
+// One pointer-sized slot per window for the front end's own record.
+void set_window_front_end_data(HWND hwnd, void* data);
+void* window_front_end_data(HWND hwnd);
+
+}  // namespace platform
