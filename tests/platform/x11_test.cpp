@@ -428,7 +428,7 @@ class X11Window : public ::testing::Test {
 
 const fs::path kGame = kBin / "src" / "vorlindar";
 const fs::path kEarly = kBin / "early" / "vorlindar-early";
-const fs::path kDemo = kBin / "tests" / "x11_demo_program";
+const fs::path kDemo = kBin / "tests" / "platform" / "x11_demo_program";
 
 // ---------------------------------------------------------------------------
 // The console's transcripts, played through the window

@@ -282,7 +282,7 @@ std::string read_all(int fd) {
   return s;
 }
 
-const std::string kEcho = std::string(VORLINDAR_BIN_DIR) + "/tests/platform_echo_program";
+const std::string kEcho = std::string(VORLINDAR_BIN_DIR) + "/tests/platform/platform_echo_program";
 
 // Runs the echo program with `input` on a pipe (or stdin closed when null).
 // With `hold`, standard input stays open (nothing more comes) until the
