@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/console_writer.h"
 #include "platform/headless/headless.h"
-#include "src/output.h"
 
 namespace {
 

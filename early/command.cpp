@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/error.h"
+#include "common/error.h"
 
 const Command_Entry Command_Table[11] = {
     {"quit", COMMAND_QUIT},

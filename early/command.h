@@ -1,13 +1,14 @@
 // The early edition's command table and the handlers that differ from
 // vorlindar's: wear, attack and look. Inventory, equipment, swap and quit are
-// the shared templates of src/gear.h over the early records.
+// the shared templates of common/gear.h over the early records.
 #pragma once
 
+#include "common/command_parser.h"
+#include "common/console_writer.h"
+#include "common/gear.h"
+#include "common/window.h"
 #include "early/unsorted.h"
 #include "platform/win32.h"
-#include "src/gear.h"
-#include "src/output.h"
-#include "src/window.h"
 
 enum : CommandId {
   COMMAND_NONE = 0,

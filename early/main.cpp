@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/alloc.h"
+#include "common/console_writer.h"
+#include "common/teardown.h"
 #include "early/command.h"
-#include "src/alloc.h"
-#include "src/output.h"
-#include "src/teardown.h"
 
 const StartupLines EARLY_LINES = {
     .register_class = 121,

@@ -2,9 +2,9 @@
 // used by its WinMain and open to the tests.
 #pragma once
 
+#include "common/window.h"
 #include "early/unsorted.h"
 #include "platform/win32.h"
-#include "src/window.h"
 
 // The early edition's report line numbers (path "src/main").
 extern const StartupLines EARLY_LINES;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "src/alloc.h"
-#include "src/error.h"
-#include "src/output.h"
+#include "common/alloc.h"
+#include "common/console_writer.h"
+#include "common/error.h"
 
 namespace {
 

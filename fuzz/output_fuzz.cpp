@@ -25,11 +25,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/console_writer.h"
 #include "platform/frontend.h"
-#include "platform/window_state.h"
-#include "platform/testing.h"
 #include "platform/headless/headless.h"
-#include "src/output.h"
+#include "platform/testing.h"
+#include "platform/window_state.h"
 
 #include "fuzz/check.h"
 

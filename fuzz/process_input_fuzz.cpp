@@ -18,7 +18,7 @@
 #else
 #include "src/command.h"
 #endif
-#include "src/window.h"
+#include "common/window.h"
 
 namespace {
 

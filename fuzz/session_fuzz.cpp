@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "common/console_writer.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
-#include "src/output.h"
 
 #include "fuzz/check.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "src/output.h"
+#include "common/console_writer.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 // and never the closing line ends, which the loop adds.
 #pragma once
 
+#include "common/command_parser.h"
+#include "common/console_writer.h"
+#include "common/gear.h"
 #include "platform/win32.h"
-#include "src/gear.h"
-#include "src/output.h"
 #include "src/unsorted.h"
 
 enum : CommandId {

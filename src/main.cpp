@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "src/alloc.h"
+#include "common/alloc.h"
+#include "common/console_writer.h"
+#include "common/teardown.h"
+#include "common/window.h"
 #include "src/command.h"
-#include "src/output.h"
-#include "src/teardown.h"
-#include "src/window.h"
 
 const StartupLines MAIN_LINES = {
     122,  // register_class

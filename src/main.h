@@ -2,9 +2,9 @@
 // the line numbers of its reports. WinMain itself is in main.cpp.
 #pragma once
 
+#include "common/window.h"
 #include "platform/win32.h"
 #include "src/unsorted.h"
-#include "src/window.h"
 
 // What WinMain owns of the world. Any of the three may be null when a
 // constructor failed; nothing then dereferences it.

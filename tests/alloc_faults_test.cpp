@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/alloc.h"
+#include "common/alloc.h"
 #include "src/unsorted.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/reserved_combat.h"
 #include "src/combat.h"
-#include "src/reserved_combat.h"
 #include "src/unsorted.h"
 #include "world_fixture.h"
 

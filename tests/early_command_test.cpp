@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/alloc.h"
+#include "common/console_writer.h"
 #include "early/command.h"
-#include "src/alloc.h"
-#include "src/output.h"
 #include "stdout_capture.h"
 
 namespace {

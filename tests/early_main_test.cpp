@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/alloc.h"
+#include "common/console_writer.h"
+#include "common/teardown.h"
 #include "early/main.h"
 #include "platform/headless/headless.h"
-#include "src/alloc.h"
-#include "src/output.h"
-#include "src/teardown.h"
 #include "stdout_capture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/alloc.h"
+#include "common/console_writer.h"
 #include "early/unsorted.h"
-#include "src/alloc.h"
-#include "src/output.h"
 #include "stdout_capture.h"
 
 namespace {

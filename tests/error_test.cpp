@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "common/error.h"
 #include "platform/headless/headless.h"
-#include "src/error.h"
 #include "stdout_capture.h"
 
 namespace {

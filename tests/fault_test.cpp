@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/alloc.h"
+#include "common/console_writer.h"
 #include "platform/headless/headless.h"
-#include "src/alloc.h"
-#include "src/output.h"
 #include "stdout_capture.h"
 
 namespace {

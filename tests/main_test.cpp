@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/alloc.h"
+#include "common/console_writer.h"
+#include "common/teardown.h"
 #include "platform/headless/headless.h"
-#include "src/alloc.h"
 #include "src/main.h"
-#include "src/output.h"
-#include "src/teardown.h"
 #include "stdout_capture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/console_writer.h"
+#include "common/window.h"
 #include "platform/headless/headless.h"
 #include "src/command.h"
-#include "src/output.h"
-#include "src/window.h"
 #include "stdout_capture.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/console_writer.h"
 #include "platform/frontend.h"
-#include "platform/testing.h"
 #include "platform/headless/headless.h"
-#include "src/output.h"
+#include "platform/testing.h"
 
 namespace {
 

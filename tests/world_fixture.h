@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/alloc.h"
+#include "common/console_writer.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
-#include "src/alloc.h"
-#include "src/output.h"
 #include "src/unsorted.h"
 
 namespace world_test {

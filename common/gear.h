@@ -5,8 +5,8 @@
 // use one body of code.
 #pragma once
 
+#include "common/console_writer.h"
 #include "platform/win32.h"
-#include "src/output.h"
 
 namespace gear_detail {
 

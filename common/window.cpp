@@ -1,4 +1,4 @@
-#include "src/window.h"
+#include "common/window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <io.h>
 #endif
 
-#include "src/error.h"
-#include "src/output.h"
+#include "common/console_writer.h"
+#include "common/error.h"
 
 namespace {
 const char* const MAIN_PATH = "src/main";

@@ -1,4 +1,4 @@
-#include "src/reserved_combat.h"
+#include "common/reserved_combat.h"
 
 double calculate_chance_to_evade() {
   return 0.0;

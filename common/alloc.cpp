@@ -1,4 +1,4 @@
-#include "src/alloc.h"
+#include "common/alloc.h"
 
 #include <cstdlib>
 

@@ -12,8 +12,8 @@
 
 #include <cstdio>
 
-#include "src/alloc.h"
-#include "src/error.h"
+#include "common/alloc.h"
+#include "common/error.h"
 
 namespace teardown_detail {
 
