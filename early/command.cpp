@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "common/error.h"
+#include "early/combat.h"
+#include "early/search.h"
 
 const Command_Entry Command_Table[11] = {
     {"quit", COMMAND_QUIT},

@@ -7,7 +7,7 @@
 #include "common/console_writer.h"
 #include "common/gear.h"
 #include "common/window.h"
-#include "early/unsorted.h"
+#include "early/world.h"
 #include "platform/win32.h"
 
 enum : CommandId {

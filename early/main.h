@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/window.h"
-#include "early/unsorted.h"
+#include "early/world.h"
 #include "platform/win32.h"
 
 // The early edition's report line numbers (path "src/main").

@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "src/unsorted.h"
+#include "src/health.h"
+#include "src/search.h"
+#include "src/world.h"
 
 #include "fuzz/check.h"
 

@@ -33,6 +33,14 @@ bool has_weapon_stats(const Item* weapon) {
 
 }  // namespace
 
+float get_weapon_skill(const Creature* creature, int32_t hand) {
+  const Item* item = hand == 1 ? creature->right_hand : creature->left_hand;
+  if (item == nullptr) return creature->skills[0];
+  const int16_t type = static_cast<int16_t>(item->item_type);
+  if (type >= 11 && type <= 21) return creature->skills[type - 10];
+  return creature->skills[0];
+}
+
 // Degenerate inputs (a part at 0, a dexterity of 1, an empty endurance pool)
 // are not screened: they follow floating-point arithmetic and the infinite or
 // not-a-number figure is printed as the runtime spells it.

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "src/combat.h"
+#include "src/health.h"
+#include "src/search.h"
 
 const Command_Entry Command_Table[13] = {
     {"quit", COMMAND_QUIT},

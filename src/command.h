@@ -7,7 +7,7 @@
 #include "common/console_writer.h"
 #include "common/gear.h"
 #include "platform/win32.h"
-#include "src/unsorted.h"
+#include "src/world.h"
 
 enum : CommandId {
   COMMAND_NONE = 0,

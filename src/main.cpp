@@ -10,6 +10,7 @@
 #include "common/teardown.h"
 #include "common/window.h"
 #include "src/command.h"
+#include "src/health.h"
 
 const StartupLines MAIN_LINES = {
     122,  // register_class

@@ -4,7 +4,7 @@
 
 #include "common/window.h"
 #include "platform/win32.h"
-#include "src/unsorted.h"
+#include "src/world.h"
 
 // What WinMain owns of the world. Any of the three may be null when a
 // constructor failed; nothing then dereferences it.

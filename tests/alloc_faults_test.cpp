@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "common/alloc.h"
-#include "src/unsorted.h"
+#include "src/health.h"
+#include "src/search.h"
+#include "src/world.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 
 #include "common/reserved_combat.h"
 #include "src/combat.h"
-#include "src/unsorted.h"
+#include "src/health.h"
+#include "src/search.h"
+#include "src/world.h"
 #include "world_fixture.h"
 
 namespace {
@@ -442,6 +444,44 @@ TEST(ReservedFigures, AreAllZero) {
   EXPECT_EQ(calculate_chance_to_block(), 0.0);
   EXPECT_EQ(calculate_damage(), 0.0);
   EXPECT_EQ(calculate_damage_reduction(), 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Weapon skill
+
+TEST(GetWeaponSkill, MapsWeaponTypesToSkillEntries) {
+  Creature* creature = create_creature("goblin", 0.0);
+  for (int i = 0; i < SKILL_COUNT; ++i) creature->skills[i] = 100.0f + static_cast<float>(i);
+  EXPECT_EQ(get_weapon_skill(creature, 1), 100.0f);  // empty hand
+  EXPECT_EQ(get_weapon_skill(creature, 0), 100.0f);
+  Item* right = create_armor("sword", "a sword");
+  Item* left = create_armor("dagger", "a dagger");
+  creature->right_hand = right;
+  creature->left_hand = left;
+  struct Case {
+    int32_t item_type;
+    float skill;
+  };
+  const Case cases[] = {
+      {5, 100.0f},  {10, 100.0f}, {11, 101.0f}, {15, 105.0f},         {21, 111.0f},
+      {22, 100.0f}, {-1, 100.0f}, {0, 100.0f},  {65536 + 11, 101.0f},  // read as a signed 16-bit
+                                                                       // number
+  };
+  for (const Case& c : cases) {
+    right->item_type = c.item_type;
+    left->item_type = 5;
+    EXPECT_EQ(get_weapon_skill(creature, 1), c.skill) << c.item_type;
+    EXPECT_EQ(get_weapon_skill(creature, 0), 100.0f) << c.item_type;
+    left->item_type = c.item_type;
+    right->item_type = 5;
+    EXPECT_EQ(get_weapon_skill(creature, 0), c.skill) << c.item_type;
+    EXPECT_EQ(get_weapon_skill(creature, 2), c.skill) << c.item_type;
+    EXPECT_EQ(get_weapon_skill(creature, -7), c.skill) << c.item_type;
+    EXPECT_EQ(get_weapon_skill(creature, 1), 100.0f) << c.item_type;
+  }
+  release_record(right);
+  release_record(left);
+  release_record(creature);
 }
 
 }  // namespace

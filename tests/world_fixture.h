@@ -11,7 +11,9 @@
 #include "common/console_writer.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
-#include "src/unsorted.h"
+#include "src/health.h"
+#include "src/search.h"
+#include "src/world.h"
 
 namespace world_test {
 

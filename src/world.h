@@ -1,5 +1,5 @@
-// The world of vorlindar: its records and their constructors, name matching,
-// the health of a creature and the weapon-skill lookup.
+// The world of vorlindar: its records, the BodyPart table and the records'
+// constructors.
 //
 // Every record is one heap block made by its constructor (see alloc.h) and
 // released whole with release_record(). Texts are fixed-size and
@@ -172,37 +172,3 @@ Item* create_armor(const char* name, const char* description);
 Room* create_room(const char* name, const char* description);
 SpawnGroup* create_spawn_group(const char* name, int16_t max_spawned, double spawn_interval,
                                double wander_time, float spawn_chance);
-
-// Reads a leading ordinal word ("first ", "other ", "second " ... "tenth ")
-// from *text: returns its value and advances *text past it, or returns 1 and
-// leaves *text alone.
-int16_t determine_ordinal(char** text);
-
-// The searches pick the *counter-th candidate whose name begins with `text`,
-// counting down *counter on every earlier match, so that one counter passed
-// through several searches selects the n-th match across all of them. Each
-// lowers the first character of `text` in place (unless its place is null).
-Creature* find_creature_in_room(char* text, Room* room, int16_t* counter);
-Item* find_item_in_room(char* text, Room* room, int16_t* counter);
-Item* find_item_in_hands(char* text, Creature* creature, int16_t* counter);
-// Walks `list` and, after each item, the items of its contents (one level).
-Item* find_item_in_inventory(char* text, Item* list, int16_t* counter);
-
-// Health.
-float calculate_vitality(const Creature* creature);
-int32_t get_number_of_injured_body_parts(const Creature* creature);
-// Writes one clause of the injury sentence; returns 1 when it wrote one.
-int32_t display_body_part_health(HWND box, const Creature* creature, const char* part_name,
-                                 float condition, int32_t position, int32_t total);
-// The health report; stores the recomputed vitality in the creature.
-void display_health(HWND box, Creature* creature);
-
-// The words the health report chooses by figure: null where a figure (below 0,
-// above 100, not a number) has none.
-const char* condition_word(float condition);
-const char* vitality_phrase(float vitality);
-const char* fatigue_phrase(float fatigue);
-
-// The skill the creature has with what it holds in `hand` (1 = right, any
-// other value = left).
-float get_weapon_skill(const Creature* creature, int32_t hand);

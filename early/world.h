@@ -1,11 +1,7 @@
-// The early edition's world: its smaller records, their constructors, the
-// name lookups (no ordinal words, no lowering of the typed text) and its two
-// combat traces.
+// The early edition's world: its smaller records and their constructors.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/win32.h"
 
 struct Room;
 
@@ -83,18 +79,3 @@ Room* create_room(const char* name, const char* description);
 // `next` is left empty: the caller links the group into a room's list.
 SpawnGroup* create_spawn(const char* name, double spawn_interval, double reserved_interval,
                          float spawn_chance, float reserved_chance);
-
-// Each lookup returns the first record whose name begins with the whole of
-// `text`, compared byte for byte (so case matters and "" matches the first
-// record met), or nullptr; a null text or place finds nothing.
-Creature* find_creature_in_room(const char* text, Room* room);
-Item* find_item_in_room(const char* text, Room* room);
-Item* find_item_in_hands(const char* text, Creature* creature);
-// Each item of the list, then the items directly inside it.
-Item* find_item_in_inventory(const char* text, Item* list);
-
-// Writes the five-line attack-speed trace and returns the final figure. The
-// weapon is whatever the creature holds in its right hand.
-double calculate_attack_speed(HWND box, const Creature* creature);
-// Writes a single line with the figure 0 and returns 0.
-double calculate_chance_to_hit(HWND box);
