@@ -1,28 +1,15 @@
-// vorlindar's module main: the opening scene, the spawn-and-wander clock and
-// the line numbers of its reports. WinMain itself is in main.cpp.
+// vorlindar's module main: the spawn-and-wander clock, the teardown and the
+// line numbers of its reports. WinMain itself is in main.cpp.
 #pragma once
 
 #include "common/window.h"
 #include "platform/win32.h"
-#include "src/world.h"
-
-// What WinMain owns of the world. Any of the three may be null when a
-// constructor failed; nothing then dereferences it.
-struct World {
-  Creature* player;
-  Room* start_room;  // head of the world list
-  SpawnGroup* spawn_group;
-};
+#include "src/scene.h"
 
 // vorlindar's report line numbers (path "src/main").
 extern const StartupLines MAIN_LINES;
 constexpr int RIGHT_HAND_REPORT_LINE = 536;
 constexpr int LEFT_HAND_REPORT_LINE = 547;
-
-// Builds the player, its gear, the room (with its banner in `box`) and the
-// spawn group. A constructor that returns no record is skipped together with
-// everything that needs its record.
-World build_opening_scene(HWND box);
 
 // One step of the spawn-and-wander clock over the world list from
 // `start_room`, `elapsed_ms` milliseconds after the previous step. Draws its

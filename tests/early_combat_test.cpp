@@ -6,6 +6,7 @@
 
 #include "common/console_writer.h"
 #include "early/combat.h"
+#include "early/scene.h"
 #include "early/world.h"
 #include "early_records.h"
 #include "stdout_capture.h"
@@ -23,11 +24,7 @@ class TraceTest : public testing::Test {
 // The player as the opening scene leaves it.
 Creature* opening_player(Records& r) {
   Creature* player = r.creature("Halvek");
-  player->strength = 8;
-  player->dexterity = 8;
-  player->constitution = 8;
-  player->max_endurance = 80.0f;
-  player->endurance = 80.0f;
+  set_up_player(player);
   player->right_hand = r.item("boots", "a pair of moccassin boots");
   return player;
 }

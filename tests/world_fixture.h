@@ -13,6 +13,7 @@
 #include "platform/win32.h"
 #include "src/health.h"
 #include "src/search.h"
+#include "src/scene.h"
 #include "src/world.h"
 
 namespace world_test {
@@ -114,40 +115,16 @@ inline void free_creature(Creature* creature) {
   release_record(creature);
 }
 
-// A room with the player of the opening scene (name, attributes, injuries,
-// skills and starting gear, built by hand) and whatever a test adds. Owns
+// The opening scene's room and player (name, attributes, injuries, skills and
+// starting gear, as the game builds them) and whatever a test adds. Owns
 // everything it holds and frees it at the end of the test.
 struct Scene {
   Room* room = nullptr;
   Creature* player = nullptr;
 
   Scene() {
-    room = create_room("Whistling Wind Tavern, Alcove",
-                       "A large mahogany table sits in the center of the room.  Two dwarves are "
-                       "arguing about metals in the corner.  You notice a person shrouded in "
-                       "dark cloth, clearly not wanting to be seen.");
-    player = create_creature("Halvek", 0.0);
-    player->strength = 8;
-    player->dexterity = 8;
-    player->constitution = 8;
-    player->perspective = PERSPECTIVE_PLAYER;
-    player->max_endurance = 80.0f;
-    player->endurance = 80.0f;
-    for (float& part : player->body_parts) part = 100.0f;
-    player->body_parts[BODY_FOREHEAD] = 80.0f;
-    player->body_parts[BODY_LIPS] = 75.0f;
-    player->body_parts[BODY_CHEST] = 30.0f;
-    player->body_parts[BODY_RIGHT_HAND] = 85.0f;
-    player->body_parts[BODY_RIGHT_FINGERS] = 95.0f;
-    player->body_parts[BODY_LEFT_FOOT] = 70.0f;
-    player->vitality = calculate_vitality(player);
-    const float skills[SKILL_COUNT] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
-                                       11.0f,  23.1f, 33.75f, 22.5f, 10.5f, 20.0f,
-                                       0.0f,   0.0f,  45.0f,  50.0f, 75.0f};
-    for (int i = 0; i < SKILL_COUNT; ++i) player->skills[i] = skills[i];
-    wear(create_armor("mail", "Dark-forged Plate Mail"));
-    wear(create_armor("helmet", "really long-winded description of a helmet"));
-    player->right_hand = create_armor("boots", "a pair of moccassin boots");
+    room = create_opening_room();
+    player = create_player();
     room->players = player;
     player->room = room;
   }
@@ -167,11 +144,6 @@ struct Scene {
 
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
-
-  void wear(Item* item) {
-    item->next = player->equipment;
-    player->equipment = item;
-  }
 
   // A monster pushed at the head of the room's creatures, as arrivals are.
   Creature* add_monster(const char* name, const char* description) {
