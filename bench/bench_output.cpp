@@ -75,9 +75,9 @@ void BM_plain_copy(benchmark::State& state) {
 
 // 256 KiB - 1 is the fullest box: there every piece first drops the oldest
 // line.
-const std::vector<int64_t> SIZES = {0, 64 * 1024, 256 * 1024 - 1};
+const std::vector<int64_t> kSizes = {0, 64 * 1024, 256 * 1024 - 1};
 
 }  // namespace
 
-BENCHMARK(BM_output_piece)->ArgsProduct({SIZES});
-BENCHMARK(BM_plain_copy)->ArgsProduct({SIZES});
+BENCHMARK(BM_output_piece)->ArgsProduct({kSizes});
+BENCHMARK(BM_plain_copy)->ArgsProduct({kSizes});

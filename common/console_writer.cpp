@@ -21,7 +21,7 @@ struct BoxText {
 // Makes room for `needed` more characters by dropping the oldest whole lines;
 // if no line boundary frees enough, the whole history goes.
 void make_room(BoxText& t, size_t needed) {
-  const size_t capacity = OUTPUT_TEXT_SIZE - 1;
+  const size_t capacity = kOutputTextSize - 1;
   if (t.length + needed <= capacity) return;
   const size_t excess = t.length + needed - capacity;
   size_t cut = t.length;
@@ -76,7 +76,7 @@ void wrap(BoxText& t, const char* pending, uint32_t entry_column) {
       write_piece(t, pending, length);
       ++num_lines;
       scroll(t.box);
-      if (length <= OUTPUT_WIDTH) current_column = static_cast<uint32_t>(length);
+      if (length <= kOutputWidth) current_column = static_cast<uint32_t>(length);
       return;
     }
     const size_t p = static_cast<size_t>(found);
@@ -106,11 +106,11 @@ void wrap(BoxText& t, const char* pending, uint32_t entry_column) {
 }  // namespace
 
 void output(HWND box, const char* format, ...) {
-  char text[OUTPUT_TEXT_SIZE];
-  char message[OUTPUT_MESSAGE_SIZE];
+  char text[kOutputTextSize];
+  char message[kOutputMessageSize];
   text[0] = '\0';
-  GetWindowTextA(box, text, OUTPUT_TEXT_SIZE);
-  text[OUTPUT_TEXT_SIZE - 1] = '\0';
+  GetWindowTextA(box, text, kOutputTextSize);
+  text[kOutputTextSize - 1] = '\0';
   BoxText t{box, text, strlen(text)};
 
   va_list args;
@@ -124,7 +124,7 @@ void output(HWND box, const char* format, ...) {
   // Only the line-feed test is bounded, and by the entry column for the whole
   // call; the unsigned bound lets no line feed through at column 100 and every
   // one beyond it.
-  const uint32_t bound = OUTPUT_WIDTH - entry_column;
+  const uint32_t bound = kOutputWidth - entry_column;
   const char* pending = message;
   for (uint32_t i = 0; pending[i] != '\0'; ++i) {
     ++current_column;
@@ -139,7 +139,7 @@ void output(HWND box, const char* format, ...) {
   }
 
   if (current_column == 0) return;
-  if (current_column <= OUTPUT_WIDTH) {
+  if (current_column <= kOutputWidth) {
     write_piece(t, pending, strlen(pending));
     scroll(box);
     return;

@@ -16,12 +16,12 @@
 // included. When the history and a new piece would not fit, the oldest whole
 // lines of the box are dropped so that the newest text always fits; standard
 // output still receives every character.
-constexpr int OUTPUT_TEXT_SIZE = 262144;
+constexpr int kOutputTextSize = 262144;
 // Size of the buffer a message is formatted into, terminating zero included;
 // a longer message is cut at it.
-constexpr int OUTPUT_MESSAGE_SIZE = 16384;
+constexpr int kOutputMessageSize = 16384;
 // Column at which output() wraps.
-constexpr uint32_t OUTPUT_WIDTH = 100;
+constexpr uint32_t kOutputWidth = 100;
 
 // Appends the formatted message to the output box, wrapped at 100 columns, and
 // copies every character to standard output (a line ended by the wrap gets

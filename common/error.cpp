@@ -24,12 +24,12 @@ void win_error(const char* description, const char* path, int line) {
   // The line shown is one less than the line passed; computed unsigned so that
   // the smallest int does not overflow.
   const int shown_line = static_cast<int>(static_cast<unsigned>(line) - 1u);
-  char text[WIN_ERROR_TEXT_SIZE];
+  char text[kWinErrorTextSize];
   snprintf(text, sizeof text,
            "--Description--\nerror %d: %s\n\n--Microsoft\xAE Description--\n%s\n\nFILE: "
            "%s\nLINE: %d\n",
            static_cast<int>(code), description,
-           system_text != nullptr ? system_text : WIN_ERROR_NO_SYSTEM_TEXT, path, shown_line);
+           system_text != nullptr ? system_text : kWinErrorNoSystemText, path, shown_line);
   MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR | MB_TOPMOST);
   if (system_text != nullptr) LocalFree(system_text);
 }

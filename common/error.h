@@ -14,7 +14,8 @@ void win_error(const char* description, const char* path, int line);
 
 // The size of the buffer win_error() composes its text in; a longer text is
 // cut at it.
-constexpr int WIN_ERROR_TEXT_SIZE = 8192;
+constexpr int kWinErrorTextSize = 8192;
 
 // Shown in place of the system's text when the system has none for the code.
-#define WIN_ERROR_NO_SYSTEM_TEXT "(The system has no description for this error code.)"
+constexpr const char kWinErrorNoSystemText[] =
+    "(The system has no description for this error code.)";

@@ -17,6 +17,9 @@
 
 namespace teardown_detail {
 
+// The teardown's reports are those of the module main.
+inline constexpr const char* kReportPath = "src/main";
+
 // An item owns the items directly inside it; items kept inside those are not
 // visited.
 template <typename ItemT>
@@ -33,7 +36,7 @@ void free_held(ItemT* held, const char* report, int line) {
   if (held == nullptr) return;
   // A hand holds one item; anything linked after it is not the hand's and is
   // left alone.
-  if (held->next != nullptr) error(report, "src/main", line);
+  if (held->next != nullptr) error(report, kReportPath, line);
   free_contents(held);
   release_record(held);
 }

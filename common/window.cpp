@@ -13,15 +13,15 @@
 #include "common/error.h"
 
 namespace {
-const char* const MAIN_PATH = "src/main";
-const char* const TIMER_VALUE_FAILED =
+const char* const kReportPath = "src/main";
+const char* const kTimerValueFailed =
     "Failed to retrieve a value from the high resolution timer.  It may not be supported.";
 }  // namespace
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
-      if (!DestroyWindow(window)) win_error("Failed to destroy the window.", MAIN_PATH, 32);
+      if (!DestroyWindow(window)) win_error("Failed to destroy the window.", kReportPath, 32);
       break;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -59,7 +59,7 @@ bool start_game_window(GameWindow& w, HINSTANCE instance, HINSTANCE prev_instanc
     wc.lpszClassName = "vorlindar";
     wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
     if (RegisterClassExA(&wc) == 0) {
-      win_error("Failed to register the window class.", MAIN_PATH, lines.register_class);
+      win_error("Failed to register the window class.", kReportPath, lines.register_class);
       return false;
     }
   }
@@ -67,30 +67,30 @@ bool start_game_window(GameWindow& w, HINSTANCE instance, HINSTANCE prev_instanc
   w.main_window = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW,
                                   0, 0, 800, 400, nullptr, nullptr, instance, nullptr);
   if (w.main_window == nullptr)
-    win_error("Failed to create the window.", MAIN_PATH, lines.create_window);
+    win_error("Failed to create the window.", kReportPath, lines.create_window);
 
   ShowWindow(w.main_window, show_command);
   if (!UpdateWindow(w.main_window))
-    win_error("Failed to update the window.", MAIN_PATH, lines.update_window);
+    win_error("Failed to update the window.", kReportPath, lines.update_window);
 
   // No ES_AUTOHSCROLL: the box takes no more characters than fit its width.
   w.input_box = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330,
                                 input_box_width, 18, w.main_window, nullptr, instance, nullptr);
   if (w.input_box == nullptr)
-    win_error("Failed to create the player input edit box.", MAIN_PATH, lines.create_input_box);
+    win_error("Failed to create the player input edit box.", kReportPath, lines.create_input_box);
 
   w.output_box = CreateWindowExA(
       0, "EDIT", "",
       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10, 770,
       310, w.main_window, nullptr, instance, nullptr);
   if (w.output_box == nullptr)
-    win_error("Failed to create the output static box.", MAIN_PATH, lines.create_output_box);
+    win_error("Failed to create the output static box.", kReportPath, lines.create_output_box);
 
   // The font lives until the process ends; it is never deleted.
   HFONT font =
       CreateFontA(14, 7, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Courier New");
-  if (font == nullptr) win_error("Failed to create the font.", MAIN_PATH, lines.create_font);
+  if (font == nullptr) win_error("Failed to create the font.", kReportPath, lines.create_font);
   SendMessageA(w.output_box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
 
   w.frequency.QuadPart = 0;
@@ -99,13 +99,13 @@ bool start_game_window(GameWindow& w, HINSTANCE instance, HINSTANCE prev_instanc
     error(
         "Failed to retrieve the frequency from the high resolution timer.  It may not be "
         "supported.",
-        MAIN_PATH, lines.query_frequency);
+        kReportPath, lines.query_frequency);
   }
   if (!QueryPerformanceCounter(&w.previous))
-    error(TIMER_VALUE_FAILED, MAIN_PATH, lines.query_counter);
+    error(kTimerValueFailed, kReportPath, lines.query_counter);
 
   if (SetFocus(w.input_box) == nullptr)
-    win_error("Failed to set focus to the edit box.", MAIN_PATH, lines.set_focus);
+    win_error("Failed to set focus to the edit box.", kReportPath, lines.set_focus);
   return true;
 }
 
@@ -117,7 +117,7 @@ bool examine_message(GameWindow& w, const StartupLines& lines) {
   }
   if (m.message != WM_KEYDOWN) return false;
   if (m.wParam == VK_RETURN) {
-    if (GetWindowTextA(w.input_box, w.line, LINE_BUFFER_SIZE) == 0) return false;
+    if (GetWindowTextA(w.input_box, w.line, kLineBufferSize) == 0) return false;
     // The typed line is text, never a format.
     output(w.output_box, ">");
     output(w.output_box, "%s", w.line);
@@ -129,7 +129,7 @@ bool examine_message(GameWindow& w, const StartupLines& lines) {
     return false;
   }
   if (GetFocus() != w.input_box && SetFocus(w.input_box) == nullptr)
-    win_error("Failed to set focus to the edit box.", MAIN_PATH, lines.restore_focus);
+    win_error("Failed to set focus to the edit box.", kReportPath, lines.restore_focus);
   return false;
 }
 
@@ -143,7 +143,7 @@ double measure_elapsed(GameWindow& w, const StartupLines& lines) {
   if (!QueryPerformanceCounter(&current)) {
     // Without a reading no time is known to have passed; the previous reading
     // stays, so the next good reading covers the whole gap.
-    error(TIMER_VALUE_FAILED, MAIN_PATH, lines.idle_counter);
+    error(kTimerValueFailed, kReportPath, lines.idle_counter);
     return 0.0;
   }
   const int64_t difference = current.QuadPart - w.previous.QuadPart;

@@ -21,7 +21,7 @@
 
 // Size of the line buffer the input box is read into, terminating zero
 // included.
-constexpr int LINE_BUFFER_SIZE = 16384;
+constexpr int kLineBufferSize = 16384;
 
 // Everything WinMain owns for the window and the loop.
 struct GameWindow {
@@ -32,7 +32,7 @@ struct GameWindow {
   MSG message;      // the message last taken from the queue
   LARGE_INTEGER frequency;
   LARGE_INTEGER previous;
-  char line[LINE_BUFFER_SIZE];
+  char line[kLineBufferSize];
 };
 
 // The line numbers that a program's start-up and loop reports carry; each
@@ -52,7 +52,7 @@ struct StartupLines {
 };
 
 // Width of vorlindar's input box; the early edition's is 770.
-constexpr int INPUT_BOX_WIDTH = 765;
+constexpr int kInputBoxWidth = 765;
 
 // The window procedure of the main window: WM_CLOSE destroys the window
 // (reported with line 32 when that fails), WM_DESTROY posts the quit message;

@@ -9,30 +9,34 @@
 #include "early/search.h"
 
 const Command_Entry Command_Table[11] = {
-    {"quit", COMMAND_QUIT},
-    {"inventory", COMMAND_INVENTORY},
-    {"equipment", COMMAND_EQUIPMENT},
-    {"wear", COMMAND_WEAR},
-    {"attack", COMMAND_ATTACK},
-    {"swap", COMMAND_SWAP},
-    {"sit", COMMAND_SIT},
-    {"stand", COMMAND_STAND},
-    {"help", COMMAND_HELP},
-    {"look", COMMAND_LOOK},
-    {"", COMMAND_NONE},
+    {"quit", kCommandQuit},
+    {"inventory", kCommandInventory},
+    {"equipment", kCommandEquipment},
+    {"wear", kCommandWear},
+    {"attack", kCommandAttack},
+    {"swap", kCommandSwap},
+    {"sit", kCommandSit},
+    {"stand", kCommandStand},
+    {"help", kCommandHelp},
+    {"look", kCommandLook},
+    {"", kCommandNone},
 };
+
+namespace {
+const char* const kReportPath = "src/command";
+}  // namespace
 
 CommandId process_input(char* line) {
   return lookup_command(Command_Table, line);
 }
 
 void input(char* line) {
-  if (std::fgets(line, LINE_BUFFER_SIZE, stdin) == nullptr && std::ferror(stdin)) {
-    error("Failed to get a string from stdin.", "src/command", 41);
+  if (std::fgets(line, kLineBufferSize, stdin) == nullptr && std::ferror(stdin)) {
+    error("Failed to get a string from stdin.", kReportPath, 41);
   }
   // Bounded by the buffer: after a failed first read the caller's buffer may
   // hold no terminating zero at all.
-  for (int i = 0; i < LINE_BUFFER_SIZE && line[i] != '\0'; ++i) {
+  for (int i = 0; i < kLineBufferSize && line[i] != '\0'; ++i) {
     line[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
   }
 }

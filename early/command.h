@@ -11,17 +11,17 @@
 #include "platform/win32.h"
 
 enum : CommandId {
-  COMMAND_NONE = 0,
-  COMMAND_QUIT = 1,
-  COMMAND_INVENTORY = 2,
-  COMMAND_EQUIPMENT = 3,
-  COMMAND_WEAR = 4,
-  COMMAND_ATTACK = 5,
-  COMMAND_SWAP = 6,
-  COMMAND_SIT = 7,
-  COMMAND_STAND = 8,
-  COMMAND_HELP = 9,
-  COMMAND_LOOK = 10
+  kCommandNone = 0,
+  kCommandQuit = 1,
+  kCommandInventory = 2,
+  kCommandEquipment = 3,
+  kCommandWear = 4,
+  kCommandAttack = 5,
+  kCommandSwap = 6,
+  kCommandSit = 7,
+  kCommandStand = 8,
+  kCommandHelp = 9,
+  kCommandLook = 10
 };
 
 // The verbs in lookup order, ended by {"", 0}.
@@ -31,7 +31,7 @@ extern const Command_Entry Command_Table[11];
 // the words after the verb.
 CommandId process_input(char* line);
 
-// Reads one line from standard input into `line` (LINE_BUFFER_SIZE bytes) and
+// Reads one line from standard input into `line` (kLineBufferSize bytes) and
 // lower-cases it in place. Nothing in the early loop calls it.
 void input(char* line);
 

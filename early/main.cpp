@@ -11,7 +11,7 @@
 #include "common/teardown.h"
 #include "early/command.h"
 
-const StartupLines EARLY_LINES = {
+const StartupLines kEarlyLines = {
     .register_class = 121,
     .create_window = 140,
     .update_window = 147,
@@ -31,25 +31,25 @@ void run_command(GameWindow& w, const EarlyScene& scene, char* line) {
   HWND box = w.output_box;
   Creature* player = scene.player;
   switch (process_input(line)) {
-    case COMMAND_QUIT:
+    case kCommandQuit:
       w.running = 0;
       break;
-    case COMMAND_INVENTORY:
+    case kCommandInventory:
       command_inventory(box, player);
       break;
-    case COMMAND_EQUIPMENT:
+    case kCommandEquipment:
       command_equipment(box, player);
       break;
-    case COMMAND_WEAR:
+    case kCommandWear:
       command_wear(box, player, line);
       break;
-    case COMMAND_ATTACK:
+    case kCommandAttack:
       command_attack(box, player, line);
       break;
-    case COMMAND_SWAP:
+    case kCommandSwap:
       command_swap(box, player);
       break;
-    case COMMAND_LOOK:
+    case kCommandLook:
       command_look(box, player != nullptr ? player->room : nullptr, player, line);
       break;
     default:
@@ -88,18 +88,18 @@ void advance_spawn_clock(Room* world, HWND box, double elapsed_ms) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev_instance, LPSTR /*cmd_line*/,
                    int show_command) {
   GameWindow w{};
-  if (!start_game_window(w, instance, prev_instance, show_command, EARLY_LINES,
-                         EARLY_INPUT_BOX_WIDTH)) {
+  if (!start_game_window(w, instance, prev_instance, show_command, kEarlyLines,
+                         kEarlyInputBoxWidth)) {
     return 0;
   }
   EarlyScene scene = open_early_scene(w.output_box);
 
   run_game_loop(
-      w, EARLY_LINES, "\r\n", [&](char* line) { run_command(w, scene, line); },
+      w, kEarlyLines, "\r\n", [&](char* line) { run_command(w, scene, line); },
       [&](double elapsed_ms) { advance_spawn_clock(scene.room, w.output_box, elapsed_ms); });
 
   release_record(scene.spawn_group);
-  shut_down(scene.player, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE);
+  shut_down(scene.player, kRightHandReportLine, kLeftHandReportLine);
   free_world(scene.room);
   return static_cast<int>(w.message.wParam);
 }

@@ -7,11 +7,11 @@
 #include "platform/win32.h"
 
 // The early edition's report line numbers (path "src/main").
-extern const StartupLines EARLY_LINES;
-constexpr int RIGHT_HAND_REPORT_LINE = 417;
-constexpr int LEFT_HAND_REPORT_LINE = 428;
+extern const StartupLines kEarlyLines;
+constexpr int kRightHandReportLine = 417;
+constexpr int kLeftHandReportLine = 428;
 // As wide as the output box.
-constexpr int EARLY_INPUT_BOX_WIDTH = 770;
+constexpr int kEarlyInputBoxWidth = 770;
 
 // One step of the early spawn clock over the world list that starts at `world`:
 // each group whose timer reaches its interval rolls once and starts again from

@@ -10,7 +10,7 @@ namespace {
 // Texts the start-up writes to exercise the console writer: a backslash-n that
 // is not a line end, a line end inside a long text, wraps across calls and a
 // word too long for any line.
-constexpr const char* STARTUP_TEST_TEXTS[] = {
+constexpr const char* kStartupTestTexts[] = {
     "Test with newline\\n22\r\n",
     "Test that goes beyond the word wrap. . . . . . . . . . . .60\r\n"
     ". . . . . . . . . . . . . . . . . . . . . .107",
@@ -60,7 +60,7 @@ EarlyScene open_early_scene(HWND box) {
 
   // The texts hold no per cent sign; they go through "%s" all the same, so
   // that none of them is ever read as a format.
-  for (const char* text : STARTUP_TEST_TEXTS) output(box, "%s", text);
+  for (const char* text : kStartupTestTexts) output(box, "%s", text);
 
   Room* room = create_room("Whistling Wind Tavern, Alcove",
                            "A large mahogany table sits in the center of the room.  Two dwarves "

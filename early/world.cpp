@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* MODULE_PATH = "src/unsorted";
+const char* const kReportPath = "src/unsorted";
 
 // A text longer than its field is cut to fit; the field always ends in a zero.
 template <std::size_t N>
@@ -21,7 +21,7 @@ template <typename Record>
 Record* new_record(const char* kind, const char* failure, int line) {
   auto* record = static_cast<Record*>(allocate_record(sizeof(Record), kind));
   if (record == nullptr) {
-    error(failure, MODULE_PATH, line);
+    error(failure, kReportPath, line);
     return nullptr;
   }
   std::memset(record, 0, sizeof(Record));

@@ -49,7 +49,7 @@ struct Model {
   }
 
   void write(std::string message) {
-    if (message.size() > OUTPUT_MESSAGE_SIZE - 1) message.resize(OUTPUT_MESSAGE_SIZE - 1);
+    if (message.size() > kOutputMessageSize - 1) message.resize(kOutputMessageSize - 1);
     const uint32_t entry = column;
     if (entry == 0 && !message.empty() && message[0] >= 'a' && message[0] <= 'z')
       message[0] = static_cast<char>(message[0] - 'a' + 'A');
@@ -212,8 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(std::memcmp(captured, model.out.data(), captured_size) == 0);
 
     const std::string_view shown = platform::window_text(box);
-    CHECK(shown.size() <= static_cast<size_t>(OUTPUT_TEXT_SIZE - 1));
-    if (model.box.size() > static_cast<size_t>(OUTPUT_TEXT_SIZE - 1)) dropped = true;
+    CHECK(shown.size() <= static_cast<size_t>(kOutputTextSize - 1));
+    if (model.box.size() > static_cast<size_t>(kOutputTextSize - 1)) dropped = true;
     if (!dropped) {
       CHECK(shown == model.box);
     } else {

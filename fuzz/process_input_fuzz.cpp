@@ -61,8 +61,8 @@ Expected expected_for(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static char line[LINE_BUFFER_SIZE];
-  static char before[LINE_BUFFER_SIZE];
+  static char line[kLineBufferSize];
+  static char before[kLineBufferSize];
   // Whatever the previous line left behind stays in the buffer after the
   // terminator, as in the game's own buffer; fill it with a marker so that a
   // change past the terminator shows too.

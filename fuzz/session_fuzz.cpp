@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string teardown = "\nPress Enter to quit...";
   CHECK(out.size() >= teardown.size() && out.substr(out.size() - teardown.size()) == teardown);
-  CHECK(largest_box <= static_cast<size_t>(OUTPUT_TEXT_SIZE - 1));
-  CHECK(headless::text(headless::output_box()).size() <= static_cast<size_t>(OUTPUT_TEXT_SIZE - 1));
+  CHECK(largest_box <= static_cast<size_t>(kOutputTextSize - 1));
+  CHECK(headless::text(headless::output_box()).size() <= static_cast<size_t>(kOutputTextSize - 1));
   return 0;
 }

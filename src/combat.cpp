@@ -14,11 +14,11 @@ struct ChainLink {
 
 // One arm from the shoulder to the thumb, in the order the traces apply it.
 const ChainLink kArmChain[] = {
-    {BODY_RIGHT_SHOULDER, BODY_LEFT_SHOULDER, 15.0}, {BODY_RIGHT_BICEP, BODY_LEFT_BICEP, 15.0},
-    {BODY_RIGHT_FOREARM, BODY_LEFT_FOREARM, 15.0},   {BODY_RIGHT_ELBOW, BODY_LEFT_ELBOW, 15.0},
-    {BODY_RIGHT_WRIST, BODY_LEFT_WRIST, 15.0},       {BODY_RIGHT_HAND, BODY_LEFT_HAND, 15.0},
-    {BODY_RIGHT_PALM, BODY_LEFT_PALM, 20.0},         {BODY_RIGHT_FINGERS, BODY_LEFT_FINGERS, 25.0},
-    {BODY_RIGHT_THUMB, BODY_LEFT_THUMB, 25.0},
+    {kBodyRightShoulder, kBodyLeftShoulder, 15.0}, {kBodyRightBicep, kBodyLeftBicep, 15.0},
+    {kBodyRightForearm, kBodyLeftForearm, 15.0},   {kBodyRightElbow, kBodyLeftElbow, 15.0},
+    {kBodyRightWrist, kBodyLeftWrist, 15.0},       {kBodyRightHand, kBodyLeftHand, 15.0},
+    {kBodyRightPalm, kBodyLeftPalm, 20.0},         {kBodyRightFingers, kBodyLeftFingers, 25.0},
+    {kBodyRightThumb, kBodyLeftThumb, 25.0},
 };
 
 double arm_condition(const Creature* creature, const ChainLink& link, int32_t hand) {

@@ -7,19 +7,19 @@
 #include "src/search.h"
 
 const Command_Entry Command_Table[13] = {
-    {"quit", COMMAND_QUIT},
-    {"inventory", COMMAND_INVENTORY},
-    {"equipment", COMMAND_EQUIPMENT},
-    {"wear", COMMAND_WEAR},
-    {"remove", COMMAND_REMOVE},
-    {"attack", COMMAND_ATTACK},
-    {"swap", COMMAND_SWAP},
-    {"sit", COMMAND_SIT},
-    {"stand", COMMAND_STAND},
-    {"help", COMMAND_HELP},
-    {"look", COMMAND_LOOK},
-    {"health", COMMAND_HEALTH},
-    {"", COMMAND_NONE},
+    {"quit", kCommandQuit},
+    {"inventory", kCommandInventory},
+    {"equipment", kCommandEquipment},
+    {"wear", kCommandWear},
+    {"remove", kCommandRemove},
+    {"attack", kCommandAttack},
+    {"swap", kCommandSwap},
+    {"sit", kCommandSit},
+    {"stand", kCommandStand},
+    {"help", kCommandHelp},
+    {"look", kCommandLook},
+    {"health", kCommandHealth},
+    {"", kCommandNone},
 };
 
 CommandId process_input(char* line) {
@@ -116,7 +116,7 @@ void look_at_thing(HWND box, Room* room, Creature* player, char* text) {
 void look_in_container(HWND box, Room* room, Creature* player, char* text) {
   int16_t counter = determine_ordinal(&text);
   const auto is_container = [](const Item* item) {
-    return item != nullptr && item->item_kind == ITEM_KIND_CONTAINER;
+    return item != nullptr && item->item_kind == kItemKindContainer;
   };
   Item* item = find_item_in_room(text, room, &counter);
   if (!is_container(item)) item = find_item_in_hands(text, player, &counter);
@@ -201,11 +201,11 @@ void command_attack(HWND box, Creature* player, char* line) {
   Item* weapon = nullptr;
   if (player->right_hand != nullptr && player->left_hand != nullptr) {
     // A bow needs both hands; the left hand is looked at first.
-    if (player->left_hand->item_kind == ITEM_KIND_BOW) {
+    if (player->left_hand->item_kind == kItemKindBow) {
       output(box, "You cannot fire a bow with something in your right hand.");
       return;
     }
-    if (player->right_hand->item_kind == ITEM_KIND_BOW) {
+    if (player->right_hand->item_kind == kItemKindBow) {
       output(box, "You cannot fire a bow with something in your left hand.");
       return;
     }

@@ -10,19 +10,19 @@
 #include "src/world.h"
 
 enum : CommandId {
-  COMMAND_NONE = 0,
-  COMMAND_QUIT = 1,
-  COMMAND_INVENTORY = 2,
-  COMMAND_EQUIPMENT = 3,
-  COMMAND_WEAR = 4,
-  COMMAND_REMOVE = 5,
-  COMMAND_ATTACK = 6,
-  COMMAND_SWAP = 7,
-  COMMAND_SIT = 8,
-  COMMAND_STAND = 9,
-  COMMAND_HELP = 10,
-  COMMAND_LOOK = 11,
-  COMMAND_HEALTH = 12
+  kCommandNone = 0,
+  kCommandQuit = 1,
+  kCommandInventory = 2,
+  kCommandEquipment = 3,
+  kCommandWear = 4,
+  kCommandRemove = 5,
+  kCommandAttack = 6,
+  kCommandSwap = 7,
+  kCommandSit = 8,
+  kCommandStand = 9,
+  kCommandHelp = 10,
+  kCommandLook = 11,
+  kCommandHealth = 12
 };
 
 // The verbs in lookup order, ended by {"", 0}.

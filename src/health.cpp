@@ -111,7 +111,7 @@ const char* fatigue_phrase(float fatigue) {
 int32_t display_body_part_health(HWND box, const Creature* creature, const char* part_name,
                                  float condition, int32_t position, int32_t total) {
   if (condition == 100.0f) return 0;
-  const bool player = creature->perspective == PERSPECTIVE_PLAYER;
+  const bool player = creature->perspective == kPerspectivePlayer;
   const bool first = position == 0;
 
   const Opening* digits = nullptr;
@@ -151,7 +151,7 @@ void display_health(HWND box, Creature* creature) {
   creature->vitality = calculate_vitality(creature);
   output(box, "  [DEBUG] actual vitality: %lf\r\n", static_cast<double>(creature->vitality));
 
-  const char* opening = creature->perspective == PERSPECTIVE_PLAYER ? "You are " : "It is ";
+  const char* opening = creature->perspective == kPerspectivePlayer ? "You are " : "It is ";
   output(box, "%s", opening);
   if (const char* phrase = vitality_phrase(creature->vitality)) output(box, "%s", phrase);
   output(box, "\r\n");
@@ -167,7 +167,7 @@ void display_health(HWND box, Creature* creature) {
 
   const int32_t total = get_number_of_injured_body_parts(creature);
   int32_t position = 0;
-  for (int part = 0; part < BODY_PART_COUNT; ++part) {
+  for (int part = 0; part < kBodyPartCount; ++part) {
     position += display_body_part_health(box, creature, body_part_names[part],
                                          creature->body_parts[part], position, total);
   }

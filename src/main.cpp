@@ -11,7 +11,7 @@
 #include "common/window.h"
 #include "src/command.h"
 
-const StartupLines MAIN_LINES = {
+const StartupLines kMainLines = {
     122,  // register_class
     141,  // create_window
     148,  // update_window
@@ -91,31 +91,31 @@ void run_command(GameWindow& w, World& world, char* line) {
   HWND box = w.output_box;
   Creature* player = world.player;
   switch (process_input(line)) {
-    case COMMAND_QUIT:
+    case kCommandQuit:
       w.running = 0;
       break;
-    case COMMAND_INVENTORY:
+    case kCommandInventory:
       command_inventory(box, player);
       break;
-    case COMMAND_EQUIPMENT:
+    case kCommandEquipment:
       command_equipment(box, player);
       break;
-    case COMMAND_WEAR:
+    case kCommandWear:
       command_wear(box, player, line);
       break;
-    case COMMAND_REMOVE:
+    case kCommandRemove:
       command_remove(box, player, line);
       break;
-    case COMMAND_ATTACK:
+    case kCommandAttack:
       command_attack(box, player, line);
       break;
-    case COMMAND_SWAP:
+    case kCommandSwap:
       command_swap(box, player);
       break;
-    case COMMAND_LOOK:
+    case kCommandLook:
       command_look(box, player != nullptr ? player->room : nullptr, player, line);
       break;
-    case COMMAND_HEALTH:
+    case kCommandHealth:
       command_health(box, player);
       break;
     default:  // no verb matched, or sit, stand and help, which have no handler
@@ -139,7 +139,7 @@ void advance_spawn_clock(HWND box, Room* start_room, double elapsed_ms) {
 int tear_down(World& world) {
   release_record(world.spawn_group);
   world.spawn_group = nullptr;
-  const int answer = shut_down(world.player, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE);
+  const int answer = shut_down(world.player, kRightHandReportLine, kLeftHandReportLine);
   world.player = nullptr;
   free_world(world.start_room);
   world.start_room = nullptr;
@@ -148,11 +148,11 @@ int tear_down(World& world) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev_instance, LPSTR, int show_command) {
   GameWindow w{};
-  if (!start_game_window(w, instance, prev_instance, show_command, MAIN_LINES, INPUT_BOX_WIDTH))
+  if (!start_game_window(w, instance, prev_instance, show_command, kMainLines, kInputBoxWidth))
     return 0;
   World world = build_opening_scene(w.output_box);
   run_game_loop(
-      w, MAIN_LINES, "\r\n\r\n", [&](char* line) { run_command(w, world, line); },
+      w, kMainLines, "\r\n\r\n", [&](char* line) { run_command(w, world, line); },
       [&](double elapsed_ms) { advance_spawn_clock(w.output_box, world.start_room, elapsed_ms); });
   tear_down(world);
   return static_cast<int>(w.message.wParam);

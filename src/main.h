@@ -7,9 +7,9 @@
 #include "src/scene.h"
 
 // vorlindar's report line numbers (path "src/main").
-extern const StartupLines MAIN_LINES;
-constexpr int RIGHT_HAND_REPORT_LINE = 536;
-constexpr int LEFT_HAND_REPORT_LINE = 547;
+extern const StartupLines kMainLines;
+constexpr int kRightHandReportLine = 536;
+constexpr int kLeftHandReportLine = 547;
 
 // One step of the spawn-and-wander clock over the world list from
 // `start_room`, `elapsed_ms` milliseconds after the previous step. Draws its

@@ -7,23 +7,23 @@ void set_up_player(Creature* player) {
   player->strength = 8;
   player->dexterity = 8;
   player->constitution = 8;
-  player->perspective = PERSPECTIVE_PLAYER;
+  player->perspective = kPerspectivePlayer;
   player->max_endurance = 80.0f;
   player->endurance = 80.0f;
   for (float& part : player->body_parts) part = 100.0f;
-  player->body_parts[BODY_FOREHEAD] = 80.0f;
-  player->body_parts[BODY_LIPS] = 75.0f;
-  player->body_parts[BODY_CHEST] = 30.0f;
-  player->body_parts[BODY_RIGHT_HAND] = 85.0f;
-  player->body_parts[BODY_RIGHT_FINGERS] = 95.0f;
-  player->body_parts[BODY_LEFT_FOOT] = 70.0f;
+  player->body_parts[kBodyForehead] = 80.0f;
+  player->body_parts[kBodyLips] = 75.0f;
+  player->body_parts[kBodyChest] = 30.0f;
+  player->body_parts[kBodyRightHand] = 85.0f;
+  player->body_parts[kBodyRightFingers] = 95.0f;
+  player->body_parts[kBodyLeftFoot] = 70.0f;
   // Depends on the body parts and the constitution set above.
   player->vitality = calculate_vitality(player);
 
-  static const float skills[SKILL_COUNT] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
+  static const float skills[kSkillCount] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
                                             11.0f,  23.1f, 33.75f, 22.5f, 10.5f, 20.0f,
                                             0.0f,   0.0f,  45.0f,  50.0f, 75.0f};
-  for (int i = 0; i < SKILL_COUNT; ++i) player->skills[i] = skills[i];
+  for (int i = 0; i < kSkillCount; ++i) player->skills[i] = skills[i];
 
   if (Item* mail = create_armor("mail", "Dark-forged Plate Mail")) {
     mail->next = player->equipment;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kPath = "src/unsorted";
+const char* const kReportPath = "src/unsorted";
 
 // Copies `source` into a field of `size` bytes. A text longer than the field
 // is cut to fit rather than refused: the callers pass short fixed texts, and
@@ -25,7 +25,7 @@ void copy_text(char* field, std::size_t size, const char* source) {
 
 }  // namespace
 
-const char* const body_part_names[BODY_PART_COUNT] = {
+const char* const body_part_names[kBodyPartCount] = {
     "scalp",        "forehead",      "left ear",     "right ear",     "left eye",
     "right eye",    "nose",          "lips",         "left cheek",    "right cheek",
     "chin",         "jaw",           "neck",         "left shoulder", "right shoulder",
@@ -42,7 +42,7 @@ const char* const body_part_names[BODY_PART_COUNT] = {
 Creature* create_creature(const char* name, double wander_seconds) {
   auto* creature = static_cast<Creature*>(allocate_record(sizeof(Creature), "creature"));
   if (creature == nullptr) {
-    error("Failed to allocate memory for the player structure.", kPath, 23);
+    error("Failed to allocate memory for the player structure.", kReportPath, 23);
     return nullptr;
   }
   copy_text(creature->name, sizeof creature->name, name);
@@ -71,11 +71,11 @@ Creature* create_creature(const char* name, double wander_seconds) {
   creature->endurance = 10.0f;
   for (float& part : creature->body_parts) part = 100.0f;
   // Every creature starts out hurt in the same five places.
-  creature->body_parts[BODY_FOREHEAD] = 80.0f;
-  creature->body_parts[BODY_CHEST] = 30.0f;
-  creature->body_parts[BODY_RIGHT_HAND] = 85.0f;
-  creature->body_parts[BODY_RIGHT_FINGERS] = 95.0f;
-  creature->body_parts[BODY_LEFT_FOOT] = 70.0f;
+  creature->body_parts[kBodyForehead] = 80.0f;
+  creature->body_parts[kBodyChest] = 30.0f;
+  creature->body_parts[kBodyRightHand] = 85.0f;
+  creature->body_parts[kBodyRightFingers] = 95.0f;
+  creature->body_parts[kBodyLeftFoot] = 70.0f;
   creature->right_hand = nullptr;
   creature->left_hand = nullptr;
   creature->inventory = nullptr;
@@ -91,7 +91,7 @@ Creature* create_creature(const char* name, double wander_seconds) {
 Item* create_armor(const char* name, const char* description) {
   auto* item = static_cast<Item*>(allocate_record(sizeof(Item), "item"));
   if (item == nullptr) {
-    error("Failed to allocate memory for the equipment structure.", kPath, 239);
+    error("Failed to allocate memory for the equipment structure.", kReportPath, 239);
     return nullptr;
   }
   copy_text(item->name, sizeof item->name, name);
@@ -123,7 +123,7 @@ Room* create_room(const char* name, const char* description) {
   auto* room = static_cast<Room*>(allocate_record(sizeof(Room), "room"));
   if (room == nullptr) {
     // The room shares the item constructor's report text.
-    error("Failed to allocate memory for the equipment structure.", kPath, 296);
+    error("Failed to allocate memory for the equipment structure.", kReportPath, 296);
     return nullptr;
   }
   copy_text(room->name, sizeof room->name, name);
@@ -145,7 +145,7 @@ SpawnGroup* create_spawn_group(const char* name, int16_t max_spawned, double spa
   auto* group = static_cast<SpawnGroup*>(allocate_record(sizeof(SpawnGroup), "spawn_group"));
   if (group == nullptr) {
     // This report has no description of its own.
-    error("", kPath, 325);
+    error("", kReportPath, 325);
     return nullptr;
   }
   copy_text(group->name, sizeof group->name, name);

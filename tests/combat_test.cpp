@@ -120,12 +120,12 @@ struct SpeedCase {
 };
 
 void hurt_right_arm(Creature* c, Item*) {
-  c->body_parts[BODY_RIGHT_HAND] = 85.0f;
-  c->body_parts[BODY_RIGHT_FINGERS] = 95.0f;
+  c->body_parts[kBodyRightHand] = 85.0f;
+  c->body_parts[kBodyRightFingers] = 95.0f;
 }
 void hurt_left_arm(Creature* c, Item*) {
-  c->body_parts[BODY_LEFT_HAND] = 85.0f;
-  c->body_parts[BODY_LEFT_FINGERS] = 95.0f;
+  c->body_parts[kBodyLeftHand] = 85.0f;
+  c->body_parts[kBodyLeftFingers] = 95.0f;
 }
 void armed_strength_8(Creature* c, Item* w) {
   c->strength = 8;
@@ -158,7 +158,7 @@ TEST(AttackSpeed, AppliesEachModifierInTurn) {
        {"0.987114", "0.987114", "0.987114", "0.987114", "0.987114", "0.987114"}},
       {"left arm hurt, hand 1", hurt_left_arm, false, 1, {one, one, one, one, one, one}},
       {"one chain part at 50 (divisor 15)",
-       [](Creature* c, Item*) { c->body_parts[BODY_RIGHT_SHOULDER] = 50.0f; },
+       [](Creature* c, Item*) { c->body_parts[kBodyRightShoulder] = 50.0f; },
        false,
        1,
        {"0.953790", "0.953790", "0.953790", "0.953790", "0.953790", "0.953790"}},
@@ -242,7 +242,7 @@ TEST(AttackSpeed, AppliesEachModifierInTurn) {
        1,
        {one, one, one, one, one, "1.010000"}},
       {"a part at 0 is minus infinity",
-       [](Creature* c, Item*) { c->body_parts[BODY_RIGHT_THUMB] = 0.0f; },
+       [](Creature* c, Item*) { c->body_parts[kBodyRightThumb] = 0.0f; },
        false,
        1,
        {"-inf", "-inf", "-inf", "-inf", "-inf", "-inf"}},
@@ -362,7 +362,7 @@ TEST(ChanceToHit, AppliesEachModifierInTurn) {
        0,
        {"98.711367", "98.711367", "98.711367", "98.711367"}},
       {"one chain part at 50 (divisor 15)",
-       [](Creature* c) { c->body_parts[BODY_LEFT_WRIST] = 50.0f; },
+       [](Creature* c) { c->body_parts[kBodyLeftWrist] = 50.0f; },
        0,
        {"95.379019", "95.379019", "95.379019", "95.379019"}},
       {"vitality 80",
@@ -390,7 +390,7 @@ TEST(ChanceToHit, AppliesEachModifierInTurn) {
        1,
        {hundred, hundred, hundred, hundred}},
       {"a part at 0 is minus infinity",
-       [](Creature* c) { c->body_parts[BODY_RIGHT_PALM] = 0.0f; },
+       [](Creature* c) { c->body_parts[kBodyRightPalm] = 0.0f; },
        1,
        {"-inf", "-inf", "-inf", "-inf"}},
       {"vitality 0 is minus infinity",
@@ -451,7 +451,7 @@ TEST(ReservedFigures, AreAllZero) {
 
 TEST(GetWeaponSkill, MapsWeaponTypesToSkillEntries) {
   Creature* creature = create_creature("goblin", 0.0);
-  for (int i = 0; i < SKILL_COUNT; ++i) creature->skills[i] = 100.0f + static_cast<float>(i);
+  for (int i = 0; i < kSkillCount; ++i) creature->skills[i] = 100.0f + static_cast<float>(i);
   EXPECT_EQ(get_weapon_skill(creature, 1), 100.0f);  // empty hand
   EXPECT_EQ(get_weapon_skill(creature, 0), 100.0f);
   Item* right = create_armor("sword", "a sword");

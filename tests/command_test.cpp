@@ -435,7 +435,7 @@ TEST(Look, TheOrdinalCountsAcrossEveryPlaceSearched) {
 
 Item* make_bag(const char* name, const char* description, int contents) {
   Item* bag = create_armor(name, description);
-  bag->item_kind = ITEM_KIND_CONTAINER;
+  bag->item_kind = kItemKindContainer;
   const char* const names[] = {"ring", "coin", "key", "gem"};
   const char* const descriptions[] = {"a ring", "a coin", "a key", "a gem"};
   for (int i = contents - 1; i >= 0; --i) push_item(&bag->contents, names[i], descriptions[i]);
@@ -500,8 +500,8 @@ TEST(Look, IntoThingsThatAreNotContainersOrNotSearched) {
   };
   for (const Case& c : cases) {
     Scene scene;
-    scene.player->equipment->item_kind = ITEM_KIND_CONTAINER;  // the helmet
-    push_item(&scene.room->items, "bag", "plain bag");         // not a container
+    scene.player->equipment->item_kind = kItemKindContainer;  // the helmet
+    push_item(&scene.room->items, "bag", "plain bag");        // not a container
     scene.player->left_hand = make_bag("bag", "leather bag", 1);
     EXPECT_EQ(run_with_line(
                   c.line,
@@ -611,16 +611,16 @@ TEST(Attack, ABowNeedsBothHands) {
     const char* weapon_step;  // the figure of the weight and strength step
   };
   const Case cases[] = {
-      {"bow left, sword right", 0, ITEM_KIND_BOW,
+      {"bow left, sword right", 0, kItemKindBow,
        "You cannot fire a bow with something in your right hand.", nullptr},
-      {"bow right, sword left", ITEM_KIND_BOW, 0,
+      {"bow right, sword left", kItemKindBow, 0,
        "You cannot fire a bow with something in your left hand.", nullptr},
-      {"a bow in each hand", ITEM_KIND_BOW, ITEM_KIND_BOW,
+      {"a bow in each hand", kItemKindBow, kItemKindBow,
        "You cannot fire a bow with something in your right hand.", nullptr},
-      {"a bow alone in the right hand", ITEM_KIND_BOW, -1, nullptr, "2.062822"},
-      {"a bow alone in the left hand", -1, ITEM_KIND_BOW, nullptr, "2.062822"},
+      {"a bow alone in the right hand", kItemKindBow, -1, nullptr, "2.062822"},
+      {"a bow alone in the left hand", -1, kItemKindBow, nullptr, "2.062822"},
       {"two plain weapons: the right one", 0, 0, nullptr, "1.622179"},
-      {"a container is no bow", ITEM_KIND_CONTAINER, -1, nullptr, "1.622179"},
+      {"a container is no bow", kItemKindContainer, -1, nullptr, "1.622179"},
       {"nothing held", -1, -1, nullptr, "0.622179"},
   };
   for (const Case& c : cases) {
@@ -630,11 +630,11 @@ TEST(Attack, ABowNeedsBothHands) {
     // The bow weighs 20, the other weapons 8 (ln 8 / ln 8 = 1).
     if (c.right_kind >= 0) {
       scene.player->right_hand =
-          make_weapon("right", c.right_kind, c.right_kind == ITEM_KIND_BOW ? 20.0f : 8.0f);
+          make_weapon("right", c.right_kind, c.right_kind == kItemKindBow ? 20.0f : 8.0f);
     }
     if (c.left_kind >= 0) {
       scene.player->left_hand =
-          make_weapon("left", c.left_kind, c.left_kind == ITEM_KIND_BOW ? 20.0f : 16.0f);
+          make_weapon("left", c.left_kind, c.left_kind == kItemKindBow ? 20.0f : 16.0f);
     }
     scene.add_monster("goblin", "an ugly goblin");
     const std::string text = run_with_line(

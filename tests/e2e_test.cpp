@@ -17,8 +17,8 @@
 
 namespace {
 
-const std::string BIN = std::string(VORLINDAR_BIN_DIR) + "/src/vorlindar";
-const std::string DATA = VORLINDAR_TEST_DATA;
+const std::string kProgram = std::string(VORLINDAR_BIN_DIR) + "/src/vorlindar";
+const std::string kData = VORLINDAR_TEST_DATA;
 
 std::string read_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -45,8 +45,8 @@ RunResult run_with_input(const std::string& input_file, const std::string& prefi
   EXPECT_NE(mkdtemp(dir), nullptr);
   const std::string out = std::string(dir) + "/out";
   const std::string err = std::string(dir) + "/err";
-  const std::string cmd =
-      prefix + "'" + BIN + "' --console < '" + input_file + "' > '" + out + "' 2> '" + err + "'";
+  const std::string cmd = prefix + "'" + kProgram + "' --console < '" + input_file + "' > '" + out +
+                          "' 2> '" + err + "'";
   const int status = std::system(cmd.c_str());
   RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
   std::remove(out.c_str());
@@ -64,9 +64,9 @@ class Transcript : public ::testing::TestWithParam<TranscriptCase> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
   const TranscriptCase& c = GetParam();
-  const std::string expected = read_file(DATA + "/" + c.name + ".expected");
+  const std::string expected = read_file(kData + "/" + c.name + ".expected");
   ASSERT_FALSE(expected.empty());
-  const RunResult r = run_with_input(DATA + "/" + c.name + ".in");
+  const RunResult r = run_with_input(kData + "/" + c.name + ".in");
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(r.err, "");
   if (c.exit_code >= 0) {
@@ -99,7 +99,7 @@ TEST(EndToEnd, ASessionFreesEverythingItMade) {
   if (std::system("command -v valgrind > /dev/null 2>&1") != 0) {
     GTEST_SKIP() << "valgrind is not installed";
   }
-  const RunResult r = run_with_input(DATA + "/gear.in",
+  const RunResult r = run_with_input(kData + "/gear.in",
                                      "valgrind --quiet --leak-check=full "
                                      "--errors-for-leak-kinds=definite,indirect,possible "
                                      "--error-exitcode=99 ");
@@ -126,7 +126,7 @@ class LiveGame {
       const int null_fd = open("/dev/null", O_WRONLY);
       dup2(null_fd, 2);
       close(to_game[1]);
-      execlp("stdbuf", "stdbuf", "-oL", BIN.c_str(), "--console", static_cast<char*>(nullptr));
+      execlp("stdbuf", "stdbuf", "-oL", kProgram.c_str(), "--console", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(to_game[0]);

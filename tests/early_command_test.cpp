@@ -31,7 +31,7 @@ class EarlyCommandTable : public testing::TestWithParam<VerbCase> {};
 
 TEST_P(EarlyCommandTable, LooksVerbsUpByAbbreviation) {
   const VerbCase& c = GetParam();
-  char line[LINE_BUFFER_SIZE];
+  char line[kLineBufferSize];
   snprintf(line, sizeof line, "%s", c.line);
   EXPECT_EQ(process_input(line), c.id) << c.line;
   EXPECT_STREQ(line, c.rest);
@@ -40,17 +40,17 @@ TEST_P(EarlyCommandTable, LooksVerbsUpByAbbreviation) {
 INSTANTIATE_TEST_SUITE_P(
     Verbs, EarlyCommandTable,
     testing::Values(
-        VerbCase{"quit", COMMAND_QUIT, ""}, VerbCase{"q", COMMAND_QUIT, ""},
-        VerbCase{"i", COMMAND_INVENTORY, ""}, VerbCase{"e", COMMAND_EQUIPMENT, ""},
-        VerbCase{"wear boots", COMMAND_WEAR, "boots"},
-        VerbCase{"a goblin\n", COMMAND_ATTACK, "goblin"}, VerbCase{"s", COMMAND_SWAP, ""},
-        VerbCase{"si", COMMAND_SIT, ""}, VerbCase{"st", COMMAND_STAND, ""},
-        VerbCase{"h", COMMAND_HELP, ""}, VerbCase{"l", COMMAND_LOOK, ""},
-        VerbCase{"look  at boots", COMMAND_LOOK, "at boots"},
+        VerbCase{"quit", kCommandQuit, ""}, VerbCase{"q", kCommandQuit, ""},
+        VerbCase{"i", kCommandInventory, ""}, VerbCase{"e", kCommandEquipment, ""},
+        VerbCase{"wear boots", kCommandWear, "boots"},
+        VerbCase{"a goblin\n", kCommandAttack, "goblin"}, VerbCase{"s", kCommandSwap, ""},
+        VerbCase{"si", kCommandSit, ""}, VerbCase{"st", kCommandStand, ""},
+        VerbCase{"h", kCommandHelp, ""}, VerbCase{"l", kCommandLook, ""},
+        VerbCase{"look  at boots", kCommandLook, "at boots"},
         // The early table has neither remove nor health.
-        VerbCase{"remove boots", COMMAND_NONE, "remove boots"}, VerbCase{"r", COMMAND_NONE, "r"},
-        VerbCase{"hea", COMMAND_NONE, "hea"}, VerbCase{"health", COMMAND_NONE, "health"},
-        VerbCase{"Look", COMMAND_NONE, "Look"}, VerbCase{" \t ", COMMAND_NONE, " \t "}));
+        VerbCase{"remove boots", kCommandNone, "remove boots"}, VerbCase{"r", kCommandNone, "r"},
+        VerbCase{"hea", kCommandNone, "hea"}, VerbCase{"health", kCommandNone, "health"},
+        VerbCase{"Look", kCommandNone, "Look"}, VerbCase{" \t ", kCommandNone, " \t "}));
 
 // A player like the opening scene's, in a room of its own, with stdout and the
 // column of output() under control.
@@ -111,7 +111,7 @@ class EarlyHandlers : public testing::Test {
   Item* helmet = nullptr;
   Item* mail = nullptr;
   Item* boots = nullptr;
-  char line[LINE_BUFFER_SIZE] = {};
+  char line[kLineBufferSize] = {};
 };
 
 TEST_F(EarlyHandlers, WearFromTheRightHandWithItsDebugLine) {
@@ -335,7 +335,7 @@ int pipe_with(const std::string& text) {
 
 TEST(EarlyInput, ReadsOneLineAndLowersIt) {
   StdinSwap swap(pipe_with("LOOK at The Goblin\nSECOND line\n"));
-  char line[LINE_BUFFER_SIZE];
+  char line[kLineBufferSize];
   StreamCapture err(stderr);
   input(line);
   EXPECT_STREQ(line, "look at the goblin\n");
@@ -346,7 +346,7 @@ TEST(EarlyInput, ReadsOneLineAndLowersIt) {
 
 TEST(EarlyInput, AtEndOfInputKeepsTheBufferLowered) {
   StdinSwap swap(pipe_with(""));
-  char line[LINE_BUFFER_SIZE];
+  char line[kLineBufferSize];
   snprintf(line, sizeof line, "%s", "Left From BEFORE");
   StreamCapture err(stderr);
   input(line);
@@ -355,18 +355,18 @@ TEST(EarlyInput, AtEndOfInputKeepsTheBufferLowered) {
 }
 
 TEST(EarlyInput, CutsALineLongerThanTheBuffer) {
-  StdinSwap swap(pipe_with(std::string(LINE_BUFFER_SIZE + 10, 'X')));
-  std::vector<char> line(LINE_BUFFER_SIZE + 64, '#');
+  StdinSwap swap(pipe_with(std::string(kLineBufferSize + 10, 'X')));
+  std::vector<char> line(kLineBufferSize + 64, '#');
   input(line.data());
-  EXPECT_EQ(std::string(line.data()), std::string(LINE_BUFFER_SIZE - 1, 'x'));
-  EXPECT_EQ(line[LINE_BUFFER_SIZE], '#');
+  EXPECT_EQ(std::string(line.data()), std::string(kLineBufferSize - 1, 'x'));
+  EXPECT_EQ(line[kLineBufferSize], '#');
 }
 
 TEST(EarlyInput, OnAReadErrorReportsAndLowersWhatIsThere) {
   // A descriptor open only for writing cannot be read: fgets fails and sets
   // the stream's error indicator.
   StdinSwap swap(open("/dev/null", O_WRONLY));
-  char line[LINE_BUFFER_SIZE];
+  char line[kLineBufferSize];
   snprintf(line, sizeof line, "%s", "Old TEXT");
   StreamCapture err(stderr);
   input(line);

@@ -523,7 +523,7 @@ TEST(EarlyTeardown, HandReportsCarryTheEarlyLineNumbers) {
   QuietStdin quiet;
   StreamCapture out(stdout);
   StreamCapture err(stderr);
-  shut_down(player, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE);
+  shut_down(player, kRightHandReportLine, kLeftHandReportLine);
   const std::string errors = err.finish();
   out.finish();
   release_record(stray);

@@ -49,7 +49,7 @@ std::string system_text(DWORD code) {
   FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM,
       nullptr, code, 0x400, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  std::string s = text != nullptr ? text : WIN_ERROR_NO_SYSTEM_TEXT;
+  std::string s = text != nullptr ? text : kWinErrorNoSystemText;
   if (text != nullptr) LocalFree(text);
   return s;
 }
@@ -103,12 +103,12 @@ TEST_F(WinErrorTest, ReadsTheErrorCodeBeforeAnythingElse) {
 }
 
 TEST_F(WinErrorTest, NeverOverrunsItsBuffer) {
-  const std::string long_description(3 * WIN_ERROR_TEXT_SIZE, 'd');
+  const std::string long_description(3 * kWinErrorTextSize, 'd');
   SetLastError(0);
   win_error(long_description.c_str(), "src/main", 32);
   ASSERT_EQ(headless::message_boxes().size(), 1u);
   const std::string& text = headless::message_boxes()[0].text;
-  EXPECT_EQ(text.size(), static_cast<size_t>(WIN_ERROR_TEXT_SIZE - 1));
+  EXPECT_EQ(text.size(), static_cast<size_t>(kWinErrorTextSize - 1));
   EXPECT_EQ(text.rfind("--Description--\nerror 0: ddd", 0), 0u);
 }
 

@@ -70,13 +70,13 @@ TEST(GetNumberOfInjuredBodyParts, CountsPartsStrictlyBelowFull) {
   EXPECT_EQ(get_number_of_injured_body_parts(creature), 5);
   for (float& part : creature->body_parts) part = 100.0f;
   EXPECT_EQ(get_number_of_injured_body_parts(creature), 0);
-  creature->body_parts[BODY_NOSE] = 99.99f;
+  creature->body_parts[kBodyNose] = 99.99f;
   EXPECT_EQ(get_number_of_injured_body_parts(creature), 1);
-  creature->body_parts[BODY_JAW] = 150.0f;  // above full
-  creature->body_parts[BODY_NECK] = kNaN;
+  creature->body_parts[kBodyJaw] = 150.0f;  // above full
+  creature->body_parts[kBodyNeck] = kNaN;
   EXPECT_EQ(get_number_of_injured_body_parts(creature), 1);
-  creature->body_parts[BODY_BACK] = -5.0f;
-  creature->body_parts[BODY_BUTT] = 0.0f;
+  creature->body_parts[kBodyBack] = -5.0f;
+  creature->body_parts[kBodyButt] = 0.0f;
   EXPECT_EQ(get_number_of_injured_body_parts(creature), 3);
   for (float& part : creature->body_parts) part = 0.0f;
   EXPECT_EQ(get_number_of_injured_body_parts(creature), 52);
@@ -364,8 +364,8 @@ TEST(DisplayHealth, WritesNoPhraseForFiguresOutsideTheBands) {
 TEST(DisplayHealth, ANotANumberPartGivesNoVitalityPhrase) {
   Creature* creature = create_creature("goblin", 0.0);
   for (float& part : creature->body_parts) part = 100.0f;
-  creature->body_parts[BODY_SCALP] = kNaN;
-  creature->perspective = PERSPECTIVE_PLAYER;
+  creature->body_parts[kBodyScalp] = kNaN;
+  creature->perspective = kPerspectivePlayer;
   const std::string text = written_by([&](HWND box) { display_health(box, creature); });
   // The not-a-number part is not counted as injured, but it is not 100 either,
   // so it writes a clause with no word; being the clause at the total, it gets

@@ -306,7 +306,7 @@ TEST_F(ClockTest, WalksEveryRoomOfTheWorldList) {
 
 // --- Opening scene ---------------------------------------------------------
 
-const char* const BANNER =
+const char* const kBanner =
     "[Whistling Wind Tavern, Alcove]\r\n"
     "A large mahogany table sits in the center of the room.  Two dwarves are arguing about metals "
     "in the\n"
@@ -327,7 +327,7 @@ TEST_F(SceneTest, BuildsThePlayerGearRoomAndSpawnGroup) {
   unsetenv("VORLINDAR_FAIL_ALLOC");
   StreamCapture out(stdout);
   World world = build_opening_scene(nullptr);
-  EXPECT_EQ(out.finish(), BANNER);
+  EXPECT_EQ(out.finish(), kBanner);
 
   Creature* p = world.player;
   ASSERT_NE(p, nullptr);
@@ -340,20 +340,20 @@ TEST_F(SceneTest, BuildsThePlayerGearRoomAndSpawnGroup) {
   EXPECT_EQ(p->endurance, 80.0f);
   EXPECT_EQ(p->wander_limit, 0.0f);
   EXPECT_EQ(p->vitality, 16.127029418945312f);
-  for (int i = 0; i < BODY_PART_COUNT; ++i) {
+  for (int i = 0; i < kBodyPartCount; ++i) {
     float expected = 100.0f;
-    if (i == BODY_FOREHEAD) expected = 80.0f;
-    if (i == BODY_LIPS) expected = 75.0f;
-    if (i == BODY_CHEST) expected = 30.0f;
-    if (i == BODY_RIGHT_HAND) expected = 85.0f;
-    if (i == BODY_RIGHT_FINGERS) expected = 95.0f;
-    if (i == BODY_LEFT_FOOT) expected = 70.0f;
+    if (i == kBodyForehead) expected = 80.0f;
+    if (i == kBodyLips) expected = 75.0f;
+    if (i == kBodyChest) expected = 30.0f;
+    if (i == kBodyRightHand) expected = 85.0f;
+    if (i == kBodyRightFingers) expected = 95.0f;
+    if (i == kBodyLeftFoot) expected = 70.0f;
     EXPECT_EQ(p->body_parts[i], expected) << body_part_names[i];
   }
-  const float skills[SKILL_COUNT] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
+  const float skills[kSkillCount] = {100.0f, 25.6f, 10.8f,  14.2f, 15.0f, 45.33f,
                                      11.0f,  23.1f, 33.75f, 22.5f, 10.5f, 20.0f,
                                      0.0f,   0.0f,  45.0f,  50.0f, 75.0f};
-  for (int i = 0; i < SKILL_COUNT; ++i) EXPECT_EQ(p->skills[i], skills[i]) << i;
+  for (int i = 0; i < kSkillCount; ++i) EXPECT_EQ(p->skills[i], skills[i]) << i;
 
   ASSERT_NE(p->equipment, nullptr);
   EXPECT_STREQ(p->equipment->name, "helmet");
@@ -403,11 +403,11 @@ TEST_F(SceneTest, SurvivesEachConstructorFailing) {
     const char* banner;
   };
   const Case cases[] = {
-      {"creature", false, true, true, BANNER},
+      {"creature", false, true, true, kBanner},
       {"room", true, false, true, ""},
-      {"spawn_group", true, true, false, BANNER},
-      {"item", true, true, true, BANNER},
-      {"item:2", true, true, true, BANNER},
+      {"spawn_group", true, true, false, kBanner},
+      {"item", true, true, true, kBanner},
+      {"item:2", true, true, true, kBanner},
       {"creature,room,spawn_group,item", false, false, false, ""},
   };
   for (const Case& c : cases) {
@@ -493,7 +493,7 @@ TEST_F(ShutDownTest, ReportsAHandHoldingAListAndGoesOn) {
     (c.right ? p->right_hand : p->left_hand) = held;
     StreamCapture err(stderr);
     StreamCapture out(stdout);
-    EXPECT_EQ(shut_down(p, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE), EOF);
+    EXPECT_EQ(shut_down(p, kRightHandReportLine, kLeftHandReportLine), EOF);
     EXPECT_EQ(out.finish(), "\nPress Enter to quit...");
     EXPECT_EQ(err.finish(), c.block);
     // The item linked after the held one is not visited.
@@ -521,7 +521,7 @@ TEST_F(ShutDownTest, FreesEverythingCarriedQuietlyAndReturnsTheCharacterRead) {
   clearerr(stdin);
   StreamCapture err(stderr);
   StreamCapture out(stdout);
-  const int answer = shut_down(player, RIGHT_HAND_REPORT_LINE, LEFT_HAND_REPORT_LINE);
+  const int answer = shut_down(player, kRightHandReportLine, kLeftHandReportLine);
   EXPECT_EQ(out.finish(), "\nPress Enter to quit...");
   EXPECT_EQ(err.finish(), "");
   dup2(saved, 0);
@@ -562,7 +562,7 @@ class LoopTest : public ::testing::Test {
   // What the run printed after the banner and before the teardown's prompt.
   std::string session() const {
     std::string s = out_text;
-    if (s.rfind(BANNER, 0) == 0) s = s.substr(strlen(BANNER));
+    if (s.rfind(kBanner, 0) == 0) s = s.substr(strlen(kBanner));
     const std::string prompt = "\nPress Enter to quit...";
     if (s.size() >= prompt.size() && s.substr(s.size() - prompt.size()) == prompt)
       s.resize(s.size() - prompt.size());
@@ -589,7 +589,7 @@ TEST_F(LoopTest, OpensTheWindowWithItsTwoBoxesAndTheBannerFirst) {
       "shrouded in dark cloth, clearly not wanting to be seen.\r\nObvious exits: none\r\n\r\n");
   EXPECT_NE(input, nullptr);
   EXPECT_EQ(focus, input);
-  EXPECT_EQ(out_text, std::string(BANNER) + "\nPress Enter to quit...");
+  EXPECT_EQ(out_text, std::string(kBanner) + "\nPress Enter to quit...");
   EXPECT_EQ(err_text, "");
 }
 
@@ -691,7 +691,7 @@ std::string error_block(const std::string& description, int line) {
          "\n   ----------------------------------------\n\n";
 }
 
-const char* const TIMER_VALUE =
+const char* const kTimerValue =
     "Failed to retrieve a value from the high resolution timer.  It may not be supported.";
 
 TEST_F(LoopTest, StartUpFailuresAreReportedAndTheGameGoesOn) {
@@ -733,7 +733,7 @@ TEST_F(LoopTest, StartUpFailuresAreReportedAndTheGameGoesOn) {
        error_block("Failed to retrieve the frequency from the high resolution timer.  It may not "
                    "be supported.",
                    169)},
-      {"counter", ApiCall::QueryPerformanceCounter, "", 1, {}, error_block(TIMER_VALUE, 171)},
+      {"counter", ApiCall::QueryPerformanceCounter, "", 1, {}, error_block(kTimerValue, 171)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -753,7 +753,7 @@ TEST_F(LoopTest, StartUpFailuresAreReportedAndTheGameGoesOn) {
     EXPECT_EQ(err_text, c.stderr_text);
     // The game went on: the banner and the command still reach standard
     // output, and the run ends with the teardown.
-    EXPECT_EQ(out_text.rfind(BANNER, 0), 0u);
+    EXPECT_EQ(out_text.rfind(kBanner, 0), 0u);
     EXPECT_EQ(out_text.substr(out_text.size() - 23), "\nPress Enter to quit...");
   }
 }
@@ -802,7 +802,7 @@ TEST_F(LoopTest, ACounterThatCannotBeReadHandsTheClockNoTime) {
        }),
        headless::call([&] { after_failed_pass = headless::text(headless::output_box()); }),
        headless::line("x")});
-  EXPECT_EQ(err_text, error_block(TIMER_VALUE, 387));
+  EXPECT_EQ(err_text, error_block(kTimerValue, 387));
   EXPECT_EQ(after_failed_pass.find("wanders"), std::string::npos);
   EXPECT_EQ(session(), "An ugly goblin wanders into the room.\r\n\r\n>x\r\nWhat?\r\n\r\n");
 }

@@ -47,11 +47,11 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
   *os << c.what;
 }
 
-const std::string DESCRIPTION =
+const std::string kDescription =
     "A large mahogany table sits in the center of the room.  Two dwarves are arguing about metals "
     "in the corner.  You notice a person shrouded in dark cloth, clearly not wanting to be seen.";
-const std::string DESCRIPTION_HEAD = DESCRIPTION.substr(0, 99);
-const std::string DESCRIPTION_TAIL = DESCRIPTION.substr(100);
+const std::string kDescriptionHead = kDescription.substr(0, 99);
+const std::string kDescriptionTail = kDescription.substr(100);
 
 std::vector<WriteCase> write_cases() {
   const std::string x150 = rep("x", 150);
@@ -137,9 +137,9 @@ std::vector<WriteCase> write_cases() {
       {"184 characters break at the last blank up to index 99",
        0,
        "",
-       {DESCRIPTION},
-       DESCRIPTION_HEAD + "\r\n" + DESCRIPTION_TAIL,
-       DESCRIPTION_HEAD + "\n" + DESCRIPTION_TAIL,
+       {kDescription},
+       kDescriptionHead + "\r\n" + kDescriptionTail,
+       kDescriptionHead + "\n" + kDescriptionTail,
        84,
        1},
       {"no blank in the first 100: a new line, the column stays above 100",
@@ -231,10 +231,10 @@ TEST(OutputFormat, FormatsItsArgumentsAndCutsAtTheMessageBuffer) {
   }
   set_output_state({0, 0});
   SetWindowTextA(box, "");
-  const std::string huge(OUTPUT_MESSAGE_SIZE + 5000, 'q');
+  const std::string huge(kOutputMessageSize + 5000, 'q');
   StreamCapture out(stdout);
   output(box, "%s", huge.c_str());
-  const std::string cut = "Q" + std::string(OUTPUT_MESSAGE_SIZE - 2, 'q');
+  const std::string cut = "Q" + std::string(kOutputMessageSize - 2, 'q');
   EXPECT_EQ(out.finish(), "\r\n" + cut);
   EXPECT_EQ(headless::text(box), "\r\n" + cut);
 }
@@ -256,7 +256,7 @@ TEST(OutputScroll, KeepsTheNewestLineInView) {
 // standard output still gets every character.
 TEST(OutputFullBox, DropsTheOldestWholeLines) {
   const std::string line = rep("h", 99) + "\r\n";  // 101 bytes
-  const int capacity = OUTPUT_TEXT_SIZE - 1;
+  const int capacity = kOutputTextSize - 1;
   struct Case {
     const char* what;
     std::string before;
@@ -295,7 +295,7 @@ TEST(OutputFullBox, ALongGameNeverLosesTheNewestText) {
   for (int i = 0; i < 7500; ++i) output(box, "message number %d of a long game\r\n\r\n", i);
   const std::string all = out.finish();
   const std::string text = headless::text(box);
-  EXPECT_LE(text.size(), static_cast<size_t>(OUTPUT_TEXT_SIZE - 1));
+  EXPECT_LE(text.size(), static_cast<size_t>(kOutputTextSize - 1));
   EXPECT_EQ(text.substr(text.size() - 38), "Message number 7499 of a long game\r\n\r\n");
   // The oldest text kept starts on a whole line.
   EXPECT_TRUE(text.rfind("Message number", 0) == 0 || text.rfind("\r\nMessage number", 0) == 0);
@@ -312,17 +312,17 @@ struct LookupCase {
 
 TEST(ProcessInput, FindsTheVerbByAbbreviationInTableOrder) {
   const LookupCase cases[] = {
-      {"l", COMMAND_LOOK, ""},        {"h", COMMAND_HELP, ""},
-      {"he", COMMAND_HELP, ""},       {"hea", COMMAND_HEALTH, ""},
-      {"s", COMMAND_SWAP, ""},        {"si", COMMAND_SIT, ""},
-      {"st", COMMAND_STAND, ""},      {"q", COMMAND_QUIT, ""},
-      {"quit", COMMAND_QUIT, ""},     {"i", COMMAND_INVENTORY, ""},
-      {"e", COMMAND_EQUIPMENT, ""},   {"w", COMMAND_WEAR, ""},
-      {"r", COMMAND_REMOVE, ""},      {"a", COMMAND_ATTACK, ""},
-      {"health", COMMAND_HEALTH, ""}, {"equipment", COMMAND_EQUIPMENT, ""},
+      {"l", kCommandLook, ""},        {"h", kCommandHelp, ""},
+      {"he", kCommandHelp, ""},       {"hea", kCommandHealth, ""},
+      {"s", kCommandSwap, ""},        {"si", kCommandSit, ""},
+      {"st", kCommandStand, ""},      {"q", kCommandQuit, ""},
+      {"quit", kCommandQuit, ""},     {"i", kCommandInventory, ""},
+      {"e", kCommandEquipment, ""},   {"w", kCommandWear, ""},
+      {"r", kCommandRemove, ""},      {"a", kCommandAttack, ""},
+      {"health", kCommandHealth, ""}, {"equipment", kCommandEquipment, ""},
   };
   for (const LookupCase& c : cases) {
-    char line[LINE_BUFFER_SIZE] = {};
+    char line[kLineBufferSize] = {};
     strcpy(line, c.line.c_str());
     EXPECT_EQ(process_input(line), c.id) << c.line;
     EXPECT_STREQ(line, c.after.c_str()) << c.line;
@@ -331,17 +331,17 @@ TEST(ProcessInput, FindsTheVerbByAbbreviationInTableOrder) {
 
 TEST(ProcessInput, LeavesTheArgumentText) {
   const LookupCase cases[] = {
-      {"look   at goblin", COMMAND_LOOK, "at goblin"},
-      {"attack first ", COMMAND_ATTACK, "first "},
-      {" \t look\tat  the  box  ", COMMAND_LOOK, "at  the  box  "},
-      {"look\n", COMMAND_LOOK, ""},
-      {"wear boots\n", COMMAND_WEAR, "boots"},
-      {"wear boots\r\n", COMMAND_WEAR, "boots\r"},
-      {"wear boots\n\n", COMMAND_WEAR, "boots\n"},
-      {"look\rgoblin", COMMAND_LOOK, "\rgoblin"},
+      {"look   at goblin", kCommandLook, "at goblin"},
+      {"attack first ", kCommandAttack, "first "},
+      {" \t look\tat  the  box  ", kCommandLook, "at  the  box  "},
+      {"look\n", kCommandLook, ""},
+      {"wear boots\n", kCommandWear, "boots"},
+      {"wear boots\r\n", kCommandWear, "boots\r"},
+      {"wear boots\n\n", kCommandWear, "boots\n"},
+      {"look\rgoblin", kCommandLook, "\rgoblin"},
   };
   for (const LookupCase& c : cases) {
-    char line[LINE_BUFFER_SIZE] = {};
+    char line[kLineBufferSize] = {};
     strcpy(line, c.line.c_str());
     EXPECT_EQ(process_input(line), c.id) << c.line;
     EXPECT_STREQ(line, c.after.c_str()) << c.line;
@@ -352,7 +352,7 @@ TEST(ProcessInput, GivesZeroAndLeavesTheLineWhenNothingMatches) {
   const std::string lines[] = {"Look", "looking",   "x",     "",     " \t \t", "\n",
                                "\r\n", "  \n look", "quitx", "LOOK", "%s",     "\tQ"};
   for (const std::string& l : lines) {
-    char line[LINE_BUFFER_SIZE] = {};
+    char line[kLineBufferSize] = {};
     strcpy(line, l.c_str());
     EXPECT_EQ(process_input(line), 0) << l;
     EXPECT_STREQ(line, l.c_str()) << l;

@@ -54,7 +54,7 @@ class QuietStdout {
 
 TEST(Soak, TheBoxStaysWithinItsBufferAndKeepsTheNewestText) {
   constexpr int kCommands = 20000;
-  constexpr size_t kLimit = OUTPUT_TEXT_SIZE - 1;
+  constexpr size_t kLimit = kOutputTextSize - 1;
   headless::reset();
   headless::set_message_boxes_to_stderr(false);
 

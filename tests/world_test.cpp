@@ -35,13 +35,13 @@ TEST(CreateCreature, StartsWithTheCommonDefaultsAndFiveInjuries) {
   }
   EXPECT_EQ(creature->max_endurance, 10.0f);
   EXPECT_EQ(creature->endurance, 10.0f);
-  for (int part = 0; part < BODY_PART_COUNT; ++part) {
+  for (int part = 0; part < kBodyPartCount; ++part) {
     float expected = 100.0f;
-    if (part == BODY_FOREHEAD) expected = 80.0f;
-    if (part == BODY_CHEST) expected = 30.0f;
-    if (part == BODY_RIGHT_HAND) expected = 85.0f;
-    if (part == BODY_RIGHT_FINGERS) expected = 95.0f;
-    if (part == BODY_LEFT_FOOT) expected = 70.0f;
+    if (part == kBodyForehead) expected = 80.0f;
+    if (part == kBodyChest) expected = 30.0f;
+    if (part == kBodyRightHand) expected = 85.0f;
+    if (part == kBodyRightFingers) expected = 95.0f;
+    if (part == kBodyLeftFoot) expected = 70.0f;
     EXPECT_EQ(creature->body_parts[part], expected) << body_part_names[part];
   }
   EXPECT_EQ(creature->vitality, 27.486602783203125f);
@@ -160,18 +160,18 @@ TEST(Constructors, CutTextsToTheirFields) {
 }
 
 TEST(BodyPartTable, NamesEveryIndexInReportOrder) {
-  EXPECT_EQ(BODY_PART_COUNT, 52);
-  EXPECT_STREQ(body_part_names[BODY_SCALP], "scalp");
-  EXPECT_STREQ(body_part_names[BODY_LIPS], "lips");
-  EXPECT_STREQ(body_part_names[BODY_CHEST], "chest");
-  EXPECT_STREQ(body_part_names[BODY_RIGHT_ELBOW], "right elbow");
-  EXPECT_STREQ(body_part_names[BODY_LEFT_HAND], "left hand");
-  EXPECT_STREQ(body_part_names[BODY_RIGHT_FINGERS], "right fingers");
-  EXPECT_STREQ(body_part_names[BODY_RIGHT_CALF], "right calf");
-  EXPECT_STREQ(body_part_names[BODY_LEFT_FOOT], "left foot");
-  EXPECT_STREQ(body_part_names[BODY_RIGHT_TOES], "right toes");
-  for (int i = 0; i < BODY_PART_COUNT; ++i) {
-    for (int j = i + 1; j < BODY_PART_COUNT; ++j) {
+  EXPECT_EQ(kBodyPartCount, 52);
+  EXPECT_STREQ(body_part_names[kBodyScalp], "scalp");
+  EXPECT_STREQ(body_part_names[kBodyLips], "lips");
+  EXPECT_STREQ(body_part_names[kBodyChest], "chest");
+  EXPECT_STREQ(body_part_names[kBodyRightElbow], "right elbow");
+  EXPECT_STREQ(body_part_names[kBodyLeftHand], "left hand");
+  EXPECT_STREQ(body_part_names[kBodyRightFingers], "right fingers");
+  EXPECT_STREQ(body_part_names[kBodyRightCalf], "right calf");
+  EXPECT_STREQ(body_part_names[kBodyLeftFoot], "left foot");
+  EXPECT_STREQ(body_part_names[kBodyRightToes], "right toes");
+  for (int i = 0; i < kBodyPartCount; ++i) {
+    for (int j = i + 1; j < kBodyPartCount; ++j) {
       EXPECT_STRNE(body_part_names[i], body_part_names[j]);
     }
   }
