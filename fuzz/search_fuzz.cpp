@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "src/health.h"
 #include "src/search.h"
 #include "src/world.h"
 

@@ -9,7 +9,7 @@
 #include "early/scene.h"
 #include "early/world.h"
 #include "early_records.h"
-#include "stdout_capture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "common/teardown.h"
 #include "early/main.h"
 #include "platform/headless/headless.h"
-#include "stdout_capture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 

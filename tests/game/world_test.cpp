@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/world.h"
 #include "common/alloc.h"
+#include "src/world.h"
 
 namespace {
 

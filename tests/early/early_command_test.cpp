@@ -13,7 +13,7 @@
 #include "common/alloc.h"
 #include "common/console_writer.h"
 #include "early/command.h"
-#include "stdout_capture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "common/error.h"
 #include "platform/headless/headless.h"
-#include "stdout_capture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/alloc.h"
 #include "early/world.h"
 #include "early_records.h"
-#include "stdout_capture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 

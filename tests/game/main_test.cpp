@@ -14,7 +14,7 @@
 #include "common/teardown.h"
 #include "platform/headless/headless.h"
 #include "src/main.h"
-#include "stdout_capture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 

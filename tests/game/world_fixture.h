@@ -12,8 +12,8 @@
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "src/health.h"
-#include "src/search.h"
 #include "src/scene.h"
+#include "src/search.h"
 #include "src/world.h"
 
 namespace world_test {

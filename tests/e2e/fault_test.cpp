@@ -14,7 +14,7 @@
 #include "common/alloc.h"
 #include "common/console_writer.h"
 #include "platform/headless/headless.h"
-#include "stdout_capture.h"
+#include "tests/stdout_capture.h"
 
 namespace {
 
