@@ -9,6 +9,7 @@
 
 namespace {
 
+using world_test::kOpeningPlayerReport;
 using world_test::push_item;
 using world_test::Scene;
 using world_test::written_by;
@@ -514,17 +515,9 @@ TEST(Look, IntoThingsThatAreNotContainersOrNotSearched) {
 // ---------------------------------------------------------------------------
 // Health
 
-const char kPlayerReport[] =
-    "  [DEBUG] actual vitality: 16.127029\r\n"
-    "You are in extremely bad shape.\r\n"
-    "You are full of energy.\r\n"
-    "Your forehead is cut, your lips are cut, your chest is torn apart, your right hand is "
-    "bruised, the\n"
-    "fingers on your right hand are scratched and your left foot is bleeding.";
-
 TEST(Health, ReportsThePlayer) {
   Scene scene;
-  EXPECT_EQ(written_by([&](HWND box) { command_health(box, scene.player); }), kPlayerReport);
+  EXPECT_EQ(written_by([&](HWND box) { command_health(box, scene.player); }), kOpeningPlayerReport);
 }
 
 // The box gets "\r\n" where the wrap breaks the injury sentence.

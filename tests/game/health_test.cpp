@@ -12,6 +12,7 @@
 
 namespace {
 
+using world_test::kOpeningPlayerReport;
 using world_test::Scene;
 using world_test::written_by;
 
@@ -296,22 +297,11 @@ TEST(FatiguePhrase, FollowsTheBandsAtTheirEdges) {
   }
 }
 
-// The player's report as it appears after the opening scene; the injury
-// sentence is broken by output() after "bruised, the", where its piece
-// "the fingers on your right hand " crosses the 100th column.
-const char kPlayerReport[] =
-    "  [DEBUG] actual vitality: 16.127029\r\n"
-    "You are in extremely bad shape.\r\n"
-    "You are full of energy.\r\n"
-    "Your forehead is cut, your lips are cut, your chest is torn apart, your right hand is "
-    "bruised, the\n"
-    "fingers on your right hand are scratched and your left foot is bleeding.";
-
 TEST(DisplayHealth, ReportsThePlayerAfterTheOpeningScene) {
   Scene scene;
   scene.player->vitality = 0.0f;  // stale; the report recomputes and stores it
   const std::string text = written_by([&](HWND box) { display_health(box, scene.player); });
-  EXPECT_EQ(text, kPlayerReport);
+  EXPECT_EQ(text, kOpeningPlayerReport);
   EXPECT_EQ(scene.player->vitality, 16.127029418945312f);
 }
 

@@ -156,6 +156,17 @@ struct Scene {
   }
 };
 
+// The player's report as it appears after the opening scene; the injury
+// sentence is broken by output() after "bruised, the", where its piece
+// "the fingers on your right hand " crosses the 100th column.
+inline constexpr char kOpeningPlayerReport[] =
+    "  [DEBUG] actual vitality: 16.127029\r\n"
+    "You are in extremely bad shape.\r\n"
+    "You are full of energy.\r\n"
+    "Your forehead is cut, your lips are cut, your chest is torn apart, your right hand is "
+    "bruised, the\n"
+    "fingers on your right hand are scratched and your left foot is bleeding.";
+
 // Pushes an item at the head of a list.
 inline Item* push_item(Item** list, const char* name, const char* description) {
   Item* item = create_armor(name, description);
