@@ -1,0 +1,72 @@
+// The calls between the web front end and its page (library.js implements
+// them in the page's JavaScript). Windows are named by a number of their
+// handle; texts are the boxes' bytes (Windows-1252), which the page decodes.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Page input, one event at a time: returns its kind (0: none waiting) and
+// fills `fields` (kPageField*), `text` and `code` (UTF-8, cut to their room).
+// `polls` tells the page how many empty-queue polls there have been.
+int web_page_take_event(int32_t* fields, char* text, int text_room, char* code, int code_room,
+                        double polls);
+
+// Windows. kind: 0 plain, 1 one-line EDIT, 2 multi-line EDIT.
+void web_page_window_created(uint32_t id, uint32_t parent, int kind, int x, int y, int width,
+                             int height, int border, int client_edge, int read_only);
+void web_page_window_destroyed(uint32_t id);
+void web_page_window_shown(uint32_t id, int visible);
+// The caption of a top-level window.
+void web_page_window_title(uint32_t id, const char* title);
+// The text area of an EDIT and its font: cell, face (empty: default font).
+void web_page_edit_layout(uint32_t id, int text_x, int text_y, int text_width, int char_width,
+                          int line_height, int rows, const char* face);
+// One row of an EDIT: its bytes, the selected columns [sel_from, sel_to) and
+// the caret column (-1: none on this row).
+void web_page_edit_row(uint32_t id, int row, const char* text, int length, int sel_from, int sel_to,
+                       int caret);
+// The scroll bar of a multi-line EDIT: its column, extent, arrow size, thumb
+// (length 0: everything fits) and whether the thumb is held.
+void web_page_scroll_bar(uint32_t id, int x, int top, int height, int arrow, int thumb_top,
+                         int thumb_length, int thumb_held);
+
+// Clipboard: a copy (primary 0) or a selection (primary 1) to offer; a paste
+// asked for without the page's paste gesture (the answer comes as an event).
+void web_page_copy(const char* text, int length, int primary);
+void web_page_read_clipboard(uint32_t target);
+
+// A modal dialog of the page; open until the player dismisses it.
+void web_page_message_box(const char* text, const char* caption, unsigned type);
+int web_page_message_box_open();
+
+// WinMain returned `code`.
+void web_page_ended(int code);
+}
+
+namespace web {
+
+// Event kinds and fields of web_page_take_event.
+enum PageEvent : int {
+  kPageNone = 0,
+  kPageKeyDown = 1,
+  kPageKeyUp = 2,
+  kPagePaste = 3,       // text: the page's paste gesture (Ctrl+V, Shift+Insert)
+  kPageClose = 4,       // the caption's close button
+  kPageClipboard = 5,   // text: the answer of web_page_read_clipboard for window field target
+  kPagePointer = 6,     // fields: message, x, y, key state, target (client of the main window)
+  kPageWheel = 7,       // fields: delta, x, y, key state
+  kPageMenuChoice = 8,  // fields: detail = the chosen id (0 dismissed)
+};
+enum PageField : int {
+  kFieldModifiers = 0,
+  kFieldX = 1,
+  kFieldY = 2,
+  kFieldDetail = 3,
+  kFieldTarget = 4,
+  kFieldMessage = 5,
+  kFieldCount = 6,
+};
+
+}  // namespace web

@@ -1,0 +1,199 @@
+#include "platform/web/translate.h"
+
+#include <array>
+#include <span>
+
+#include "platform/frontend.h"
+
+namespace web {
+namespace {
+
+// Windows-1252 characters of the bytes 0x80-0x9F (0 where the code page has
+// none); every other byte is its Latin-1 character.
+constexpr std::array<unsigned short, 32> kHighCharacters = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+struct NamedKey {
+  std::string_view name;
+  UINT vk;
+};
+
+// Keys the page names rather than spells, with the virtual key each stands for.
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE},   {"Esc", VK_ESCAPE},     {"Backspace", VK_BACK},
+    {"Tab", VK_TAB},      {"Delete", VK_DELETE},   {"Del", VK_DELETE},     {"Insert", VK_INSERT},
+    {"Home", VK_HOME},    {"End", VK_END},         {"ArrowLeft", VK_LEFT}, {"ArrowRight", VK_RIGHT},
+    {"ArrowUp", VK_UP},   {"ArrowDown", VK_DOWN},  {"Left", VK_LEFT},      {"Right", VK_RIGHT},
+    {"Up", VK_UP},        {"Down", VK_DOWN},       {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},
+    {"Shift", VK_SHIFT},  {"Control", VK_CONTROL}, {"Alt", VK_MENU},       {"Meta", 0x5B},
+    {"OS", 0x5B},         {"CapsLock", 0x14},      {"NumLock", 0x90},      {"ScrollLock", 0x91},
+    {"Pause", 0x13},      {"PrintScreen", 0x2C},   {"ContextMenu", 0x5D},  {"Clear", 0x0C},
+};
+
+// Physical keys of punctuation and the keypad, where the character typed
+// depends on the layout and Shift: the key's own code, as the unshifted key
+// of the X11 window gives it.
+constexpr NamedKey kPhysicalKeys[] = {
+    {"Space", VK_SPACE},        {"Minus", VK_OEM_MINUS},    {"Equal", VK_OEM_PLUS},
+    {"BracketLeft", VK_OEM_4},  {"BracketRight", VK_OEM_6}, {"Backslash", VK_OEM_5},
+    {"Semicolon", VK_OEM_1},    {"Quote", VK_OEM_7},        {"Backquote", VK_OEM_3},
+    {"Comma", VK_OEM_COMMA},    {"Period", VK_OEM_PERIOD},  {"Slash", VK_OEM_2},
+    {"IntlBackslash", 0xE2},    {"NumpadMultiply", 0x6A},   {"NumpadAdd", 0x6B},
+    {"NumpadSubtract", 0x6D},   {"NumpadDecimal", 0x6E},    {"NumpadDivide", 0x6F},
+    {"NumpadEnter", VK_RETURN}, {"NumpadComma", 0x6C},
+};
+
+UINT look_up(std::span<const NamedKey> table, std::string_view name) {
+  for (const NamedKey& k : table)
+    if (k.name == name) return k.vk;
+  return 0;
+}
+
+// F1-F24 and Numpad0-Numpad9.
+UINT numbered_key(std::string_view name, std::string_view prefix, int first, int last, UINT base) {
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+  int n = 0;
+  for (char c : name.substr(prefix.size())) {
+    if (c < '0' || c > '9' || n > 100) return 0;
+    n = n * 10 + (c - '0');
+  }
+  if (n < first || n > last) return 0;
+  return base + static_cast<UINT>(n - first);
+}
+
+bool is_navigation(UINT vk) {
+  switch (vk) {
+    case VK_DELETE:
+    case VK_INSERT:
+    case VK_HOME:
+    case VK_END:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case 0x0C:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Decodes one UTF-8 sequence at `at`; returns its length (0 when malformed:
+// overlong, surrogate, above U+10FFFF, cut short or a stray continuation).
+size_t decode_utf8(std::string_view s, size_t at, unsigned int& ucs) {
+  unsigned char b = static_cast<unsigned char>(s[at]);
+  if (b < 0x80) {
+    ucs = b;
+    return 1;
+  }
+  size_t extra = 0;
+  if (b >= 0xC2 && b <= 0xDF)
+    extra = 1;
+  else if (b >= 0xE0 && b <= 0xEF)
+    extra = 2;
+  else if (b >= 0xF0 && b <= 0xF4)
+    extra = 3;
+  if (extra == 0 || at + extra >= s.size()) return 0;
+  unsigned int c = b & (0x3Fu >> extra);
+  for (size_t i = 1; i <= extra; ++i) {
+    unsigned char t = static_cast<unsigned char>(s[at + i]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (t & 0x3Fu);
+  }
+  static constexpr unsigned int kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  ucs = c;
+  return extra + 1;
+}
+
+}  // namespace
+
+int cp1252_byte(unsigned int ucs) {
+  if (ucs < 0x80 || (ucs >= 0xA0 && ucs <= 0xFF)) return static_cast<int>(ucs);
+  for (size_t i = 0; i < kHighCharacters.size(); ++i)
+    if (kHighCharacters[i] != 0 && kHighCharacters[i] == ucs) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
+std::string cp1252_of_utf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned int ucs = 0;
+    size_t n = decode_utf8(utf8, i, ucs);
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    i += n;
+    if (ucs == '\r' || ucs == '\n') {
+      // "\r\n" is one line end; so is each lone "\r" or "\n".
+      if (ucs == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
+      out += "\r\n";
+      continue;
+    }
+    int b = cp1252_byte(ucs);
+    if (b >= 0) out += static_cast<char>(b);
+  }
+  return out;
+}
+
+KeyAction translate_key(std::string_view key, std::string_view code, unsigned page_modifiers,
+                        bool down) {
+  KeyAction none;
+  bool shift = page_modifiers & kPageShift;
+  bool control = page_modifiers & kPageControl;
+  bool alt = page_modifiers & kPageAlt;
+  bool meta = page_modifiers & kPageMeta;
+
+  UINT vk = look_up(kNamedKeys, key);
+  if (vk == 0) vk = numbered_key(key, "F", 1, 24, 0x70);
+  int ch = -1;
+  if (vk != 0) {
+    ch = is_navigation(vk) ? -1 : platform::char_for_vk(vk);
+  } else {
+    // A key that spells one character.
+    unsigned int ucs = 0;
+    size_t n = key.empty() ? 0 : decode_utf8(key, 0, ucs);
+    if (n == 0 || n != key.size()) return none;  // "Dead", "Process", "Unidentified", ...
+    ch = cp1252_byte(ucs);
+    if (ch >= 0 && ch < 32) ch = -1;  // control characters come from named keys only
+    if (ch >= 0 &&
+        ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')))
+      vk = platform::vk_for_char(static_cast<unsigned char>(ch));
+    if (vk == 0) vk = numbered_key(code, "Numpad", 0, 9, 0x60);
+    if (vk == 0) vk = look_up(kPhysicalKeys, code);
+    if (vk == 0 && ch >= 0) vk = platform::vk_for_char(static_cast<unsigned char>(ch));
+    if (vk == 0) return none;  // a character the game's code page has nothing for
+    // AltGr types characters with Ctrl and Alt held (or AltGraph).
+    if ((control && alt) || (page_modifiers & kPageAltGraph)) control = alt = false;
+  }
+  if (key == "AltGraph") return none;
+
+  KeyAction a;
+  a.vk = vk;
+  a.modifiers = (shift ? platform::kModShift : 0u) | (control ? platform::kModControl : 0u);
+  if (meta && vk != 0x5B) return none;
+  // Ctrl with a key types only a control character (the EDIT's shortcuts).
+  if (control && ch >= 32) ch = (vk >= 'A' && vk <= 'Z') ? static_cast<int>(vk - 'A' + 1) : -1;
+  if (!down) {
+    a.kind = alt ? KeyAction::Kind::SysKeyUp : KeyAction::Kind::KeyUp;
+    return a;
+  }
+  if (alt || vk == VK_MENU) {
+    a.kind = KeyAction::Kind::SysKey;
+    return a;
+  }
+  // Ctrl pressed alone moves no focus, so that Ctrl+C can copy from the
+  // output box (the X11 window does the same).
+  if (vk == VK_CONTROL) return none;
+  a.kind = KeyAction::Kind::Key;
+  a.ch = ch;
+  return a;
+}
+
+}  // namespace web

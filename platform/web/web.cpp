@@ -1,0 +1,443 @@
+// The web front end: the game in a page, compiled to WebAssembly.
+//
+// Every window of the core is an element of the page at the window's
+// rectangle; the core keeps all state (text, wrapped lines, first visible
+// line, caret, selection, focus) and this file only tells the page what to
+// show and turns the page's events into the core's input. The page's side is
+// library.js (the calls of page.h) and page.js (the elements).
+//
+// Decisions of ours, where the game asks nothing precise:
+// - The game's loop never waits. When the queue is empty and the page has
+//   nothing waiting, an idle pass yields one turn to the browser (a zero
+//   sleep under ASYNCIFY), in which the page takes its events and draws.
+// - Drawing is deferred to the next empty queue, as WM_PAINT is: a command
+//   that writes twenty pieces is drawn once. Only rows that changed are sent.
+// - The performance counter is the page's high-resolution clock
+//   (performance.now) in microseconds.
+// - Keys are decided as in the X11 window (translate.h). Ctrl pressed alone is
+//   no key, so that Ctrl+C copies from the output box.
+// - Paste: the browser gives pasted text only with its own paste gesture, so
+//   the page turns Ctrl+V (and Shift+Insert) into a paste event with the text,
+//   which is posted as the Ctrl+V key; the EDIT's WM_PASTE then takes that text.
+//   A paste asked for otherwise reads the clipboard through the page, later.
+// - MessageBoxA: a modal dialog of the page (never alert()); the game waits in
+//   the call, the page keeps drawing and takes no game input meanwhile.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/web/page.h"
+#include "platform/web/translate.h"
+#include "platform/win32.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMinThumbPx = 8;
+constexpr int kTextRoom = 65536 * 3 + 1;  // the page cuts a paste to 65536 characters
+constexpr int kCodeRoom = 64;
+
+struct ShownRow {
+  std::string text;
+  long sel_from = -1, sel_to = -1;
+  long caret = -1;
+  bool operator==(const ShownRow&) const = default;
+};
+
+struct ShownBar {
+  int first = -1, count = -1, visible = -1;
+  bool operator==(const ShownBar&) const = default;
+};
+
+struct PageWindow {
+  uint32_t id = 0;
+  bool dirty = true;
+  bool full = true;
+  std::vector<ShownRow> rows;
+  ShownBar bar;
+  int hscroll = 0;
+};
+
+struct Web {
+  bool opened = false;
+  bool any_dirty = false;
+  double polls = 0;
+  std::string paste;  // the text of the last paste gesture, until an EDIT takes it
+  bool paste_waiting = false;
+  std::vector<char> text = std::vector<char>(kTextRoom);
+};
+
+Web g;
+
+uint32_t id_of(HWND hwnd) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));
+}
+
+PageWindow* rec(HWND hwnd) {
+  return static_cast<PageWindow*>(window_front_end_data(hwnd));
+}
+
+void mark_dirty(HWND hwnd) {
+  if (PageWindow* w = rec(hwnd)) {
+    w->dirty = true;
+    g.any_dirty = true;
+  }
+}
+
+void mark_full(HWND hwnd) {
+  if (PageWindow* w = rec(hwnd)) w->full = true;
+  mark_dirty(hwnd);
+}
+
+int frame_of(HWND hwnd) {
+  int px = 0;
+  if (window_style(hwnd) & WS_BORDER) px += kEditBorderPx;
+  if (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) px += kClientEdgePx;
+  return px;
+}
+
+bool has_bar(HWND hwnd) {
+  return is_multiline_edit(hwnd) && (window_style(hwnd) & WS_VSCROLL);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+
+void send_layout(HWND hwnd) {
+  FontMetrics m = window_font_metrics(hwnd);
+  const FontInfo* info = font_info(window_font(hwnd));
+  Rect r = window_rect(hwnd);
+  int f = frame_of(hwnd);
+  int width = r.width - 2 * f - 2 * kEditMarginPx - (has_bar(hwnd) ? kScrollBarPx : 0);
+  int rows = is_multiline_edit(hwnd) ? edit_visible_lines(hwnd) : 1;
+  web_page_edit_layout(id_of(hwnd), f + kEditMarginPx, f, std::max(0, width), m.char_width,
+                       m.line_height, rows, info ? info->face : "");
+}
+
+void send_row(HWND hwnd, int row, const ShownRow& shown) {
+  web_page_edit_row(id_of(hwnd), row, shown.text.data(), static_cast<int>(shown.text.size()),
+                    static_cast<int>(shown.sel_from), static_cast<int>(shown.sel_to),
+                    static_cast<int>(shown.caret));
+}
+
+// The columns of the selection that fall on a row beginning at `begin`.
+void selection_on_row(size_t sel_b, size_t sel_e, size_t begin, size_t length, ShownRow& out) {
+  if (sel_b >= sel_e || sel_e <= begin || sel_b > begin + length) return;
+  size_t from = std::max(sel_b, begin), to = std::min(sel_e, begin + length);
+  if (to <= from) return;
+  out.sel_from = static_cast<long>(from - begin);
+  out.sel_to = static_cast<long>(to - begin);
+}
+
+// Bytes the page shows as blanks: control characters hold no glyph.
+std::string shown_bytes(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return out;
+}
+
+void send_scroll_bar(HWND hwnd, PageWindow& w) {
+  ShownBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd)};
+  if (!w.full && now == w.bar) return;
+  w.bar = now;
+  Rect r = window_rect(hwnd);
+  int f = frame_of(hwnd);
+  int top = f, bottom = r.height - f;
+  int arrow = std::min(kScrollBarPx, (bottom - top) / 2);
+  int track_top = top + arrow, track = bottom - arrow - track_top;
+  int max_first = std::max(0, now.count - now.visible);
+  int thumb_top = 0, thumb_len = 0;
+  if (max_first > 0 && track >= kMinThumbPx) {
+    thumb_len = std::max(kMinThumbPx, static_cast<int>(static_cast<long long>(track) * now.visible /
+                                                       std::max(now.count, 1)));
+    thumb_len = std::min(thumb_len, track);
+    int first = std::min(now.first, max_first);
+    thumb_top =
+        track_top + static_cast<int>(static_cast<long long>(track - thumb_len) * first / max_first);
+  }
+  web_page_scroll_bar(id_of(hwnd), r.width - f - kScrollBarPx, top, bottom - top, arrow, thumb_top,
+                      thumb_len, 0);
+}
+
+void draw_multiline(HWND hwnd, PageWindow& w) {
+  const int visible = edit_visible_lines(hwnd);
+  const int first = edit_first_visible_line(hwnd);
+  std::span<const LineSpan> spans = edit_lines(hwnd);
+  std::string_view text = window_text(hwnd);
+  const bool focused = GetFocus() == hwnd;
+  const size_t caret = edit_caret(hwnd), sb = edit_sel_begin(hwnd), se = edit_sel_end(hwnd);
+  if (w.full || w.rows.size() != static_cast<size_t>(visible)) {
+    w.rows.assign(static_cast<size_t>(visible), ShownRow{});
+    w.full = true;
+    send_layout(hwnd);
+  }
+  for (int row = 0; row < visible; ++row) {
+    ShownRow line;
+    size_t index = static_cast<size_t>(first + row);
+    if (index < spans.size()) {
+      const LineSpan& s = spans[index];
+      line.text = shown_bytes(text.substr(s.begin, s.length));
+      selection_on_row(sb, se, s.begin, s.length, line);
+      // The caret belongs to the last line that starts at or before it.
+      bool last = index + 1 == spans.size() || spans[index + 1].begin > caret;
+      if (focused && caret >= s.begin && caret <= s.begin + s.length && last)
+        line.caret = static_cast<long>(caret - s.begin);
+    }
+    ShownRow& shown = w.rows[static_cast<size_t>(row)];
+    if (!w.full && shown == line) continue;
+    send_row(hwnd, row, line);
+    shown = std::move(line);
+  }
+  if (has_bar(hwnd)) send_scroll_bar(hwnd, w);
+}
+
+void draw_single_line(HWND hwnd, PageWindow& w) {
+  const int columns = std::max(1, edit_columns(hwnd));
+  std::string_view text = window_text(hwnd);
+  const size_t caret = edit_caret(hwnd);
+  // Without ES_AUTOHSCROLL the text never exceeds the box; with it, the view
+  // follows the caret.
+  if (static_cast<int>(caret) < w.hscroll) w.hscroll = static_cast<int>(caret);
+  if (static_cast<int>(caret) > w.hscroll + columns) w.hscroll = static_cast<int>(caret) - columns;
+  ShownRow line;
+  size_t from = std::min(text.size(), static_cast<size_t>(w.hscroll));
+  std::string_view part = text.substr(from, static_cast<size_t>(columns));
+  line.text = shown_bytes(part);
+  selection_on_row(edit_sel_begin(hwnd), edit_sel_end(hwnd), from, part.size(), line);
+  if (GetFocus() == hwnd) line.caret = static_cast<long>(caret - from);
+  if (w.full || w.rows.size() != 1) {
+    w.rows.assign(1, ShownRow{});
+    send_layout(hwnd);
+  } else if (w.rows[0] == line) {
+    return;
+  }
+  send_row(hwnd, 0, line);
+  w.rows[0] = std::move(line);
+}
+
+void draw_dirty() {
+  if (!g.any_dirty) return;
+  g.any_dirty = false;
+  for (HWND hwnd : all_windows()) {
+    PageWindow* w = rec(hwnd);
+    if (!w || !w->dirty) continue;
+    if (is_multiline_edit(hwnd))
+      draw_multiline(hwnd, *w);
+    else if (is_edit(hwnd))
+      draw_single_line(hwnd, *w);
+    w->dirty = w->full = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+// ---------------------------------------------------------------------------
+
+void on_window_created(HWND hwnd) {
+  auto* w = new PageWindow;
+  w->id = id_of(hwnd);
+  set_window_front_end_data(hwnd, w);
+  Rect r = window_rect(hwnd);
+  int kind = is_multiline_edit(hwnd) ? 2 : is_edit(hwnd) ? 1 : 0;
+  web_page_window_created(w->id, id_of(window_parent(hwnd)), kind, r.x, r.y, r.width, r.height,
+                          (window_style(hwnd) & WS_BORDER) != 0,
+                          (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) != 0,
+                          is_edit(hwnd) && edit_read_only(hwnd));
+  web_page_window_shown(w->id, window_visible(hwnd));
+  if (!window_parent(hwnd)) web_page_window_title(w->id, std::string(window_text(hwnd)).c_str());
+  mark_full(hwnd);
+}
+
+void on_window_destroyed(HWND hwnd) {
+  PageWindow* w = rec(hwnd);
+  if (!w) return;
+  set_window_front_end_data(hwnd, nullptr);
+  web_page_window_destroyed(w->id);
+  delete w;
+}
+
+void on_window_shown(HWND hwnd, bool visible) {
+  if (PageWindow* w = rec(hwnd)) web_page_window_shown(w->id, visible);
+  mark_full(hwnd);
+}
+
+void on_text_changed(HWND hwnd, size_t) {
+  mark_dirty(hwnd);
+}
+
+void on_focus_changed(HWND old_focus, HWND new_focus) {
+  mark_dirty(old_focus);
+  mark_dirty(new_focus);
+}
+
+void on_font_changed(HWND hwnd) {
+  mark_full(hwnd);
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+// ---------------------------------------------------------------------------
+
+void web_set_selection(Selection which, std::string_view text) {
+  web_page_copy(text.data(), static_cast<int>(text.size()), which == Selection::Primary);
+}
+
+void web_request_paste(HWND target, Selection which) {
+  if (which == Selection::Clipboard && g.paste_waiting) {
+    // The paste gesture's own text; copied first, since pasting may reuse it.
+    std::string text = std::move(g.paste);
+    g.paste.clear();
+    g.paste_waiting = false;
+    edit_paste_text(target, text);
+    return;
+  }
+  web_page_read_clipboard(id_of(target));
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+HWND window_of(uint32_t id) {
+  for (HWND hwnd : all_windows())
+    if (id_of(hwnd) == id) return hwnd;
+  return nullptr;
+}
+
+void post_key_action(const web::KeyAction& a) {
+  using Kind = web::KeyAction::Kind;
+  if (a.kind == Kind::None) return;
+  set_input_modifiers(a.modifiers);
+  switch (a.kind) {
+    case Kind::Key:
+      post_key(a.vk, a.ch);
+      break;
+    case Kind::KeyUp:
+      post_input(nullptr, WM_KEYUP, a.vk, key_lparam(-1));
+      break;
+    case Kind::SysKey:
+      post_input(nullptr, WM_SYSKEYDOWN, a.vk, key_lparam(-1) | (LPARAM(1) << 29));
+      break;
+    case Kind::SysKeyUp:
+      post_input(nullptr, WM_SYSKEYUP, a.vk, key_lparam(-1));
+      break;
+    case Kind::None:
+      break;
+  }
+  set_input_modifiers(0);
+}
+
+// Takes what the page has waiting; true when anything was.
+bool take_page_events() {
+  bool any = false;
+  char code[kCodeRoom];
+  for (;;) {
+    int32_t f[web::kFieldCount] = {};
+    int kind = web_page_take_event(f, g.text.data(), kTextRoom, code, kCodeRoom, g.polls);
+    if (kind == web::kPageNone) return any;
+    any = true;
+    std::string_view text(g.text.data());
+    switch (kind) {
+      case web::kPageKeyDown:
+      case web::kPageKeyUp:
+        post_key_action(web::translate_key(
+            text, code, static_cast<unsigned>(f[web::kFieldModifiers]), kind == web::kPageKeyDown));
+        break;
+      case web::kPagePaste:
+        g.paste = web::cp1252_of_utf8(text);
+        g.paste_waiting = true;
+        set_input_modifiers(kModControl);
+        post_key('V', 'V' - 'A' + 1);
+        set_input_modifiers(0);
+        break;
+      case web::kPageClipboard:
+        if (HWND target = window_of(static_cast<uint32_t>(f[web::kFieldTarget])))
+          edit_paste_text(target, web::cp1252_of_utf8(text));
+        break;
+      case web::kPageClose:
+        post_close();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hooks
+// ---------------------------------------------------------------------------
+
+bool web_open() {
+  g = Web{};
+  g.opened = true;
+  return true;
+}
+
+void web_close() {
+  for (HWND hwnd : all_windows()) {
+    if (PageWindow* w = rec(hwnd)) {
+      set_window_front_end_data(hwnd, nullptr);
+      delete w;
+    }
+  }
+  g.opened = false;
+}
+
+void web_poll() {
+  g.polls += 1;
+  if (take_page_events() || queue_pending()) return;
+  draw_dirty();
+  // One turn to the browser: the page takes its events and paints.
+  emscripten_sleep(0);
+}
+
+int64_t web_counter() {
+  return static_cast<int64_t>(emscripten_get_now() * 1000.0);
+}
+
+int64_t web_frequency() {
+  return 1000000;
+}
+
+int web_message_box(HWND, const char* text, const char* caption, UINT type) {
+  draw_dirty();
+  web_page_message_box(text ? text : "", caption ? caption : "Error", type);
+  while (web_page_message_box_open()) emscripten_sleep(0);
+  return IDOK;
+}
+
+const FrontEnd kWeb{
+    .name = "web",
+    .open = web_open,
+    .close = web_close,
+    .poll = web_poll,
+    .counter = web_counter,
+    .frequency = web_frequency,
+    .message_box = web_message_box,
+    .inject_failure = nullptr,
+    .window_created = on_window_created,
+    .window_destroyed = on_window_destroyed,
+    .window_shown = on_window_shown,
+    .window_updated = mark_dirty,
+    .text_changed = on_text_changed,
+    .scroll_changed = mark_dirty,
+    .focus_changed = on_focus_changed,
+    .caret_changed = mark_dirty,
+    .font_changed = on_font_changed,
+    .set_selection = web_set_selection,
+    .request_paste = web_request_paste,
+};
+
+}  // namespace
+
+const FrontEnd* web_front_end() {
+  return &kWeb;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// main() of the pages: what the Windows GUI entry does for a program, in the
+// browser. Standard output is unbuffered, so that every byte the game writes
+// reaches the page's transcript at once.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/frontend.h"
+#include "platform/web/page.h"
+#include "platform/win32.h"
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const platform::FrontEnd* fe = platform::find_front_end("web");
+  if (fe->open) fe->open();
+  platform::set_front_end(fe);
+  char command_line[] = "";
+  // The usual load address of a Windows program's image.
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
+  int result = WinMain(instance, nullptr, command_line, SW_SHOWDEFAULT);
+  std::fflush(nullptr);
+  if (fe->close) fe->close();
+  web_page_ended(result);
+  // A main that was suspended to let the browser run does not return into
+  // the runtime's exit path by itself.
+  std::exit(result);
+}
