@@ -18,6 +18,14 @@ TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool x
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
 WIN_BUILD  ?= build-windows
+# The web pages (Emscripten) and what their browser tests need; npm comes
+# with Node where Node is not Debian's own.
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8000
+WEB_PKGS   := emscripten fonts-liberation nodejs
+WEB_TEST_PKGS := chromium
+# Emscripten's JavaScript tools find their modules here at -O1 and above.
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
 # Hardening: a tree with AddressSanitizer and UndefinedBehaviorSanitizer, and
 # one with the libFuzzer targets (clang). FUZZ_SECONDS is per target; the
 # targets run at once.
@@ -30,7 +38,7 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # Windows cross build and Wine sessions are the main tree's.
 SAN_CTEST_EXCLUDE := ^(windows_|wine_)
 
-.PHONY: all run test build configure deps-build deps-test bench clean windows sanitize fuzz fuzz-ci fuzz-build
+.PHONY: all run test build configure deps-build deps-test deps-web bench clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
 
@@ -41,6 +49,12 @@ deps-test: deps-build
 	@$(ENSURE) $(TEST_PKGS)
 	@$(ENSURE) $(WIN_PKGS) || echo "The Windows cross compiler could not be installed: the Windows tests will be skipped."
 	@$(ENSURE) $(WINE_PKGS) || echo "Wine, Xvfb or xdotool could not be installed: the Wine tests will be skipped."
+	@$(MAKE) --no-print-directory deps-web || echo "Emscripten, Node or npm could not be installed: the web tests will be skipped."
+	@$(ENSURE) $(WEB_TEST_PKGS) || echo "Chromium could not be installed: the web tests will be skipped."
+
+deps-web:
+	@$(ENSURE) $(WEB_PKGS)
+	@command -v npm >/dev/null || $(ENSURE) npm
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -92,6 +106,16 @@ windows:
 	@$(ENSURE) cmake make $(WIN_PKGS)
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# Both programs as web pages in $(WEB_BUILD): vorlindar.html and
+# vorlindar-early.html beside the files they load.
+web: deps-web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves them on 127.0.0.1 only.
+web-run: web
+	@tools/serve-web $(WEB_BUILD) $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD)
