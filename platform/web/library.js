@@ -76,6 +76,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[pnum >> 2] = total;
     return 0;
   },
+  // The game's exit() after WinMain ends the rewound call with ExitStatus,
+  // which callUserCallback takes as the normal end it is.
+  fd_read__deps: ['$callUserCallback'],
   fd_read: function(fd, iov, iovcnt, pnum) {
     if (fd !== 0) return 8;  // EBADF
     return Asyncify.handleSleep(function(wakeUp) {
@@ -88,7 +91,7 @@ mergeInto(LibraryManager.library, {
           done += n;
         }
         HEAP32[pnum >> 2] = done;
-        wakeUp(0);
+        callUserCallback(function() { wakeUp(0); });
       });
     });
   },
