@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/core/core.h"
 
@@ -49,6 +50,27 @@ bool injected_failure(ApiCall call, const char* detail) {
 
 bool is_int_resource(LPCSTR name) {
   return reinterpret_cast<uintptr_t>(name) <= 0xFFFF;
+}
+
+// Windows keeps the lowest 64 KiB of every process unmapped, which is what
+// lets one pointer be either a name or an atom. A build whose data, stack or
+// heap lies there (WebAssembly puts its data at 1024 unless told otherwise)
+// would take real names for atoms and refuse them: said once, plainly, at the
+// first call of a start-up.
+void check_low_addresses() {
+  static bool checked = false;
+  if (checked) return;
+  checked = true;
+  static const char kData[] = "data";
+  int on_stack = 0;
+  std::unique_ptr<char> on_heap(new char);
+  if (!is_int_resource(kData) && !is_int_resource(reinterpret_cast<LPCSTR>(&on_stack)) &&
+      !is_int_resource(on_heap.get()))
+    return;
+  std::fprintf(stderr,
+               "platform: this build places data, stack or heap below address 0x10000, where "
+               "names are taken for atoms; link it with nothing below 0x10000 "
+               "(WebAssembly: -sGLOBAL_BASE=65536, the stack above it).\n");
 }
 
 const WindowClass* find_class(LPCSTR name) {
@@ -218,6 +240,7 @@ using namespace platform;
 using namespace platform::core;
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
+  check_low_addresses();
   State& c = state();
   if (injected_failure(ApiCall::RegisterClassEx)) return 0;
   if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpfnWndProc || !wc->lpszClassName ||

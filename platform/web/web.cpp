@@ -30,12 +30,15 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/window_state.h"
 #include "platform/web/page.h"
 #include "platform/web/translate.h"
 #include "platform/win32.h"
 
-namespace platform {
+namespace web {
 namespace {
+
+using namespace platform;
 
 constexpr int kMinThumbPx = 8;
 constexpr int kTextRoom = 65536 * 3 + 1;  // the page cuts a paste to 65536 characters
@@ -310,8 +313,8 @@ HWND window_of(uint32_t id) {
   return nullptr;
 }
 
-void post_key_action(const web::KeyAction& a) {
-  using Kind = web::KeyAction::Kind;
+void post_key_action(const KeyAction& a) {
+  using Kind = KeyAction::Kind;
   if (a.kind == Kind::None) return;
   set_input_modifiers(a.modifiers);
   switch (a.kind) {
@@ -338,29 +341,29 @@ bool take_page_events() {
   bool any = false;
   char code[kCodeRoom];
   for (;;) {
-    int32_t f[web::kFieldCount] = {};
+    int32_t f[kFieldCount] = {};
     int kind = web_page_take_event(f, g.text.data(), kTextRoom, code, kCodeRoom, g.polls);
-    if (kind == web::kPageNone) return any;
+    if (kind == kPageNone) return any;
     any = true;
     std::string_view text(g.text.data());
     switch (kind) {
-      case web::kPageKeyDown:
-      case web::kPageKeyUp:
-        post_key_action(web::translate_key(
-            text, code, static_cast<unsigned>(f[web::kFieldModifiers]), kind == web::kPageKeyDown));
+      case kPageKeyDown:
+      case kPageKeyUp:
+        post_key_action(translate_key(text, code, static_cast<unsigned>(f[kFieldModifiers]),
+                                      kind == kPageKeyDown));
         break;
-      case web::kPagePaste:
-        g.paste = web::cp1252_of_utf8(text);
+      case kPagePaste:
+        g.paste = cp1252_of_utf8(text);
         g.paste_waiting = true;
         set_input_modifiers(kModControl);
         post_key('V', 'V' - 'A' + 1);
         set_input_modifiers(0);
         break;
-      case web::kPageClipboard:
-        if (HWND target = window_of(static_cast<uint32_t>(f[web::kFieldTarget])))
-          edit_paste_text(target, web::cp1252_of_utf8(text));
+      case kPageClipboard:
+        if (HWND target = window_of(static_cast<uint32_t>(f[kFieldTarget])))
+          edit_paste_text(target, cp1252_of_utf8(text));
         break;
-      case web::kPageClose:
+      case kPageClose:
         post_close();
         break;
       default:
@@ -436,8 +439,8 @@ const FrontEnd kWeb{
 
 }  // namespace
 
-const FrontEnd* web_front_end() {
+const platform::FrontEnd* front_end() {
   return &kWeb;
 }
 
-}  // namespace platform
+}  // namespace web
