@@ -13,7 +13,7 @@ work=${3:-$build/fuzz-runs}
 here=$(cd "$(dirname "$0")" && pwd)
 
 targets=(fuzz_process_input fuzz_early_process_input fuzz_search fuzz_output fuzz_edit
-         fuzz_console_decoder fuzz_session fuzz_early_session)
+         fuzz_console_decoder fuzz_web_translate fuzz_session fuzz_early_session)
 # Long enough for a piece sequence to fill the output box, or a line to reach
 # the line buffer's end.
 declare -A max_len=([fuzz_output]=8192 [fuzz_process_input]=17000

@@ -1,0 +1,65 @@
+// The web front end's translation of what a page can deliver: any key and
+// code strings with any modifiers, pressed or let go, and any pasted bytes.
+//
+// Byte 0 holds the modifier bits and the press flag; the rest is the key,
+// then (after the first zero byte) the code. The whole input is also taken
+// as a paste. Checked: a key message carries a real virtual key and a byte or
+// -1; only a press types, and never with Ctrl held a character above the
+// control characters; the modifiers are the core's own; a paste holds only
+// bytes of the code page with every line end as "\r\n", and plain ASCII
+// without line ends comes through unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/check.h"
+#include "platform/frontend.h"
+#include "platform/web/translate.h"
+
+namespace {
+
+using Kind = web::KeyAction::Kind;
+
+void check_key(std::string_view key, std::string_view code, unsigned mods, bool down) {
+  web::KeyAction a = web::translate_key(key, code, mods, down);
+  if (a.kind == Kind::None) return;
+  CHECK(a.vk > 0 && a.vk < 0xFF);
+  CHECK(a.ch >= -1 && a.ch <= 255);
+  CHECK((a.modifiers & ~(platform::kModShift | platform::kModControl)) == 0);
+  if (a.kind != Kind::Key) CHECK(a.ch == -1);
+  if (!down) CHECK(a.kind == Kind::KeyUp || a.kind == Kind::SysKeyUp);
+  if (a.modifiers & platform::kModControl) CHECK(a.ch < 32);
+  if (a.ch >= 32)
+    CHECK(a.vk == platform::vk_for_char(static_cast<unsigned char>(a.ch)) || code.size() > 0 ||
+          a.vk == VK_SPACE);
+}
+
+void check_paste(std::string_view bytes) {
+  std::string out = web::cp1252_of_utf8(bytes);
+  CHECK(out.size() <= 2 * bytes.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r') CHECK(i + 1 < out.size() && out[i + 1] == '\n');
+    if (out[i] == '\n') CHECK(i > 0 && out[i - 1] == '\r');
+  }
+  bool plain = true;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') plain = false;
+  if (plain) CHECK(out == bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  unsigned mods = data[0] & 0x1F;
+  bool down = (data[0] & 0x80) == 0;
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  size_t zero = rest.find('\0');
+  std::string_view key = rest.substr(0, zero);
+  std::string_view code =
+      zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
+  check_key(key, code, mods, down);
+  check_paste(rest);
+  return 0;
+}

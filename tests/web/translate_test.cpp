@@ -1,0 +1,108 @@
+// The page's key events and pastes as the web front end turns them into the
+// core's input (natively: the translation is plain C++).
+#include "platform/web/translate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/frontend.h"
+
+namespace {
+
+using web::KeyAction;
+using Kind = web::KeyAction::Kind;
+
+struct KeyCase {
+  const char* key;
+  const char* code;
+  unsigned mods;
+  bool down;
+  KeyAction want;
+};
+
+constexpr unsigned kShift = web::kPageShift, kCtrl = web::kPageControl, kAlt = web::kPageAlt;
+constexpr unsigned kModShift = platform::kModShift, kModCtrl = platform::kModControl;
+
+const KeyCase kKeyCases[] = {
+    {"a", "KeyA", 0, true, {Kind::Key, 'A', 'a', 0}},
+    {"A", "KeyA", kShift, true, {Kind::Key, 'A', 'A', kModShift}},
+    // The layout's letter decides the key, not the physical position (AZERTY).
+    {"a", "KeyQ", 0, true, {Kind::Key, 'A', 'a', 0}},
+    {"%", "Digit5", kShift, true, {Kind::Key, '5', '%', kModShift}},
+    {"-", "Minus", 0, true, {Kind::Key, VK_OEM_MINUS, '-', 0}},
+    {" ", "Space", 0, true, {Kind::Key, VK_SPACE, ' ', 0}},
+    {"\xC3\xA9", "Digit2", 0, true, {Kind::Key, VK_OEM_8, 0xE9, 0}},  // é on a French keyboard
+    {"\xE2\x82\xAC", "KeyE", kCtrl | kAlt, true, {Kind::Key, VK_OEM_8, 0x80, 0}},  // AltGr+E: €
+    {"Enter", "Enter", 0, true, {Kind::Key, VK_RETURN, '\r', 0}},
+    {"Enter", "NumpadEnter", 0, true, {Kind::Key, VK_RETURN, '\r', 0}},
+    {"Escape", "Escape", 0, true, {Kind::Key, VK_ESCAPE, 27, 0}},
+    {"Backspace", "Backspace", 0, true, {Kind::Key, VK_BACK, 8, 0}},
+    {"Tab", "Tab", kShift, true, {Kind::Key, VK_TAB, '\t', kModShift}},
+    {"ArrowLeft", "ArrowLeft", kShift, true, {Kind::Key, VK_LEFT, -1, kModShift}},
+    {"Home", "Numpad7", 0, true, {Kind::Key, VK_HOME, -1, 0}},
+    {"Delete", "Delete", 0, true, {Kind::Key, VK_DELETE, -1, 0}},
+    {"7", "Numpad7", 0, true, {Kind::Key, '7', '7', 0}},
+    {"*", "NumpadMultiply", 0, true, {Kind::Key, 0x6A, '*', 0}},
+    {"F5", "F5", 0, true, {Kind::Key, 0x74, -1, 0}},
+    // Ctrl with a letter types its control character; with anything else nothing.
+    {"c", "KeyC", kCtrl, true, {Kind::Key, 'C', 3, kModCtrl}},
+    {"a", "KeyA", kCtrl | kShift, true, {Kind::Key, 'A', 1, kModCtrl | kModShift}},
+    {"1", "Digit1", kCtrl, true, {Kind::Key, '1', -1, kModCtrl}},
+    {"Shift", "ShiftLeft", kShift, true, {Kind::Key, VK_SHIFT, -1, kModShift}},
+    // Ctrl alone is no key (Ctrl+C must copy from the output box).
+    {"Control", "ControlLeft", kCtrl, true, {}},
+    {"Control", "ControlLeft", 0, false, {Kind::KeyUp, VK_CONTROL, -1, 0}},
+    {"a", "KeyA", kAlt, true, {Kind::SysKey, 'A', -1, 0}},
+    {"Alt", "AltLeft", kAlt, true, {Kind::SysKey, VK_MENU, -1, 0}},
+    {"a", "KeyA", kAlt, false, {Kind::SysKeyUp, 'A', -1, 0}},
+    {"a", "KeyA", 0, false, {Kind::KeyUp, 'A', -1, 0}},
+    {"c", "KeyC", web::kPageMeta, true, {}},
+    {"Dead", "BracketLeft", 0, true, {}},
+    {"Process", "KeyA", 0, true, {}},
+    {"Unidentified", "", 0, true, {}},
+    {"AltGraph", "AltRight", web::kPageAltGraph, true, {}},
+    {"\xE2\x82\xAC\xE2\x82\xAC", "KeyE", 0, true, {}},  // two characters
+    {"\xE4\xB8\xAD", "KeyA", 0, true, {}},              // not in the code page
+    {"\xC3", "KeyA", 0, true, {}},                      // cut short
+    {"", "", 0, true, {}},
+};
+
+TEST(WebTranslate, Keys) {
+  for (const KeyCase& c : kKeyCases) {
+    KeyAction got = web::translate_key(c.key, c.code, c.mods, c.down);
+    EXPECT_EQ(got.kind, c.want.kind) << c.key << " " << c.code << " mods " << c.mods;
+    if (c.want.kind == Kind::None) continue;
+    EXPECT_EQ(got.vk, c.want.vk) << c.key << " " << c.code;
+    EXPECT_EQ(got.ch, c.want.ch) << c.key << " " << c.code;
+    EXPECT_EQ(got.modifiers, c.want.modifiers) << c.key << " " << c.code;
+  }
+}
+
+TEST(WebTranslate, PasteText) {
+  struct Case {
+    std::string utf8, want;
+  } cases[] = {
+      {"look", "look"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
+      {"a\nb\r\nc\rd", "a\r\nb\r\nc\r\nd"},
+      {"\xE4\xB8\xAD"
+       "x",
+       "x"},                                             // a character the code page lacks
+      {"\xC0\xAF\xED\xA0\x80\xF5\x80z", "z"},            // overlong, surrogate, out of range
+      {"\xE2\x82", ""},                                  // cut short at the end
+      {"\x80\xBFok", "ok"},                              // stray continuations
+      {std::string("a\0b", 3), std::string("a\0b", 3)},  // the box drops what it cannot take
+  };
+  for (const Case& c : cases) EXPECT_EQ(web::cp1252_of_utf8(c.utf8), c.want) << c.utf8;
+}
+
+TEST(WebTranslate, CodePageBytes) {
+  EXPECT_EQ(web::cp1252_byte(0x20AC), 0x80);
+  EXPECT_EQ(web::cp1252_byte(0x0178), 0x9F);
+  EXPECT_EQ(web::cp1252_byte(0xFF), 0xFF);
+  EXPECT_EQ(web::cp1252_byte(0x81), -1);  // a byte the code page leaves without a character
+  EXPECT_EQ(web::cp1252_byte(0x100), -1);
+}
+
+}  // namespace
