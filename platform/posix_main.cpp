@@ -3,17 +3,19 @@
 // previous instance, the command line and SW_SHOWDEFAULT, and returns its
 // result as the exit code.
 //
-// Front ends: --console forces the console; --window insists on the X11 window
-// and fails when no display opens; --headless runs without input and closes
-// the main window at the first idle pass (tests). Without a flag: the window
-// when DISPLAY is set and the display opens, otherwise the console.
+// The options are read first (platform/options.h): --help, --version and a bad
+// argument are answered here and no window is made. Front ends: --console
+// forces the console; --window insists on the X11 window and fails when no
+// display opens; --headless runs without input and closes the main window at
+// the first idle pass (tests). Without a flag: the window when DISPLAY is set
+// and the display opens, otherwise the console.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
+#include "platform/options.h"
 #include "platform/win32.h"
 
 namespace {
@@ -34,40 +36,36 @@ std::string command_line(int argc, char** argv) {
   return line;
 }
 
-const char* program_name(const char* argv0) {
-  if (!argv0 || !*argv0) return "vorlindar";
-  const char* slash = std::strrchr(argv0, '/');
-  return slash ? slash + 1 : argv0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum class Choice { Default, Console, Window, Headless } choice = Choice::Default;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--console") == 0) choice = Choice::Console;
-    if (std::strcmp(argv[i], "--window") == 0) choice = Choice::Window;
-    if (std::strcmp(argv[i], "--headless") == 0) choice = Choice::Headless;
+  const platform::CommandLineOptions options = platform::parse_options(argc, argv);
+  if (!options.run) {
+    std::fputs(options.out.c_str(), stdout);
+    std::fputs(options.err.c_str(), stderr);
+    return options.exit_code;
   }
+  using platform::FrontEndChoice;
+  const std::string program = platform::program_name(argv[0]);
 
   const platform::FrontEnd* fe = nullptr;
-  switch (choice) {
-    case Choice::Window: {
+  switch (options.front_end) {
+    case FrontEndChoice::Window: {
       fe = platform::find_front_end("x11");
       if (!fe) {
         std::fprintf(stderr, "%s: --window: this build has no window front end (X11).\n",
-                     program_name(argv[0]));
+                     program.c_str());
         return 1;
       }
       if (!fe->open || !fe->open()) {
         const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "%s: --window: cannot open the X display \"%s\".\n",
-                     program_name(argv[0]), display ? display : "");
+        std::fprintf(stderr, "%s: --window: cannot open the X display \"%s\".\n", program.c_str(),
+                     display ? display : "");
         return 1;
       }
       break;
     }
-    case Choice::Default:
+    case FrontEndChoice::Default:
       // The first front end of the table that opens here.
       for (const platform::FrontEndEntry& entry : platform::front_ends()) {
         const platform::FrontEnd* candidate = entry.automatic ? entry.get() : nullptr;
@@ -77,18 +75,18 @@ int main(int argc, char** argv) {
         }
       }
       break;
-    case Choice::Headless:
+    case FrontEndChoice::Headless:
       headless::reset();
       headless::set_script({});
       fe = headless::front_end();
       break;
-    case Choice::Console:
+    case FrontEndChoice::Console:
       fe = platform::find_front_end("console");
       if (fe->open) fe->open();
       break;
   }
   if (!fe) {
-    std::fprintf(stderr, "%s: no front end can run here.\n", program_name(argv[0]));
+    std::fprintf(stderr, "%s: no front end can run here.\n", program.c_str());
     return 1;
   }
   platform::set_front_end(fe);
