@@ -56,8 +56,10 @@ deps-web:
 	@$(ENSURE) $(WEB_PKGS)
 	@command -v npm >/dev/null || $(ENSURE) npm
 
+# Tests and benchmarks are configured where their packages are found;
+# `make test` asks for them (CONFIGURE_FLAGS), so a missing one fails loudly.
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CONFIGURE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -71,7 +73,7 @@ run: deps-build
 # The sanitizer tree and the bounded fuzz runs come first, so that the last
 # lines printed are the main tree's test summary.
 test: deps-test
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory build CONFIGURE_FLAGS="-DVORLINDAR_TESTS=ON -DVORLINDAR_BENCH=ON"
 	@$(MAKE) --no-print-directory sanitize fuzz-ci
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
