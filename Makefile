@@ -1,6 +1,8 @@
 # The two commands of the README, and a few more for developers.
 #   make run    install what the build needs, build, start vorlindar
 #   make test   install what the tests need, build, run every test
+#   make install [PREFIX=/usr/local] [DESTDIR=...]   install both programs
+#   make package  the Debian package, build/vorlindar_<version>_<arch>.deb
 # Installing uses apt-get when run as root; otherwise the exact apt-get line is
 # printed and make stops.
 
@@ -14,6 +16,9 @@ BUILD_PKGS := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev 
 # What the tests need on top of that.
 TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
               clang-14 libclang-rt-14-dev python3 time
+# What `make package` needs: dpkg-shlibdeps computes the package's dependencies.
+PACKAGE_PKGS := dpkg-dev
+PREFIX     ?= /usr/local
 # The 32-bit Windows cross compiler, and what runs its programs in the tests.
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
@@ -38,7 +43,7 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # Windows cross build and Wine sessions are the main tree's.
 SAN_CTEST_EXCLUDE := ^(windows_|wine_)
 
-.PHONY: all run test build configure deps-build deps-test deps-web bench clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
+.PHONY: all run test build configure install package deps-build deps-test deps-web bench clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
 
@@ -76,6 +81,15 @@ test: deps-test
 	@$(MAKE) --no-print-directory build CONFIGURE_FLAGS="-DVORLINDAR_TESTS=ON -DVORLINDAR_BENCH=ON"
 	@$(MAKE) --no-print-directory sanitize fuzz-ci
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: deps-build
+	@$(MAKE) --no-print-directory build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: deps-build
+	@$(ENSURE) $(PACKAGE_PKGS)
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD) && cpack -G DEB
 
 # Any sanitizer report ends the program with an error and fails its test.
 # The live console test runs the game under stdbuf, whose preloaded library
