@@ -15,7 +15,8 @@ ENSURE     := tools/ensure-packages
 BUILD_PKGS := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What the tests need on top of that.
 TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
-              clang-14 libclang-rt-14-dev python3 time
+              clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian desktop-file-utils \
+              icoutils librsvg2-bin man-db
 # What `make package` needs: dpkg-shlibdeps computes the package's dependencies.
 PACKAGE_PKGS := dpkg-dev
 PREFIX     ?= /usr/local
