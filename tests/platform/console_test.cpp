@@ -351,11 +351,13 @@ TEST(ConsoleProgram, APipedSessionIsItsTranscript) {
        0},
       {"editing keys", {}, "abd\x1b[Dc\x1b[H\x1b[3~\n", "cmd=[]\n>bcd\nclosed\nbye\n", 0},
       {"a last line without a line feed is still typed", {}, "ab", "cmd=[]\nclosed\nbye\n", 0},
-      {"arguments as one command line",
-       {"one", "two words"},
+      {"the options as one command line",
+       {"--console", "--"},
        "",
-       "cmd=[one \"two words\"]\nclosed\nbye\n",
+       "cmd=[--console --]\nclosed\nbye\n",
        0},
+      // The programs take no arguments: refused before WinMain runs.
+      {"a stray argument ends the program at once", {"one", "two words"}, "look\n", "", 2},
   };
   for (const Case& c : cases) {
     ProgramRun r = run_program(c.args, c.input);
