@@ -38,10 +38,21 @@ for pair in "vorlindar gear" "vorlindar attack" "vorlindar-early early_session";
 done
 echo "the installed programs play the sessions byte for byte"
 
-# The menu entry's command, found on the PATH as the desktop finds it.
+# The menu entry's command, found on the PATH as the desktop finds it. With
+# no display it must say so and fail; with one (Xvfb), it opens the window.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/vorlindar.desktop")
 [ -n "$exec_line" ] || fail "the menu entry has no Exec line"
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -n "$x11_close" ]; then
+# menu_command [ENV-OPTION...]: runs it as a menu would, without a terminal.
+menu_command() { env "$@" PATH="$root/usr/games:$PATH" sh -c "exec $exec_line" </dev/null; }
+status=0
+menu_command -u DISPLAY >/dev/null 2>"$SCRATCH/err" || status=$?
+[ $status -eq 1 ] ||
+  fail "the menu entry's command without a display: exit $status, $(cat "$SCRATCH/err")"
+if grep -q 'this build has no window front end' "$SCRATCH/err"; then
+  echo "this build has no window front end: the menu entry's command says so"
+elif ! grep -q 'cannot open the X display' "$SCRATCH/err"; then
+  fail "the menu entry's command without a display said: $(cat "$SCRATCH/err")"
+elif command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -n "$x11_close" ]; then
   offset=$(grep -a -b -m 1 '^>' "$data/gear.expected" | cut -d: -f1)
   { head -c "$offset" "$data/gear.expected"; printf '\nPress Enter to quit...'; } >"$SCRATCH/expected"
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCRATCH/display" \
@@ -53,8 +64,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -n "$x11_clo
   export DISPLAY=":$(tr -d '\n' <"$SCRATCH/display")"
   # A goblin may arrive on a slow machine before the close: then again.
   for attempt in 1 2 3; do
-    PATH="$root/usr/games:$PATH" sh -c "exec $exec_line" </dev/null >"$SCRATCH/window-out" \
-      2>"$SCRATCH/window-err" &
+    menu_command >"$SCRATCH/window-out" 2>"$SCRATCH/window-err" &
     game=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^vorlindar$' | head -n 1) ||
       fail "the menu entry's command opened no window: $(cat "$SCRATCH/window-err")"
@@ -69,12 +79,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -n "$x11_clo
   unset DISPLAY
   echo "the menu entry's command ($exec_line) opens the window; closing it ends the game"
 else
-  echo "no Xvfb, xdotool or x11_close: the menu entry's command is only run without a display"
-  status=0
-  PATH="$root/usr/games:$PATH" env -u DISPLAY sh -c "exec $exec_line" </dev/null \
-    >/dev/null 2>"$SCRATCH/err" || status=$?
-  [ $status -eq 1 ] && grep -q 'cannot open the X display' "$SCRATCH/err" ||
-    fail "the menu entry's command without a display: exit $status, $(cat "$SCRATCH/err")"
+  echo "no Xvfb, xdotool or x11_close: the menu entry's command was run without a display only"
 fi
 
 dpkg_root --purge vorlindar >"$SCRATCH/dpkg-remove.log" 2>&1 ||
