@@ -20,8 +20,21 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Maintainer)" == *" <"*@*">" ]] || fail "Maintainer: $(field Maintainer)"
 [ -n "$(dpkg-deb --field "$deb" Description | sed -n 2p)" ] || fail "no long description"
 depends=$(field Depends)
-# The libraries the programs link, found by dpkg-shlibdeps, and the font.
-for package in fonts-liberation libc6 libstdc++6 libx11-6 libxft2 libfontconfig1; do
+# The font, and the package of every shared library the programs link (what
+# dpkg-shlibdeps found), by the host's own records.
+dpkg-deb --extract "$deb" "$SCRATCH/tree"
+# The libraries each program names itself (not what those in turn need),
+# where the loader finds them.
+needed=$(for program in "$SCRATCH"/tree/usr/games/*; do
+  sonames=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+  ldd "$program" | awk -v names="$sonames" 'BEGIN { split(names, n, "\n"); for (i in n) want[n[i]] = 1 }
+    $2 == "=>" && ($1 in want) { print $3 }'
+done | sort -u)
+[ -n "$needed" ] || fail "ldd found no shared library in the programs"
+packages=$(for library in $needed; do
+  dpkg -S "$(realpath "$library")" 2>/dev/null || dpkg -S "$library"
+done | sed 's/[:,].*//' | sort -u)
+for package in fonts-liberation libc6 $packages; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
