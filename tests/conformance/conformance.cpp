@@ -1,0 +1,858 @@
+// The conformance program: one source, built for Windows (and run under Wine)
+// and against our layer. It makes the game's window and its two EDIT boxes,
+// runs scenarios of player input and window messages, and prints what can be
+// observed after every step. run.py compares the two outputs line by line.
+//
+// Each scenario starts from fresh boxes: the main window stays, its two
+// children are made again, the input box gets the focus and the clipboard is
+// emptied. The caret itself is not printed (its pixel place depends on the
+// font); the selection is, and a caret that went to the wrong end shows in
+// the steps that follow.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "tests/conformance/driver.h"
+
+#if defined(_WIN32)
+#define CONFORMANCE_GEOMETRY 1
+#endif
+
+namespace {
+
+enum class Box { Input, Output };
+
+enum class Op {
+  Type,        // text: typed character by character
+  Key,         // vk with mods
+  SetText,     // WM_SETTEXT text
+  SetSel,      // EM_SETSEL a, b
+  GetSel,      // EM_GETSEL
+  ReplaceSel,  // EM_REPLACESEL, a = can undo, text
+  LineScroll,  // EM_LINESCROLL 0, a
+  Message,     // vk holds the message (WM_CUT, WM_COPY, ...), no arguments
+  LimitText,   // EM_LIMITTEXT a
+  Focus,       // SetFocus: a = 0 input, 1 output, 2 main
+  GetText,     // GetWindowTextA with limit a
+  Clip,        // the clipboard gets text (empty: emptied)
+  ShowClip,    // the clipboard's text
+  Geometry,    // window and client rectangles, AdjustWindowRectEx
+  Click,       // pointer: a, b client point of the main window, mods, clicks in vk
+  Drag,        // pointer: from a, b to text-free x1 (vk), y1 (mods)
+  Wheel,       // pointer: at a, b, delta in vk (signed)
+};
+
+struct Step {
+  Op op;
+  std::string text;
+  UINT vk = 0;
+  unsigned mods = 0;
+  int a = 0, b = 0;
+};
+
+struct Scenario {
+  std::string name;
+  Box box;
+  std::vector<Step> steps;
+};
+
+Step type(std::string text) {
+  return Step{Op::Type, std::move(text)};
+}
+Step key(UINT vk, unsigned mods = 0) {
+  return Step{Op::Key, {}, vk, mods};
+}
+Step set_text(std::string text) {
+  return Step{Op::SetText, std::move(text)};
+}
+Step set_sel(int a, int b) {
+  return Step{Op::SetSel, {}, 0, 0, a, b};
+}
+Step get_sel() {
+  return Step{Op::GetSel, {}};
+}
+Step replace_sel(bool can_undo, std::string text) {
+  return Step{Op::ReplaceSel, std::move(text), 0, 0, can_undo ? 1 : 0};
+}
+Step line_scroll(int lines) {
+  return Step{Op::LineScroll, {}, 0, 0, lines};
+}
+Step message(UINT msg) {
+  return Step{Op::Message, {}, msg};
+}
+Step limit_text(int n) {
+  return Step{Op::LimitText, {}, 0, 0, n};
+}
+Step focus(int which) {
+  return Step{Op::Focus, {}, 0, 0, which};
+}
+Step get_text(int limit) {
+  return Step{Op::GetText, {}, 0, 0, limit};
+}
+Step clip(std::string text) {
+  return Step{Op::Clip, std::move(text)};
+}
+Step show_clip() {
+  return Step{Op::ShowClip, {}};
+}
+Step geometry() {
+  return Step{Op::Geometry, {}};
+}
+Step click(int x, int y, unsigned mods = 0, int clicks = 1) {
+  return Step{Op::Click, {}, static_cast<UINT>(clicks), mods, x, y};
+}
+Step drag(int x0, int y0, int x1, int y1) {
+  return Step{Op::Drag, {}, static_cast<UINT>(x1), static_cast<unsigned>(y1), x0, y0};
+}
+Step wheel(int x, int y, int delta) {
+  return Step{Op::Wheel, {}, static_cast<UINT>(delta), 0, x, y};
+}
+
+// --- Names ------------------------------------------------------------------
+
+const char* vk_name(UINT vk) {
+  switch (vk) {
+    case VK_LEFT:
+      return "Left";
+    case VK_RIGHT:
+      return "Right";
+    case VK_UP:
+      return "Up";
+    case VK_DOWN:
+      return "Down";
+    case VK_HOME:
+      return "Home";
+    case VK_END:
+      return "End";
+    case VK_PRIOR:
+      return "PageUp";
+    case VK_NEXT:
+      return "PageDown";
+    case VK_DELETE:
+      return "Delete";
+    case VK_BACK:
+      return "Backspace";
+    case VK_INSERT:
+      return "Insert";
+    case VK_RETURN:
+      return "Enter";
+    case VK_ESCAPE:
+      return "Escape";
+    case VK_TAB:
+      return "Tab";
+    case VK_SPACE:
+      return "Space";
+    default:
+      break;
+  }
+  static char buf[8];
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+    buf[0] = static_cast<char>(vk);
+    buf[1] = 0;
+  } else {
+    snprintf(buf, sizeof buf, "vk%02X", vk);
+  }
+  return buf;
+}
+
+const char* message_name(UINT msg) {
+  switch (msg) {
+    case WM_CUT:
+      return "WM_CUT";
+    case WM_COPY:
+      return "WM_COPY";
+    case WM_PASTE:
+      return "WM_PASTE";
+    case WM_CLEAR:
+      return "WM_CLEAR";
+    case WM_UNDO:
+      return "WM_UNDO";
+    case EM_UNDO:
+      return "EM_UNDO";
+    case EM_CANUNDO:
+      return "EM_CANUNDO";
+    case EM_EMPTYUNDOBUFFER:
+      return "EM_EMPTYUNDOBUFFER";
+    case EM_GETLINECOUNT:
+      return "EM_GETLINECOUNT";
+    case EM_GETFIRSTVISIBLELINE:
+      return "EM_GETFIRSTVISIBLELINE";
+    case WM_GETTEXTLENGTH:
+      return "WM_GETTEXTLENGTH";
+    default:
+      return "message?";
+  }
+}
+
+std::string mods_name(unsigned mods) {
+  std::string s;
+  if (mods & kCtrl) s += "Ctrl+";
+  if (mods & kShift) s += "Shift+";
+  return s;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    char buf[8];
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 32 || c >= 127) {
+      snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Long texts are shown by their length and ends, so that lines stay readable.
+std::string shown(const std::string& text) {
+  if (text.size() <= 160) return quoted(text);
+  char head[32];
+  snprintf(head, sizeof head, "len=%zu ", text.size());
+  return head + quoted(text.substr(0, 60)) + "..." + quoted(text.substr(text.size() - 60));
+}
+
+std::string describe(const Step& s) {
+  char buf[96];
+  switch (s.op) {
+    case Op::Type:
+      return "type " + shown(s.text);
+    case Op::Key:
+      return "key " + mods_name(s.mods) + vk_name(s.vk);
+    case Op::SetText:
+      return "WM_SETTEXT " + shown(s.text);
+    case Op::SetSel:
+      snprintf(buf, sizeof buf, "EM_SETSEL %d %d", s.a, s.b);
+      return buf;
+    case Op::GetSel:
+      return "EM_GETSEL";
+    case Op::ReplaceSel:
+      return std::string("EM_REPLACESEL ") + (s.a ? "undoable " : "") + shown(s.text);
+    case Op::LineScroll:
+      snprintf(buf, sizeof buf, "EM_LINESCROLL 0 %d", s.a);
+      return buf;
+    case Op::Message:
+      return message_name(s.vk);
+    case Op::LimitText:
+      snprintf(buf, sizeof buf, "EM_LIMITTEXT %d", s.a);
+      return buf;
+    case Op::Focus:
+      return std::string("SetFocus ") + (s.a == 0 ? "input" : s.a == 1 ? "output" : "main");
+    case Op::GetText:
+      snprintf(buf, sizeof buf, "GetWindowTextA limit %d", s.a);
+      return buf;
+    case Op::Clip:
+      return "clipboard " + shown(s.text);
+    case Op::ShowClip:
+      return "clipboard?";
+    case Op::Geometry:
+      return "geometry";
+    case Op::Click:
+      snprintf(buf, sizeof buf, "click %s%d,%d x%u", mods_name(s.mods).c_str(), s.a, s.b, s.vk);
+      return buf;
+    case Op::Drag:
+      snprintf(buf, sizeof buf, "drag %d,%d to %u,%u", s.a, s.b, s.vk, s.mods);
+      return buf;
+    case Op::Wheel:
+      snprintf(buf, sizeof buf, "wheel %d,%d %d", s.a, s.b, static_cast<int>(s.vk));
+      return buf;
+  }
+  return "?";
+}
+
+// --- The windows ----------------------------------------------------------------
+
+HINSTANCE g_instance = nullptr;
+HWND g_main = nullptr, g_input = nullptr, g_output = nullptr;
+HFONT g_font = nullptr;
+
+LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+[[noreturn]] void die(const char* what) {
+  fprintf(stderr, "conformance: %s failed (error %lu)\n", what,
+          static_cast<unsigned long>(GetLastError()));
+  exit(2);
+}
+
+void make_main_window() {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = main_proc;
+  wc.hInstance = g_instance;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = "conformance";
+  wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+  if (!RegisterClassExA(&wc)) die("RegisterClassExA");
+  g_main = CreateWindowExA(WS_EX_CLIENTEDGE, "conformance", "conformance", WS_OVERLAPPEDWINDOW, 0,
+                           0, 800, 400, nullptr, nullptr, g_instance, nullptr);
+  if (!g_main) die("CreateWindowExA of the main window");
+  ShowWindow(g_main, SW_SHOW);
+  UpdateWindow(g_main);
+  g_font =
+      CreateFontA(14, 7, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Courier New");
+  if (!g_font) die("CreateFontA");
+  driver_activate(g_main);
+}
+
+// Fresh boxes as the game makes them.
+void make_boxes() {
+  if (g_input) DestroyWindow(g_input);
+  if (g_output) DestroyWindow(g_output);
+  g_input = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
+                            g_main, nullptr, g_instance, nullptr);
+  g_output = CreateWindowExA(
+      0, "EDIT", "",
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10, 770,
+      310, g_main, nullptr, g_instance, nullptr);
+  if (!g_input || !g_output) die("CreateWindowExA of an EDIT");
+  SendMessageA(g_output, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), 1);
+  SetFocus(g_input);
+  driver_set_clipboard("");
+  driver_settle();
+}
+
+std::string window_text(HWND hwnd) {
+  int n = GetWindowTextLengthA(hwnd);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  int got = GetWindowTextA(hwnd, s.data(), n + 1);
+  s.resize(static_cast<size_t>(got < 0 ? 0 : got));
+  return s;
+}
+
+const char* focus_name() {
+  HWND f = GetFocus();
+  if (!f) return "none";
+  if (f == g_input) return "input";
+  if (f == g_output) return "output";
+  if (f == g_main) return "main";
+  return "other";
+}
+
+std::string state_of(HWND box) {
+  DWORD b = 0, e = 0;
+  SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&b), reinterpret_cast<LPARAM>(&e));
+  long lines = static_cast<long>(SendMessageA(box, EM_GETLINECOUNT, 0, 0));
+  long first = static_cast<long>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0));
+  char buf[128];
+  snprintf(buf, sizeof buf, " sel=%lu,%lu lines=%ld first=%ld focus=%s",
+           static_cast<unsigned long>(b), static_cast<unsigned long>(e), lines, first,
+           focus_name());
+  return shown(window_text(box)) + buf;
+}
+
+#if CONFORMANCE_GEOMETRY
+std::string rect_text(const RECT& r) {
+  char buf[96];
+  snprintf(buf, sizeof buf, "(%ld,%ld %ldx%ld)", static_cast<long>(r.left),
+           static_cast<long>(r.top), static_cast<long>(r.right - r.left),
+           static_cast<long>(r.bottom - r.top));
+  return buf;
+}
+
+// A child's place in its parent's client area.
+RECT child_rect(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  POINT p = {r.left, r.top};
+  ScreenToClient(g_main, &p);
+  return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
+}
+#endif
+
+std::string geometry_text() {
+#if CONFORMANCE_GEOMETRY
+  RECT window, client, in_client, out_client;
+  GetWindowRect(g_main, &window);
+  GetClientRect(g_main, &client);
+  GetClientRect(g_input, &in_client);
+  GetClientRect(g_output, &out_client);
+  RECT adjusted = {0, 0, 792, 373};
+  BOOL ok = AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+  return "main window " + rect_text(window) + " client " + rect_text(client) + " | input " +
+         rect_text(child_rect(g_input)) + " client " + rect_text(in_client) + " | output " +
+         rect_text(child_rect(g_output)) + " client " + rect_text(out_client) +
+         " | AdjustWindowRectEx(792x373) " + (ok ? rect_text(adjusted) : std::string("failed"));
+#else
+  return "pending: the layer has no window rectangles yet";
+#endif
+}
+
+std::string buffer_text(const char* buf, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += buf[i];
+  return quoted(s);
+}
+
+// Runs one step; returns what it answered ("" when nothing), or null when
+// the rest of the scenario cannot run here.
+bool run_step(const Step& s, HWND box, std::string& answer) {
+  char buf[160];
+  LRESULT r = 0;
+  switch (s.op) {
+    case Op::Type:
+      for (char c : s.text) driver_type(c);
+      driver_settle();
+      return true;
+    case Op::Key:
+      driver_key(s.vk, s.mods);
+      driver_settle();
+      return true;
+    case Op::SetText:
+      r = SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.text.c_str()));
+      break;
+    case Op::SetSel:
+      r = SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(s.a), static_cast<LPARAM>(s.b));
+      break;
+    case Op::GetSel: {
+      r = SendMessageA(box, EM_GETSEL, 0, 0);
+      snprintf(buf, sizeof buf, "ret=%u,%u", static_cast<unsigned>(LOWORD(r)),
+               static_cast<unsigned>(HIWORD(r)));
+      answer = buf;
+      return true;
+    }
+    case Op::ReplaceSel:
+      r = SendMessageA(box, EM_REPLACESEL, static_cast<WPARAM>(s.a),
+                       reinterpret_cast<LPARAM>(s.text.c_str()));
+      break;
+    case Op::LineScroll:
+      r = SendMessageA(box, EM_LINESCROLL, 0, static_cast<LPARAM>(s.a));
+      break;
+    case Op::Message:
+      r = SendMessageA(box, s.vk, 0, 0);
+      driver_settle();
+      break;
+    case Op::LimitText:
+      r = SendMessageA(box, EM_LIMITTEXT, static_cast<WPARAM>(s.a), 0);
+      break;
+    case Op::Focus: {
+      HWND target = s.a == 0 ? g_input : s.a == 1 ? g_output : g_main;
+      SetLastError(0);
+      HWND before = SetFocus(target);
+      DWORD err = GetLastError();
+      driver_settle();
+      snprintf(buf, sizeof buf, "ret=%s err=%lu",
+               before == g_input    ? "input"
+               : before == g_output ? "output"
+               : before == g_main   ? "main"
+               : before             ? "other"
+                                    : "none",
+               static_cast<unsigned long>(err));
+      answer = buf;
+      return true;
+    }
+    case Op::GetText: {
+      char out[16];
+      memset(out, '#', sizeof out);
+      SetLastError(0);
+      int n = GetWindowTextA(box, out, s.a);
+      DWORD err = GetLastError();
+      snprintf(buf, sizeof buf, "ret=%d err=%lu buf=", n, static_cast<unsigned long>(err));
+      answer = buf + buffer_text(out, 8);
+      return true;
+    }
+    case Op::Clip:
+      driver_set_clipboard(s.text);
+      return true;
+    case Op::ShowClip:
+      answer = "clipboard=" + shown(driver_clipboard());
+      return true;
+    case Op::Geometry:
+      answer = geometry_text();
+      return true;
+    case Op::Click:
+      if (!driver_pointer_click(g_main, s.a, s.b, s.mods, static_cast<int>(s.vk))) return false;
+      driver_settle();
+      return true;
+    case Op::Drag:
+      if (!driver_pointer_drag(g_main, s.a, s.b, static_cast<int>(s.vk), static_cast<int>(s.mods)))
+        return false;
+      driver_settle();
+      return true;
+    case Op::Wheel:
+      if (!driver_wheel(g_main, s.a, s.b, static_cast<int>(s.vk))) return false;
+      driver_settle();
+      return true;
+  }
+  snprintf(buf, sizeof buf, "ret=%ld", static_cast<long>(r));
+  answer = buf;
+  return true;
+}
+
+void run_scenario(const Scenario& sc) {
+  make_boxes();
+  HWND box = sc.box == Box::Input ? g_input : g_output;
+  int i = 0;
+  for (const Step& s : sc.steps) {
+    ++i;
+    std::string answer;
+    if (!run_step(s, box, answer)) {
+      printf("%s #%d %s | pending: the layer has no pointer input yet\n", sc.name.c_str(), i,
+             describe(s).c_str());
+      return;
+    }
+    printf("%s #%d %s |%s%s | %s\n", sc.name.c_str(), i, describe(s).c_str(),
+           answer.empty() ? "" : " ", answer.c_str(), state_of(box).c_str());
+  }
+}
+
+// --- Scenarios ---------------------------------------------------------------------
+
+constexpr unsigned kAllMods[] = {0, kShift, kCtrl, kCtrl | kShift};
+
+std::string mods_tag(unsigned mods) {
+  if (mods == 0) return "plain";
+  if (mods == kShift) return "shift";
+  if (mods == kCtrl) return "ctrl";
+  return "ctrl_shift";
+}
+
+void add_key_table(std::vector<Scenario>& out) {
+  // Every editing key with every modifier, from a caret inside a word and
+  // from a selection; the step after it shows where the caret went.
+  const UINT keys[] = {VK_LEFT,  VK_RIGHT, VK_UP,     VK_DOWN, VK_HOME,  VK_END,
+                       VK_PRIOR, VK_NEXT,  VK_DELETE, VK_BACK, VK_INSERT};
+  const std::string text = "alpha beta  gamma,delta";
+  for (UINT vk : keys) {
+    for (unsigned mods : kAllMods) {
+      std::string name = std::string("key_") + vk_name(vk) + "_" + mods_tag(mods);
+      out.push_back(
+          {name + "_caret",
+           Box::Input,
+           {set_text(text), set_sel(8, 8), key(vk, mods), key(VK_RIGHT, kShift), get_sel()}});
+      out.push_back(
+          {name + "_selection",
+           Box::Input,
+           {set_text(text), set_sel(3, 14), key(vk, mods), key(VK_LEFT, kShift), get_sel()}});
+      out.push_back(
+          {name + "_reversed_selection",
+           Box::Input,
+           {set_text(text), set_sel(14, 3), key(vk, mods), key(VK_RIGHT, kShift), get_sel()}});
+    }
+  }
+}
+
+void add_word_walks(std::vector<Scenario>& out) {
+  // Ctrl with the arrows through every kind of word boundary.
+  const char* texts[] = {"alpha beta  gamma,delta", "  lead and trail  ", "a.b-c_d e\tf", "one",
+                         ""};
+  int n = 0;
+  for (const char* t : texts) {
+    ++n;
+    std::vector<Step> right = {set_text(t), set_sel(0, 0)};
+    std::vector<Step> left = {set_text(t), set_sel(-1, 0), key(VK_END)};
+    std::vector<Step> select = {set_text(t), set_sel(0, 0)};
+    for (int i = 0; i < 8; ++i) {
+      right.push_back(key(VK_RIGHT, kCtrl));
+      left.push_back(key(VK_LEFT, kCtrl));
+      select.push_back(key(VK_RIGHT, kCtrl | kShift));
+    }
+    out.push_back({"words_right_" + std::to_string(n), Box::Input, right});
+    out.push_back({"words_left_" + std::to_string(n), Box::Input, left});
+    out.push_back({"words_select_" + std::to_string(n), Box::Input, select});
+    out.push_back({"words_delete_" + std::to_string(n),
+                   Box::Input,
+                   {set_text(t), set_sel(2, 2), key(VK_DELETE, kCtrl), key(VK_DELETE, kCtrl),
+                    key(VK_BACK, kCtrl), key('Z', kCtrl)}});
+  }
+}
+
+void add_typing(std::vector<Scenario>& out) {
+  out.push_back({"type_plain", Box::Input, {type("look goblin"), key(VK_HOME), type(">")}});
+  out.push_back({"type_specials",
+                 Box::Input,
+                 {type("a"), key(VK_TAB), key(VK_RETURN), key(VK_ESCAPE), key(VK_SPACE, kShift),
+                  key(VK_RETURN, kCtrl), key(VK_BACK, kCtrl), key(VK_TAB, kShift)}});
+  out.push_back({"type_punctuation",
+                 Box::Input,
+                 {type("%s %d, it's \"x\" 1+2=3 [a] {b} ~!@#$^&*_|\\/?<>;:`")}});
+  out.push_back(
+      {"type_replaces_selection",
+       Box::Input,
+       {type("hello world"), set_sel(0, 5), type("J"), key('Z', kCtrl), key('Z', kCtrl)}});
+  out.push_back({"backspace_at_start",
+                 Box::Input,
+                 {type("abc"), key(VK_HOME), key(VK_BACK), key(VK_BACK, kShift), key(VK_END),
+                  key(VK_DELETE)}});
+  out.push_back({"backspace_selection",
+                 Box::Input,
+                 {type("abcdef"), set_sel(1, 4), key(VK_BACK), key('Z', kCtrl)}});
+  out.push_back({"ctrl_letters",
+                 Box::Input,
+                 {type("abc def"), key('A', kCtrl), key('B', kCtrl), key('H', kCtrl),
+                  key('I', kCtrl), key('M', kCtrl), key('Y', kCtrl)}});
+  // The box takes no more characters than fit in its width.
+  out.push_back(
+      {"width_limit_x", Box::Input, {type(std::string(130, 'x')), key(VK_HOME), type("y")}});
+  out.push_back({"width_limit_W", Box::Input, {type(std::string(110, 'W'))}});
+  out.push_back({"width_limit_space", Box::Input, {type(std::string(140, ' ')), type("a")}});
+}
+
+void add_undo(std::vector<Scenario>& out) {
+  auto undo_twice = [](std::vector<Step> steps) {
+    steps.push_back(message(EM_CANUNDO));
+    steps.push_back(key('Z', kCtrl));
+    steps.push_back(message(EM_CANUNDO));
+    steps.push_back(key('Z', kCtrl));
+    steps.push_back(message(WM_UNDO));
+    return steps;
+  };
+  out.push_back(
+      {"undo_typing", Box::Input, undo_twice({type("one two"), key(VK_LEFT), type("x")})});
+  out.push_back({"undo_typing_run", Box::Input, undo_twice({type("one"), type(" two three")})});
+  out.push_back({"undo_backspace_run", Box::Input,
+                 undo_twice({type("abcdef"), key(VK_BACK), key(VK_BACK), key(VK_BACK)})});
+  out.push_back({"undo_delete_run", Box::Input,
+                 undo_twice({type("abcdef"), key(VK_HOME), key(VK_DELETE), key(VK_DELETE)})});
+  out.push_back(
+      {"undo_mixed_run", Box::Input,
+       undo_twice({type("abc"), key(VK_BACK), type("XY"), key(VK_LEFT), key(VK_DELETE)})});
+  out.push_back(
+      {"undo_cut", Box::Input, undo_twice({type("abcdef"), set_sel(1, 3), key('X', kCtrl)})});
+  out.push_back({"undo_paste", Box::Input,
+                 undo_twice({clip("PASTE"), type("abc"), set_sel(1, 2), key('V', kCtrl)})});
+  out.push_back(
+      {"undo_clear", Box::Input, undo_twice({type("abcdef"), set_sel(2, 4), message(WM_CLEAR)})});
+  out.push_back({"undo_settext", Box::Input, undo_twice({type("abc"), set_text("new")})});
+  out.push_back({"undo_replacesel", Box::Input,
+                 undo_twice({type("abc"), set_sel(0, 1), replace_sel(true, "Q")})});
+  out.push_back({"undo_replacesel_not_undoable", Box::Input,
+                 undo_twice({type("abc"), set_sel(0, 1), replace_sel(false, "Q")})});
+  out.push_back({"undo_empty", Box::Input, undo_twice({type("abc"), message(EM_EMPTYUNDOBUFFER)})});
+  out.push_back({"undo_nothing", Box::Input, undo_twice({})});
+}
+
+void add_clipboard(std::vector<Scenario>& out) {
+  for (unsigned sel : {0u, 1u}) {
+    std::string tag = sel ? "_selection" : "_no_selection";
+    std::vector<Step> start = {clip("before"), set_text("one two three")};
+    start.push_back(sel ? set_sel(4, 7) : set_sel(4, 4));
+    auto with = [&](std::vector<Step> more) {
+      std::vector<Step> s = start;
+      s.insert(s.end(), more.begin(), more.end());
+      s.push_back(show_clip());
+      return s;
+    };
+    out.push_back({"copy_ctrl_c" + tag, Box::Input, with({key('C', kCtrl)})});
+    out.push_back({"copy_ctrl_insert" + tag, Box::Input, with({key(VK_INSERT, kCtrl)})});
+    out.push_back({"copy_wm_copy" + tag, Box::Input, with({message(WM_COPY)})});
+    out.push_back({"cut_ctrl_x" + tag, Box::Input, with({key('X', kCtrl)})});
+    out.push_back({"cut_shift_delete" + tag, Box::Input, with({key(VK_DELETE, kShift)})});
+    out.push_back({"cut_wm_cut" + tag, Box::Input, with({message(WM_CUT)})});
+    out.push_back({"paste_ctrl_v" + tag, Box::Input, with({key('V', kCtrl)})});
+    out.push_back({"paste_shift_insert" + tag, Box::Input, with({key(VK_INSERT, kShift)})});
+    out.push_back({"paste_wm_paste" + tag, Box::Input, with({message(WM_PASTE)})});
+    out.push_back(
+        {"copy_output" + tag,
+         Box::Output,
+         {clip("before"), set_text("out one\r\nout two"), focus(1),
+          sel ? set_sel(4, 11) : set_sel(4, 4), key('C', kCtrl), show_clip(), key('X', kCtrl),
+          key('V', kCtrl), message(WM_CUT), message(WM_PASTE), show_clip()}});
+  }
+  out.push_back({"paste_empty_clipboard", Box::Input, {type("abc"), clip(""), key('V', kCtrl)}});
+  out.push_back({"paste_line_ends", Box::Input, {clip("first\r\nsecond\nthird"), key('V', kCtrl)}});
+  out.push_back({"paste_controls",
+                 Box::Input,
+                 {clip("a\tb\x01"
+                       "c\x7F"
+                       "d"),
+                  key('V', kCtrl)}});
+  out.push_back({"paste_into_output",
+                 Box::Output,
+                 {clip("PASTE"), set_text("abc"), key('V', kCtrl), message(WM_PASTE)}});
+  out.push_back({"paste_then_small",
+                 Box::Input,
+                 {clip(std::string(2000, 'L')), key('V', kCtrl), key('A', kCtrl), key(VK_DELETE),
+                  clip("small"), key('V', kCtrl)}});
+  out.push_back({"paste_past_width", Box::Input, {clip(std::string(200, 'p')), key('V', kCtrl)}});
+}
+
+void add_messages(std::vector<Scenario>& out) {
+  std::vector<Step> small = {set_text("abcd")};
+  for (int limit : {-1, 0, 1, 2, 3, 4, 5, 6}) small.push_back(get_text(limit));
+  out.push_back({"gettext_limits_input", Box::Input, small});
+  small[0] = set_text("");
+  out.push_back({"gettext_limits_empty", Box::Input, small});
+  small[0] = set_text("ab\r\ncd");
+  out.push_back({"gettext_limits_output", Box::Output, small});
+
+  out.push_back(
+      {"limit_typing",
+       Box::Input,
+       {limit_text(5), type("abcdefg"), key(VK_HOME), type("z"), key(VK_BACK), type("z")}});
+  out.push_back({"limit_settext", Box::Input, {limit_text(3), set_text("longer text"), type("q")}});
+  out.push_back({"limit_replacesel",
+                 Box::Input,
+                 {limit_text(4), type("ab"), replace_sel(true, "12345"), key('Z', kCtrl)}});
+  out.push_back(
+      {"limit_paste", Box::Input, {limit_text(4), clip("123456"), type("a"), key('V', kCtrl)}});
+  out.push_back({"limit_zero", Box::Input, {limit_text(0), type("abc")}});
+  out.push_back({"limit_output",
+                 Box::Output,
+                 {limit_text(5), set_text("0123456789"), replace_sel(false, "abc")}});
+
+  out.push_back({"setsel_table",
+                 Box::Input,
+                 {set_text("abcdef"), set_sel(2, 4), get_sel(), set_sel(4, 2), get_sel(),
+                  set_sel(-1, 3), set_sel(1, -1), set_sel(0, 99), set_sel(99, 1), set_sel(-2, -2),
+                  set_sel(3, 3), set_sel(-1, -1)}});
+  out.push_back({"setsel_then_type",
+                 Box::Input,
+                 {set_text("abcdef"), set_sel(4, 2), type("X"), set_sel(-1, 0), type("Y")}});
+  out.push_back(
+      {"replacesel_table",
+       Box::Input,
+       {set_text("abcdef"), set_sel(1, 3), replace_sel(false, "XYZ"), replace_sel(false, ""),
+        set_sel(0, 0), replace_sel(false, "a\r\nb"), set_sel(-1, 0), replace_sel(false, "\t")}});
+  out.push_back({"settext_resets",
+                 Box::Input,
+                 {type("abc"), set_sel(1, 2), set_text("xyz"), get_sel(), key(VK_RIGHT, kShift)}});
+
+  out.push_back({"focus_changes",
+                 Box::Input,
+                 {focus(1), type("a"), focus(2), type("b"), focus(0), type("c"), focus(0)}});
+  out.push_back({"focus_keeps_selection",
+                 Box::Input,
+                 {set_text("abcdef"), set_sel(1, 3), focus(1), focus(0), get_sel()}});
+  out.push_back({"geometry", Box::Input, {geometry()}});
+}
+
+std::string numbered_lines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%sline %02d", i > 1 ? "\r\n" : "", i);
+    s += buf;
+  }
+  return s;
+}
+
+void add_output_box(std::vector<Scenario>& out) {
+  const std::string text = numbered_lines(60);
+  out.push_back(
+      {"linescroll",
+       Box::Output,
+       {set_text(text), line_scroll(5), line_scroll(-2), line_scroll(-10), line_scroll(100),
+        line_scroll(-1), line_scroll(0), line_scroll(-100), message(EM_GETFIRSTVISIBLELINE)}});
+  out.push_back({"linescroll_short_text",
+                 Box::Output,
+                 {set_text("one\r\ntwo"), line_scroll(1), line_scroll(5), line_scroll(-3)}});
+  out.push_back({"linescroll_empty", Box::Output, {line_scroll(1), line_scroll(-1)}});
+  out.push_back({"linescroll_then_settext",
+                 Box::Output,
+                 {set_text(text), line_scroll(30), set_text(text + "\r\nmore")}});
+  out.push_back(
+      {"line_ends",
+       Box::Output,
+       {set_text("a\r\nb\nc\rd\r\n"), set_text(""), set_text("\r\n\r\n"), set_text("x\n")}});
+  std::vector<Step> keys = {set_text(text), focus(1)};
+  for (UINT vk : {VK_DOWN, VK_DOWN, VK_NEXT, VK_NEXT, VK_UP, VK_PRIOR, VK_END, VK_HOME})
+    keys.push_back(key(vk));
+  keys.push_back(key(VK_END, kCtrl));
+  keys.push_back(key(VK_PRIOR));
+  keys.push_back(key(VK_HOME, kCtrl));
+  keys.push_back(key(VK_DOWN, kShift));
+  keys.push_back(key(VK_RIGHT, kCtrl | kShift));
+  keys.push_back(key(VK_NEXT, kShift));
+  keys.push_back(key('A', kCtrl));
+  keys.push_back(type("x"));
+  keys.push_back(key(VK_BACK));
+  keys.push_back(key(VK_DELETE));
+  out.push_back({"output_keys", Box::Output, keys});
+  // Wrapped lines: the box is 100 columns of the game's font and more.
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "word" + std::to_string(i) + " ";
+  out.push_back(
+      {"output_wrap",
+       Box::Output,
+       {set_text(wide), set_text(std::string(150, 'z')), set_text(wide + "\r\n" + wide)}});
+  // Pointer: a press, a double press, a drag, Shift+press, wheel turns.
+  out.push_back({"pointer_input_box",
+                 Box::Input,
+                 {set_text("alpha beta gamma"), focus(1), click(60, 338), get_sel(),
+                  click(40, 338, 0, 2), drag(14, 338, 90, 338), click(30, 338, kShift)}});
+  out.push_back({"pointer_output_box",
+                 Box::Output,
+                 {set_text(text), click(100, 50), get_sel(), wheel(300, 150, -120),
+                  wheel(300, 150, -240), wheel(300, 150, 120), drag(20, 20, 20, 80)}});
+}
+
+// --- Seeded random sequences ------------------------------------------------------
+
+struct Random {
+  uint32_t s;
+  uint32_t next() {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+};
+
+void add_random(std::vector<Scenario>& out, int count) {
+  const char* starts[] = {"", "abc", "one two three", "a  b,c.d", "word"};
+  const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_DELETE, VK_BACK};
+  const char chars[] = "ab .,";
+  for (int seed = 1; seed <= count; ++seed) {
+    Random r{static_cast<uint32_t>(seed) * 2654435761u};
+    std::vector<Step> steps = {clip("cb"), set_text(starts[r.below(5)])};
+    int n = 4 + r.below(6);
+    for (int i = 0; i < n; ++i) {
+      int kind = r.below(10);
+      if (kind < 2) {
+        steps.push_back(type(std::string(1, chars[r.below(5)])));
+      } else if (kind < 7) {
+        steps.push_back(key(keys[r.below(8)], kAllMods[r.below(4)]));
+      } else if (kind == 7) {
+        const UINT shortcuts[] = {'Z', 'X', 'C', 'V', 'A'};
+        steps.push_back(key(shortcuts[r.below(5)], kCtrl));
+      } else if (kind == 8) {
+        steps.push_back(set_sel(r.below(16) - 1, r.below(16) - 1));
+      } else {
+        steps.push_back(message(r.below(2) ? WM_UNDO : WM_CLEAR));
+      }
+    }
+    out.push_back({"random_" + std::to_string(seed), Box::Input, steps});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  driver_start();
+  g_instance = driver_instance();
+  int random_count = argc > 1 ? atoi(argv[1]) : 300;
+  make_main_window();
+  std::vector<Scenario> scenarios;
+  add_key_table(scenarios);
+  add_word_walks(scenarios);
+  add_typing(scenarios);
+  add_undo(scenarios);
+  add_clipboard(scenarios);
+  add_messages(scenarios);
+  add_output_box(scenarios);
+  add_random(scenarios, random_count);
+  for (const Scenario& sc : scenarios) run_scenario(sc);
+  printf("end of %zu scenarios\n", scenarios.size());
+  fflush(stdout);
+  DestroyWindow(g_main);
+  return 0;
+}
