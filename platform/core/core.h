@@ -26,10 +26,6 @@ struct WindowClass {
   ATOM atom;
 };
 
-// What the last change was, so that the next key of the same kind at the
-// caret joins it in one undo step, as typing a word is undone at once.
-enum class UndoRun { None, Typing, Deleting };
-
 struct EditState {
   bool multiline = false;
   size_t caret = 0;
@@ -40,13 +36,14 @@ struct EditState {
   HFONT font = nullptr;
   std::vector<LineSpan> lines;  // multi-line only
   bool dragging = false;        // a pointer press is extending the selection
-  // One level of undo, as the system's control keeps it: the text and the
-  // selection before the last change. Undoing swaps them with the present
-  // ones, so a second undo puts the change back.
+  // One level of undo, as the system's control keeps it: the text before
+  // the last change, and where that change is in the present text (the
+  // bytes [undo_at, undo_at + undo_length) replaced what the old text held
+  // there). Undoing swaps the texts and selects what came back, so a second
+  // undo puts the change back.
   bool can_undo = false;
   std::string undo_text;
-  size_t undo_caret = 0, undo_anchor = 0;
-  UndoRun run = UndoRun::None;
+  size_t undo_at = 0, undo_length = 0;
 };
 
 struct Window {

@@ -167,7 +167,6 @@ void replace_text(Window& w, const char* text) {
     w.es.can_undo = false;
     w.es.undo_text.clear();
     w.es.undo_text.shrink_to_fit();
-    w.es.run = UndoRun::None;
     w.es.dragging = false;
     if (w.es.multiline) {
       rewrap_tail(w, prefix);
@@ -181,8 +180,32 @@ void replace_text(Window& w, const char* text) {
 
 namespace {
 
-// An edit of the text at [begin, end) by `insert`, from typing.
+// An edit of the text at [begin, end) by `insert`, undoable. It goes on with
+// the last change, as the system's control keeps one, when it only deletes
+// next to where that change only deleted, or only inserts at either end of
+// what that change put in (so a typed word, a run of Backspace, typing after
+// a cut or a paste after typing are one step); anything else starts a new
+// change.
 void edit_replace(Window& w, size_t begin, size_t end, std::string_view insert) {
+  EditState& es = w.es;
+  bool joins = false;
+  if (es.can_undo) {
+    const size_t at = es.undo_at, region_end = es.undo_at + es.undo_length;
+    if (insert.empty())
+      joins = es.undo_length == 0 && (end == at || begin == at);
+    else if (begin == end)
+      joins = begin == at || begin == region_end;
+  }
+  if (!joins) {
+    es.undo_text = w.text;
+    es.can_undo = true;
+    es.undo_at = begin;
+    es.undo_length = insert.size();
+  } else {
+    size_t region_end = std::max(es.undo_at + es.undo_length, end);
+    es.undo_at = std::min(es.undo_at, begin);
+    es.undo_length = region_end - (end - begin) + insert.size() - es.undo_at;
+  }
   w.text.replace(begin, end - begin, insert);
   if (w.es.multiline) rewrap_tail(w, begin);
   w.es.caret = w.es.anchor = begin + insert.size();
@@ -201,31 +224,33 @@ std::string_view selected(const Window& w) {
   return std::string_view(w.text).substr(sel_begin(w), sel_end(w) - sel_begin(w));
 }
 
-// Keeps what the text was before a change, unless the change continues the
-// run of typing or deleting that the last one began at the caret.
-void record_undo(Window& w, UndoRun kind) {
-  EditState& es = w.es;
-  bool continues = kind != UndoRun::None && es.run == kind && es.can_undo && es.caret == es.anchor;
-  if (!continues) {
-    es.undo_text = w.text;
-    es.undo_caret = es.caret;
-    es.undo_anchor = es.anchor;
-    es.can_undo = true;
-  }
-  es.run = kind;
+void empty_undo(Window& w) {
+  w.es.can_undo = false;
+  w.es.undo_text.clear();
 }
 
+// The system's control answers an undo with nothing to undo by putting the
+// caret at the start, and reports success either way in a one-line box.
 bool undo(Window& w) {
   EditState& es = w.es;
-  if (es.read_only || !es.can_undo) return false;
+  if (es.read_only) return false;
+  if (!es.can_undo) {
+    if (es.caret != 0 || es.anchor != 0) {
+      es.caret = es.anchor = 0;
+      caret_moved(w);
+    }
+    return !es.multiline;
+  }
   size_t prefix = common_prefix(w.text.data(), es.undo_text.data(),
                                 std::min(w.text.size(), es.undo_text.size()));
+  // What comes back replaces the changed bytes; it is selected, and is the
+  // change that the next undo takes back.
+  size_t kept = w.text.size() - es.undo_length;
+  size_t back = es.undo_text.size() - kept;
   std::swap(w.text, es.undo_text);
-  std::swap(es.caret, es.undo_caret);
-  std::swap(es.anchor, es.undo_anchor);
-  es.caret = std::min(es.caret, w.text.size());
-  es.anchor = std::min(es.anchor, w.text.size());
-  es.run = UndoRun::None;
+  es.undo_length = back;
+  es.anchor = std::min(es.undo_at, w.text.size());
+  es.caret = std::min(es.undo_at + back, w.text.size());
   if (es.multiline) rewrap_tail(w, prefix);
   if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
   caret_moved(w);
@@ -245,7 +270,6 @@ void copy(const Window& w) {
 
 void clear_selection(Window& w) {
   if (w.es.read_only || sel_begin(w) == sel_end(w)) return;
-  record_undo(w, UndoRun::None);
   edit_replace(w, sel_begin(w), sel_end(w), {});
 }
 
@@ -263,7 +287,6 @@ void request_paste(Window& w, Selection which) {
 void select_all(Window& w) {
   w.es.anchor = 0;
   w.es.caret = w.text.size();
-  w.es.run = UndoRun::None;
   w.es.dragging = false;
   caret_moved(w);
   offer(w, Selection::Primary);
@@ -302,9 +325,8 @@ void paste_text(Window& w, std::string_view text) {
     if (!insert.empty() && insert.back() == '\r') insert.pop_back();
   }
   if (insert.empty() && b == e) return;
-  record_undo(w, UndoRun::None);
+  // At the caret a paste goes on with the typing there, as a typed text would.
   edit_replace(w, b, e, insert);
-  w.es.run = UndoRun::None;
 }
 
 bool is_line_end(char c) {
@@ -359,7 +381,6 @@ void edit_char(Window& w, unsigned char ch) {
       b = b - 1;
       if (w.es.multiline && b > 0 && w.text[b] == '\n' && w.text[b - 1] == '\r') --b;
     }
-    record_undo(w, one ? UndoRun::Deleting : UndoRun::None);
     edit_replace(w, b, e, {});
     return;
   }
@@ -376,15 +397,106 @@ void edit_char(Window& w, unsigned char ch) {
   size_t b = sel_begin(w), e = sel_end(w);
   size_t after = w.text.size() - (e - b) + insert.size();
   if (after > edit_limit(w)) return;
-  record_undo(w, UndoRun::Typing);
   edit_replace(w, b, e, insert);
-  w.es.run = UndoRun::Typing;
+}
+
+// Where Ctrl with an arrow stops, as the system's control does: the start
+// and the end of the text, and the start of every word, a character that is
+// no blank (nor line end) after a blank, a line end or a hyphen.
+bool word_stop(const std::string& t, size_t i) {
+  if (i == 0 || i >= t.size()) return true;
+  auto space = [](char c) { return is_blank(c) || is_line_end(c); };
+  return !space(t[i]) && (space(t[i - 1]) || t[i - 1] == '-');
+}
+
+size_t word_left(const std::string& t, size_t c) {
+  if (c == 0) return 0;
+  size_t i = c - 1;
+  while (!word_stop(t, i)) --i;
+  return i;
+}
+
+size_t word_right(const std::string& t, size_t c) {
+  if (c >= t.size()) return t.size();
+  size_t i = c + 1;
+  while (!word_stop(t, i)) ++i;
+  return i;
+}
+
+// One character back or forward; "\r\n" of a multi-line box is one step.
+size_t char_left(const Window& w, size_t c) {
+  if (c == 0) return 0;
+  return c - ((w.es.multiline && c >= 2 && w.text[c - 1] == '\n' && w.text[c - 2] == '\r') ? 2 : 1);
+}
+
+size_t char_right(const Window& w, size_t c) {
+  const size_t n = w.text.size();
+  if (c >= n) return n;
+  return c + ((w.es.multiline && c + 1 < n && w.text[c] == '\r' && w.text[c + 1] == '\n') ? 2 : 1);
+}
+
+// The wrapped line of a multi-line box that holds an offset.
+size_t line_of(const Window& w, size_t at) {
+  const auto& lines = w.es.lines;
+  auto it = std::upper_bound(lines.begin(), lines.end(), at,
+                             [](size_t p, const LineSpan& l) { return p < l.begin; });
+  return it == lines.begin() ? 0 : static_cast<size_t>(it - lines.begin()) - 1;
+}
+
+// The same column `delta` lines away (clamped to the text and to the line's
+// length): the font is fixed-pitch, so a column is a place on the screen.
+size_t line_move(const Window& w, size_t c, long delta) {
+  const auto& lines = w.es.lines;
+  if (lines.empty()) return c;
+  size_t from = line_of(w, c);
+  size_t column = c - lines[from].begin;
+  long to = std::clamp(static_cast<long>(from) + delta, 0L, static_cast<long>(lines.size()) - 1);
+  const LineSpan& l = lines[static_cast<size_t>(to)];
+  return l.begin + std::min(column, l.length);
+}
+
+// The view of a multi-line box follows the caret that a key moved.
+void scroll_to_caret(Window& w) {
+  if (!w.es.multiline || w.es.lines.empty()) return;
+  int line = static_cast<int>(line_of(w, w.es.caret));
+  int visible = visible_lines_of(w);
+  if (line < w.es.first_line)
+    set_first_line(w, line);
+  else if (line >= w.es.first_line + visible)
+    set_first_line(w, line - visible + 1);
+}
+
+// Delete without a selection: one character, or with Ctrl the rest of the
+// line; Shift+Delete without a selection takes the character before the
+// caret, as Backspace does.
+void delete_key(Window& w, bool shift, bool control) {
+  if (w.es.read_only) return;
+  const size_t n = w.text.size();
+  size_t b = sel_begin(w), e = sel_end(w);
+  const bool one = b == e;
+  if (one) {
+    if (shift) {
+      if (b == 0) return;
+      b = char_left(w, b);
+    } else if (control) {
+      if (b >= n) return;
+      e = w.es.multiline && !w.es.lines.empty()
+              ? std::max(b, w.es.lines[line_of(w, b)].begin + w.es.lines[line_of(w, b)].length)
+              : n;
+      if (e == b) e = char_right(w, b);  // at a line's end: the line end goes
+    } else {
+      if (b >= n) return;
+      e = char_right(w, b);
+    }
+  }
+  edit_replace(w, b, e, {});
 }
 
 void edit_key(Window& w, UINT vk) {
   const unsigned mods = state().key_mods;
   const bool shift = (mods & kModShift) != 0, control = (mods & kModControl) != 0;
-  size_t n = w.text.size();
+  const size_t n = w.text.size();
+  const bool lines = w.es.multiline && !w.es.lines.empty();
   size_t c = w.es.caret;
   if (vk == VK_INSERT) {
     if (shift && !control)
@@ -393,58 +505,60 @@ void edit_key(Window& w, UINT vk) {
       copy(w);
     return;
   }
-  if (vk == VK_DELETE && shift && !control) {
-    cut(w);
-    return;
-  }
-  // With Shift the caret moves alone and the anchor stays: the selection
-  // grows or shrinks from where it began.
-  const bool collapse = !shift && w.es.caret != w.es.anchor;
-  switch (vk) {
-    case VK_LEFT:
-      if (collapse)
-        c = sel_begin(w);
-      else if (c > 0)
-        c -= (w.es.multiline && c >= 2 && w.text[c - 1] == '\n' && w.text[c - 2] == '\r') ? 2 : 1;
-      break;
-    case VK_RIGHT:
-      if (collapse)
-        c = sel_end(w);
-      else if (c < n)
-        c += (w.es.multiline && c + 1 < n && w.text[c] == '\r' && w.text[c + 1] == '\n') ? 2 : 1;
-      break;
-    case VK_HOME:
-      c = 0;
-      break;
-    case VK_END:
-      c = n;
-      break;
-    case VK_DELETE: {
-      if (w.es.read_only) return;
-      size_t b = sel_begin(w), e = sel_end(w);
-      bool one = b == e;
-      if (one) {
-        if (b >= n) return;
-        e = b +
-            ((w.es.multiline && b + 1 < n && w.text[b] == '\r' && w.text[b + 1] == '\n') ? 2 : 1);
-      }
-      record_undo(w, one ? UndoRun::Deleting : UndoRun::None);
-      edit_replace(w, b, e, {});
+  if (vk == VK_DELETE) {
+    if (shift && control) return;  // the control gives this chord no meaning
+    if (shift && w.es.caret != w.es.anchor) {
+      cut(w);
       return;
     }
+    delete_key(w, shift, control);
+    return;
+  }
+  // A one-line box takes Up and Down as Left and Right.
+  if (!w.es.multiline && vk == VK_UP) vk = VK_LEFT;
+  if (!w.es.multiline && vk == VK_DOWN) vk = VK_RIGHT;
+  // Without Shift a move starts at the caret, whichever end of the selection
+  // it is, and the selection goes; with Shift the caret moves alone and the
+  // anchor stays, so the selection grows or shrinks from where it began.
+  switch (vk) {
+    case VK_LEFT:
+      c = control ? word_left(w.text, c) : char_left(w, c);
+      break;
+    case VK_RIGHT:
+      c = control ? word_right(w.text, c) : char_right(w, c);
+      break;
+    case VK_UP:
+      c = line_move(w, c, -1);
+      break;
+    case VK_DOWN:
+      c = line_move(w, c, 1);
+      break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (!w.es.multiline) return;
+      c = line_move(w, c, vk == VK_NEXT ? visible_lines_of(w) : -visible_lines_of(w));
+      break;
+    case VK_HOME:
+      c = lines && !control ? w.es.lines[line_of(w, c)].begin : 0;
+      break;
+    case VK_END:
+      c = lines && !control ? w.es.lines[line_of(w, c)].begin + w.es.lines[line_of(w, c)].length
+                            : n;
+      break;
     default:
       return;
   }
-  w.es.run = UndoRun::None;
   if (shift) {
     if (c == w.es.caret) return;
     w.es.caret = c;
+    scroll_to_caret(w);
     caret_moved(w);
     offer(w, Selection::Primary);
     return;
   }
   if (c == w.es.caret && c == w.es.anchor) return;
   w.es.caret = w.es.anchor = c;
+  scroll_to_caret(w);
   caret_moved(w);
 }
 
@@ -522,24 +636,28 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       size_t n = w->text.size();
       long long a = static_cast<long long>(static_cast<int>(wparam));
       long long b = static_cast<long long>(static_cast<int>(lparam));
-      if (a < 0) {  // -1 removes the selection
+      if (a == -1) {  // -1 removes the selection; other negatives are past the end
         w->es.anchor = w->es.caret;
       } else {
+        if (a < 0) a = static_cast<long long>(n);
         if (b < 0) b = static_cast<long long>(n);
         w->es.anchor = std::min(static_cast<size_t>(a), n);
         w->es.caret = std::min(static_cast<size_t>(b), n);
       }
-      w->es.run = UndoRun::None;
       w->es.dragging = false;
       caret_moved(*w);
-      return 0;
+      return TRUE;
     }
     case EM_REPLACESEL: {
-      const char* s = reinterpret_cast<const char*>(lparam);
-      if (wparam) record_undo(*w, UndoRun::None);  // wParam: the change can be undone
-      edit_replace(*w, sel_begin(*w), sel_end(*w), s ? s : "");
-      w->es.run = UndoRun::None;
-      return 0;
+      // As typing, the box's limit holds: what does not fit is dropped.
+      std::string_view insert = lparam ? reinterpret_cast<const char*>(lparam) : "";
+      size_t b = sel_begin(*w), e = sel_end(*w);
+      size_t kept = w->text.size() - (e - b), limit = edit_limit(*w);
+      insert = insert.substr(0, kept >= limit ? 0 : limit - kept);
+      // wParam FALSE: the change cannot be undone, and the buffer empties.
+      edit_replace(*w, b, e, insert);
+      if (!wparam) empty_undo(*w);
+      return TRUE;
     }
     case WM_COPY:
       copy(*w);
@@ -559,9 +677,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case EM_CANUNDO:
       return w->es.can_undo && !w->es.read_only ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
-      w->es.can_undo = false;
-      w->es.undo_text.clear();
-      w->es.run = UndoRun::None;
+      empty_undo(*w);
       return 0;
     case EM_LIMITTEXT:
       w->es.limit = wparam ? static_cast<size_t>(wparam) : (w->es.multiline ? 65535 : 0x7FFFFFFE);
@@ -631,7 +747,6 @@ void edit_set_caret(HWND hwnd, size_t caret) {
   if (!w || !w->edit) return;
   caret = std::min(caret, w->text.size());
   w->es.caret = w->es.anchor = caret;
-  w->es.run = UndoRun::None;
   caret_moved(*w);
 }
 
@@ -649,7 +764,6 @@ void edit_mouse_press(HWND hwnd, size_t offset, bool shift, bool double_click) {
   Window* w = edit_window(hwnd);
   if (!w) return;
   offset = std::min(offset, w->text.size());
-  w->es.run = UndoRun::None;
   if (double_click) {
     size_t b, e;
     word_at(*w, offset, b, e);

@@ -229,7 +229,13 @@ TEST_F(Edit, KeysSelectCutCopyPasteAndUndoInTheInputBox) {
        0,
        0,
        ""},
-      {"undo twice toggles", "", {T("look"), K('Z', kCtrl), K('Z', kCtrl)}, "look", 4, 4, ""},
+      {"undo twice toggles, and selects the text that came back",
+       "",
+       {T("look"), K('Z', kCtrl), K('Z', kCtrl)},
+       "look",
+       0,
+       4,
+       ""},
       {"undo takes back only what followed the last caret move",
        "",
        {T("ab"), K(VK_LEFT), T("cd"), K('Z', kCtrl)},
@@ -238,11 +244,18 @@ TEST_F(Edit, KeysSelectCutCopyPasteAndUndoInTheInputBox) {
        1,
        ""},
       {"undo takes back a paste",
+       "goblin ",
+       {T("look"), K(VK_HOME), K(VK_RIGHT), K('V', kCtrl), K('Z', kCtrl)},
+       "look",
+       1,
+       1,
+       "goblin "},
+      {"a paste right after typing is undone with the typing, as one change",
        "goblin",
        {T("look "), K('V', kCtrl), K('Z', kCtrl)},
-       "look ",
-       5,
-       5,
+       "",
+       0,
+       0,
        "goblin"},
       {"undo takes back a cut",
        "",
@@ -251,11 +264,11 @@ TEST_F(Edit, KeysSelectCutCopyPasteAndUndoInTheInputBox) {
        0,
        4,
        "look"},
-      {"undo takes back a run of backspaces at once",
+      {"undo takes back a run of backspaces at once, and selects what came back",
        "",
        {T("look"), K(VK_LEFT), K(VK_BACK), K(VK_BACK), K('Z', kCtrl)},
        "look",
-       3,
+       1,
        3,
        ""},
   };
@@ -271,7 +284,9 @@ TEST_F(Edit, KeysSelectCutCopyPasteAndUndoInTheInputBox) {
 
 TEST_F(Edit, UndoMessagesAndTheirAnswers) {
   EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
-  EXPECT_FALSE(SendMessageA(input_, WM_UNDO, 0, 0));
+  // A one-line box answers an undo with TRUE even when there is nothing to
+  // undo, as the system's control does.
+  EXPECT_TRUE(SendMessageA(input_, WM_UNDO, 0, 0));
   act({T("look")});
   EXPECT_TRUE(SendMessageA(input_, EM_CANUNDO, 0, 0));
   EXPECT_TRUE(SendMessageA(input_, EM_UNDO, 0, 0));
@@ -282,7 +297,7 @@ TEST_F(Edit, UndoMessagesAndTheirAnswers) {
   // The loop clears the box after Enter: new text empties the undo buffer.
   SetWindowTextA(input_, "");
   EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
-  EXPECT_FALSE(SendMessageA(input_, WM_UNDO, 0, 0));
+  EXPECT_TRUE(SendMessageA(input_, WM_UNDO, 0, 0));
   EXPECT_EQ(headless::text(input_), "");
   act({T("x")});
   SendMessageA(input_, EM_EMPTYUNDOBUFFER, 0, 0);

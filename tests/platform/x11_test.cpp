@@ -1084,7 +1084,7 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
   ASSERT_TRUE(menu_gone());
   menu = open_menu(w, kInX + 100, kInY + kInH / 2);
   ASSERT_NE(menu, 0u);
-  ASSERT_EQ(choose(menu, kUndo), 0);  // back to "look at"
+  ASSERT_EQ(choose(menu, kUndo), 0);  // back to "look at", selected
   ASSERT_TRUE(menu_gone());
   // Dismissed by Escape, and by a click outside: nothing happens.
   menu = open_menu(w, kInX + 100, kInY + kInH / 2);
@@ -1096,6 +1096,8 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
   ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), "700", "50", "click", "1"}), 0);
   EXPECT_TRUE(menu_gone()) << "a click outside did not dismiss the menu";
   EXPECT_TRUE(still_running(child_.pid)) << "Escape in the menu reached the game";
+  // The undo selected what came back; End keeps it.
+  ASSERT_EQ(keys(w, {"End"}), 0);
   ASSERT_EQ(type(w, " goblin\n"), 0);
   ASSERT_EQ(keys(w, {"Escape"}), 0);
   ASSERT_TRUE(finish().has_value());
