@@ -679,10 +679,12 @@ void add_clipboard(std::vector<Scenario>& out) {
   out.push_back({"paste_into_output",
                  Box::Output,
                  {clip("PASTE"), set_text("abc"), key('V', kCtrl), message(WM_PASTE)}});
-  out.push_back({"paste_then_small",
+  // A large paste into a box with a limit, then a small one: only the small
+  // text comes in (the limit keeps the widths of fonts out of it).
+  out.push_back({"paste_large_then_small",
                  Box::Input,
-                 {clip(std::string(2000, 'L')), key('V', kCtrl), key('A', kCtrl), key(VK_DELETE),
-                  clip("small"), key('V', kCtrl)}});
+                 {limit_text(50), clip(std::string(2000000, 'L')), key('V', kCtrl), set_sel(0, -1),
+                  key(VK_DELETE), clip("small"), key('V', kCtrl)}});
   out.push_back({"paste_past_width", Box::Input, {clip(std::string(200, 'p')), key('V', kCtrl)}});
 }
 
@@ -822,8 +824,9 @@ void add_random(std::vector<Scenario>& out, int count) {
       } else if (kind < 7) {
         steps.push_back(key(keys[r.below(8)], kAllMods[r.below(4)]));
       } else if (kind == 7) {
-        const UINT shortcuts[] = {'Z', 'X', 'C', 'V', 'A'};
-        steps.push_back(key(shortcuts[r.below(5)], kCtrl));
+        // Not Ctrl+A: our boxes keep it as Select All (see ctrl_letters).
+        const UINT shortcuts[] = {'Z', 'X', 'C', 'V'};
+        steps.push_back(key(shortcuts[r.below(4)], kCtrl));
       } else if (kind == 8) {
         steps.push_back(set_sel(r.below(16) - 1, r.below(16) - 1));
       } else {

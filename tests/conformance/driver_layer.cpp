@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/frontend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "tests/conformance/driver.h"
 
 void driver_start() {

@@ -59,15 +59,20 @@ def first_difference(a, b):
     return None
 
 
-def run_layer(exe, random_count, work):
-    res = subprocess.run([exe, str(random_count)], capture_output=True, timeout=600)
-    with open(os.path.join(work, "layer.txt"), "wb") as f:
+def kept_output(res, work, name, what):
+    """Keeps what a run printed beside the others; a failed run ends here."""
+    with open(os.path.join(work, name), "wb") as f:
         f.write(res.stdout)
     if res.returncode != 0:
         print(res.stderr.decode(errors="replace"))
-        print(f"the layer build ended with {res.returncode}")
+        print(f"{what} ended with {res.returncode}")
         sys.exit(2)
     return res.stdout.decode("latin-1")
+
+
+def run_layer(exe, random_count, work):
+    res = subprocess.run([exe, str(random_count)], capture_output=True, timeout=600)
+    return kept_output(res, work, "layer.txt", "the layer build")
 
 
 def start_xvfb(work):
@@ -109,13 +114,7 @@ def run_wine(exe, prefix, random_count, work):
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait()
     seconds = time.monotonic() - start
-    with open(os.path.join(work, "wine.txt"), "wb") as f:
-        f.write(res.stdout)
-    if res.returncode != 0:
-        print(res.stderr.decode(errors="replace"))
-        print(f"the Windows build ended with {res.returncode} under Wine")
-        sys.exit(2)
-    return res.stdout.decode("latin-1"), seconds
+    return kept_output(res, work, "wine.txt", "the Windows build under Wine"), seconds
 
 
 def main():
