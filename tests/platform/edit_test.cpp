@@ -282,6 +282,110 @@ TEST_F(Edit, KeysSelectCutCopyPasteAndUndoInTheInputBox) {
   }
 }
 
+// Moves and deletions as the system's control makes them (measured under
+// Wine with the same keys): words start after a blank or a hyphen, a move
+// without Shift starts at the caret, whichever end of the selection it is.
+TEST_F(Edit, WordMovesLineKeysAndDeletionsAsTheSystemControl) {
+  struct Case {
+    const char* what;
+    int from, to;  // EM_SETSEL before the keys (the caret is at `to`)
+    std::vector<Act> acts;
+    std::string text;
+    DWORD sel_begin, sel_end;
+  };
+  const std::string t = "alpha beta  gamma,delta";
+  const std::vector<Case> cases = {
+      {"ctrl and right to the next word's start", 0, 0, {K(VK_RIGHT, kCtrl)}, t, 6, 6},
+      {"ctrl and right over two blanks", 8, 8, {K(VK_RIGHT, kCtrl)}, t, 12, 12},
+      {"a comma is inside a word", 14, 14, {K(VK_RIGHT, kCtrl)}, t, 23, 23},
+      {"ctrl and left to the word's start", 8, 8, {K(VK_LEFT, kCtrl)}, t, 6, 6},
+      {"ctrl and left from the end", 23, 23, {K(VK_LEFT, kCtrl)}, t, 12, 12},
+      {"ctrl, shift and right select by words",
+       0,
+       0,
+       {K(VK_RIGHT, kCtrl | kShift), K(VK_RIGHT, kCtrl | kShift)},
+       t,
+       0,
+       12},
+      {"up and down are left and right", 8, 8, {K(VK_UP), K(VK_UP), K(VK_DOWN)}, t, 7, 7},
+      {"ctrl and down by a word", 8, 8, {K(VK_DOWN, kCtrl)}, t, 12, 12},
+      {"left leaves a selection from its caret", 3, 14, {K(VK_LEFT)}, t, 13, 13},
+      {"right leaves a reversed selection from its caret", 14, 3, {K(VK_RIGHT)}, t, 4, 4},
+      {"ctrl and delete to the end of the line", 8, 8, {K(VK_DELETE, kCtrl)}, "alpha be", 8, 8},
+      {"ctrl and delete takes a selection only",
+       3,
+       14,
+       {K(VK_DELETE, kCtrl)},
+       "alpmma,delta",
+       3,
+       3},
+      {"ctrl, shift and delete do nothing", 3, 14, {K(VK_DELETE, kCtrl | kShift)}, t, 3, 14},
+      {"shift and delete without a selection take the character before",
+       8,
+       8,
+       {K(VK_DELETE, kShift)},
+       "alpha bta  gamma,delta",
+       7,
+       7},
+      {"undo after ctrl and delete selects what came back",
+       2,
+       2,
+       {K(VK_DELETE, kCtrl), K('Z', kCtrl)},
+       t,
+       2,
+       23},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetWindowTextA(input_, t.c_str());
+    SendMessageA(input_, EM_SETSEL, static_cast<WPARAM>(c.from), c.to);
+    act(c.acts);
+    EXPECT_EQ(headless::text(input_), c.text) << c.what;
+    EXPECT_EQ(sel(input_), std::make_pair(c.sel_begin, c.sel_end)) << c.what;
+  }
+}
+
+// The read-only output box: the keys move the caret by lines and pages, and
+// the view follows it. (The game's loop gives the focus back to the input box
+// at each key; here the keys are dispatched as they come.)
+TEST_F(Edit, LineAndPageKeysInTheOutputBoxMoveTheCaretAndTheView) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += (i > 1 ? "\r\nline " : "line ") + std::to_string(100 + i);
+  SetWindowTextA(output_, text.c_str());
+  SetFocus(output_);
+  const int visible = platform::edit_visible_lines(output_);
+  ASSERT_GT(visible, 2);
+  ASSERT_LT(visible, 30);
+  const DWORD line = 10;  // "line 1xx" and its line end
+  const DWORD page = static_cast<DWORD>(visible);
+  struct Step {
+    Act key;
+    DWORD caret;
+    int first;
+  };
+  const std::vector<Step> steps = {
+      {K(VK_DOWN), line, 0},
+      {K(VK_END), line + 8, 0},
+      {K(VK_NEXT), (1 + page) * line + 8, 2},
+      {K(VK_UP), page * line + 8, 2},
+      {K(VK_PRIOR), 8, 0},
+      {K(VK_HOME), 0, 0},
+      {K(VK_END, kCtrl), static_cast<DWORD>(text.size()), 60 - visible},
+      {K(VK_PRIOR), (59 - page) * line + 8, 59 - visible},
+      {K(VK_HOME, kCtrl), 0, 0},
+  };
+  for (const Step& s : steps) {
+    headless::press_chord(s.key.vk, s.key.mods);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    EXPECT_EQ(sel(output_), std::make_pair(s.caret, s.caret)) << s.caret;
+    EXPECT_EQ(headless::first_visible_line(output_), s.first) << s.caret;
+  }
+}
+
 TEST_F(Edit, UndoMessagesAndTheirAnswers) {
   EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
   // A one-line box answers an undo with TRUE even when there is nothing to
