@@ -40,9 +40,11 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CI_SECONDS ?= 20
 FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1
-# In the sanitizer tree: the unit tests and the console end-to-end tests; the
-# Windows cross build and Wine sessions are the main tree's.
-SAN_CTEST_EXCLUDE := ^(windows_|wine_)
+# In the sanitizer tree: the unit tests and the console end-to-end tests. What
+# runs no sanitized code of ours is the main tree's: the Windows cross build,
+# Wine sessions and the conformance suite under Wine, the web pages (built by
+# Emscripten), and the install and package checks.
+SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|build_without_test_packages)
 
 .PHONY: all run test build configure install package deps-build deps-test deps-web bench clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
