@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -117,6 +118,26 @@ inline constexpr size_t selection_index(Selection which) {
 inline constexpr unsigned kModShift = 1;
 inline constexpr unsigned kModControl = 2;
 
+// One item of a menu a front end shows for the core. The label marks its
+// access key with '&' ("Select &All": A), as the system's menus are written
+// and underline it; "&&" is a '&' of the text.
+struct MenuItem {
+  UINT id;
+  const char* label;  // null for a separator
+  bool enabled;
+  bool separator;
+};
+// The label as shown (the '&' marks taken out), and the index of the
+// character drawn underlined in that text (-1: none).
+std::string menu_label_text(const char* label, int* underlined = nullptr);
+// The item a key pressed in a menu goes to: the one whose access key is `ch`
+// (letters without regard to case), greyed or not; -1: none, and the key does
+// nothing. As the system's menu does, a key of one item ends the menu with
+// it (a greyed one chooses nothing); a key that several items share only
+// moves the highlight, to the first of them after `from`, so `only` tells.
+int menu_item_for_key(std::span<const MenuItem> items, unsigned char ch, int from = -1,
+                      bool* only = nullptr);
+
 // ---------------------------------------------------------------------------
 // The hooks of a front end.
 // ---------------------------------------------------------------------------
@@ -161,9 +182,21 @@ struct FrontEnd {
   // goes nowhere.
   void (*set_selection)(Selection which, std::string_view text) = nullptr;
   // WM_PASTE (Clipboard) or a front end's own paste gesture: the front end
-  // answers with edit_paste_text(target, text), at once or later, or never
-  // when there is nothing to paste. Null: nothing is pasted.
+  // answers with post_paste(target, text), either during this call (the
+  // paste is then made before WM_PASTE returns, as the system makes it) or
+  // later, when another program has sent the text (it is then pasted behind
+  // the input fed meanwhile), or never when there is nothing to paste. Null:
+  // nothing is pasted.
   void (*request_paste)(HWND target, Selection which) = nullptr;
+
+  // The context menu of an EDIT (WM_CONTEXTMENU): show the items at (x, y) of
+  // the main window's client area, hold the caller until the player chooses
+  // or dismisses, and return the chosen item's id (0: dismissed, or a greyed
+  // item). Null: every menu is dismissed.
+  UINT (*track_menu)(HWND owner, std::span<const MenuItem> items, int x, int y) = nullptr;
+  // Whether the clipboard holds text to paste (the menu's Paste is greyed
+  // otherwise). Null: it holds none.
+  bool (*clipboard_has_text)() = nullptr;
 };
 
 // Installs the front end the core talks to (null: built-in defaults only).
@@ -198,6 +231,31 @@ void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // player's close button, end of standard input or SIGINT do. Returns false
 // when there is no main window.
 bool post_close();
+// Pointer input at (x, y) of the main window's client area: WM_MOUSEMOVE,
+// WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP, WM_MBUTTONDOWN/UP; key_state is the
+// MK_* flags of the buttons and keys held after it (MK_SHIFT and MK_CONTROL
+// are also the key state the message carries). When the message is taken,
+// the core routes it to the window that captured the pointer or else to the
+// one under the point, in that window's client coordinates; over a window's
+// frame or scroll bar it becomes the WM_NC* message with the part
+// (WM_NCHITTEST) and the point as given. A press that follows the last one
+// within GetDoubleClickTime and kDoubleClickPx, on a window whose class has
+// CS_DBLCLKS, becomes a double click. A move fed right behind another move
+// replaces it, as the system keeps only the latest position.
+void post_pointer(UINT message, int x, int y, WPARAM key_state);
+// A turn of the wheel at (x, y) of the main window's client area, in
+// WHEEL_DELTA (120) units a notch, positive away from the player: WM_MOUSEWHEEL
+// to the window under the point (or the capture), the point as given.
+void post_wheel(int x, int y, int delta, WPARAM key_state);
+// The desktop's paste for an EDIT (null: the focus when taken), pasted when
+// everything fed before it has been taken; no message reaches the loop.
+// Only what typing could insert is kept (no line ends in a one-line box, no
+// control characters), no more than the box's limit takes, and nothing in a
+// read-only box; the paste is undoable.
+void post_paste(HWND target, std::string_view text);
+// Two presses this close (pixels, either way) are a double click, if they are
+// close enough in time too.
+inline constexpr int kDoubleClickPx = 4;
 // True while any message (posted or input) is waiting.
 bool queue_pending();
 // The modifiers held for the input fed from now on (kModShift, kModControl).
@@ -207,31 +265,6 @@ bool queue_pending();
 void set_input_modifiers(unsigned modifiers);
 // The modifiers as of the last message taken.
 unsigned key_modifiers();
-
-// ---------------------------------------------------------------------------
-// Changes a front end asks of an EDIT on the player's behalf.
-// ---------------------------------------------------------------------------
-// Front-end changes of EDIT view state (scroll bar, click): clamped, notified.
-void edit_set_first_visible_line(HWND hwnd, int line);
-void edit_set_caret(HWND hwnd, size_t caret);
-// Pointer gestures on an EDIT, at a byte offset of its text (front ends turn
-// a point into an offset with the metrics above). A press gives the EDIT the
-// focus and puts the caret there; with Shift it extends the selection from
-// its anchor; a double press selects the word there (a run of characters
-// other than blanks and line ends, or a run of blanks). Dragging moves the
-// caret and so extends the selection; the release ends the gesture and offers
-// a selection that is not empty as the primary selection.
-void edit_mouse_press(HWND hwnd, size_t offset, bool shift, bool double_click);
-void edit_mouse_drag(HWND hwnd, size_t offset);
-void edit_mouse_release(HWND hwnd);
-bool edit_mouse_dragging(HWND hwnd);
-// Select All as the player asks for it (Ctrl+A, the context menu).
-void edit_select_all(HWND hwnd);
-// A paste into an EDIT at its selection: only the characters typing could
-// insert are kept (no line ends in a one-line box, no control characters),
-// and no more than the box's limit takes (the rest is dropped, as typing
-// would drop it). Undoable; nothing happens in a read-only box.
-void edit_paste_text(HWND hwnd, std::string_view text);
 
 // ---------------------------------------------------------------------------
 // Helpers shared by front ends.

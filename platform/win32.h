@@ -1,9 +1,10 @@
 // The one platform header the game includes.
 //
 // On Windows it is the toolchain's own <windows.h>. Everywhere else it declares
-// our own small Win32 layer: only the types, constants and calls the game uses,
+// our own small Win32 layer: the types, constants and calls the game uses, and
+// those its EDIT controls are built on (pointer messages, capture, timers),
 // with the values the game relies on. The layer itself lives beside this file
-// (core.cpp and one file per front end).
+// (core/ and one folder per front end).
 #pragma once
 
 #ifdef _WIN32
@@ -55,6 +56,7 @@ typedef HMENU__* HMENU;
 typedef HFONT__* HFONT;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 typedef union _LARGE_INTEGER {
   struct {
@@ -104,6 +106,9 @@ typedef struct tagWNDCLASSEXA {
 #define COLOR_WINDOW 5
 #define LOWORD(l) ((WORD)(((UINT_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((UINT_PTR)(l)) >> 16) & 0xffff))
+// Two 16-bit halves in one message parameter (a point: x low, y high).
+#define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
+#define MAKEWPARAM(lo, hi) ((WPARAM)(DWORD)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
 #define LANG_NEUTRAL 0x00
 #define SUBLANG_DEFAULT 0x01
@@ -124,21 +129,35 @@ typedef struct tagWNDCLASSEXA {
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_CONTEXTMENU 0x007B
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCRBUTTONUP 0x00A5
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
+#define WM_TIMER 0x0113
+#define WM_VSCROLL 0x0115
+#define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
-#define WM_MOUSEMOVE 0x0200
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
+#define WM_CAPTURECHANGED 0x0215
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
@@ -162,6 +181,34 @@ typedef struct tagWNDCLASSEXA {
 #define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_SETREADONLY 0x00CF
+
+// Pointer messages: the keys and buttons held (wParam), the wheel's turn,
+// and what WM_NCHITTEST answers.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTVSCROLL 7
+#define HTBORDER 18
+
+// Scroll bar requests (WM_VSCROLL's LOWORD(wParam)).
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+
+// Class styles.
+#define CS_DBLCLKS 0x0008
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
@@ -304,6 +351,12 @@ BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text);
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 HWND WINAPI SetFocus(HWND hwnd);
 HWND WINAPI GetFocus(void);
+HWND WINAPI SetCapture(HWND hwnd);
+BOOL WINAPI ReleaseCapture(void);
+HWND WINAPI GetCapture(void);
+UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
+BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
+UINT WINAPI GetDoubleClickTime(void);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -317,6 +370,7 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
 // kernel32
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
+DWORD WINAPI GetTickCount(void);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
 DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id,

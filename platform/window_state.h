@@ -35,6 +35,15 @@ DWORD window_style(HWND hwnd);
 DWORD window_ex_style(HWND hwnd);
 Rect window_rect(HWND hwnd);
 bool window_visible(HWND hwnd);
+// The frame a window draws inside its rectangle (its client area starts that
+// far in): kEditBorderPx with WS_BORDER and kClientEdgePx with
+// WS_EX_CLIENTEDGE for a child; a top-level window's caption and border are
+// the desktop's, so only its client edge counts.
+int window_frame_px(HWND hwnd);
+// Where a window's client area starts in the main window's client area, the
+// space in which front ends feed pointer input (post_pointer); a top-level
+// window's is (0, 0).
+POINT window_client_origin(HWND hwnd);
 std::string_view window_text(HWND hwnd);  // valid until the text changes
 bool is_edit(HWND hwnd);
 bool is_multiline_edit(HWND hwnd);
@@ -53,9 +62,28 @@ int edit_visible_lines(HWND hwnd);
 std::span<const LineSpan> edit_lines(HWND hwnd);
 int edit_line_count(HWND hwnd);
 // Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and
-// edit_set_first_visible_line clamp to it, so the last page stays full;
-// SetWindowTextA shows the text from line 0 again, as the system's control does.
+// the scroll bar clamp to it, so the last page stays full; SetWindowTextA
+// shows the text from line 0 again, as the system's control does.
 int edit_first_visible_line(HWND hwnd);
+// One-line EDIT: the first column shown. It follows the caret (only a box
+// with ES_AUTOHSCROLL holds more than it shows), so the caret is always
+// within [first column, first column + edit_columns].
+int edit_first_visible_column(HWND hwnd);
+
+// The vertical scroll bar of a multi-line EDIT with WS_VSCROLL, in the
+// window's own coordinates: a column kScrollBarPx wide at x inside the
+// frame, from top to bottom; an arrow at each end, the track between them
+// and the thumb on it (thumb_length 0: disabled, everything fits).
+enum class ScrollBarPart { Nowhere, UpArrow, DownArrow, PageUp, PageDown, Thumb };
+struct ScrollBarInfo {
+  bool shown = false;  // false for any other window
+  int x = 0, top = 0, bottom = 0;
+  int track_top = 0, track_bottom = 0;
+  int thumb_top = 0, thumb_length = 0;
+  int max_first_line = 0;
+  ScrollBarPart pressed = ScrollBarPart::Nowhere;  // held down by the pointer
+};
+ScrollBarInfo edit_scroll_bar(HWND hwnd);
 // Caret and selection as byte offsets (sel_begin <= sel_end; caret is one end).
 size_t edit_caret(HWND hwnd);
 size_t edit_sel_begin(HWND hwnd);

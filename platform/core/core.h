@@ -35,7 +35,16 @@ struct EditState {
   int first_line = 0;
   HFONT font = nullptr;
   std::vector<LineSpan> lines;  // multi-line only
+  int first_column = 0;         // one-line box: the first column shown
   bool dragging = false;        // a pointer press is extending the selection
+  POINT drag_at{};              // where that pointer is (client coordinates)
+  // The scroll bar part held down, where the thumb was taken (the pointer's
+  // distance from its top) and where the pointer is (window coordinates).
+  ScrollBarPart bar_part = ScrollBarPart::Nowhere;
+  int bar_grab = 0;
+  int bar_pointer_y = 0;
+  int bar_track_line = 0;  // the line the dragged thumb shows (WM_VSCROLL has 16 bits)
+  int wheel_rest = 0;      // a turn of the wheel too small to scroll a line yet
   // One level of undo, as the system's control keeps it: the text before
   // the last change, and where that change is in the present text (the
   // bytes [undo_at, undo_at + undo_length) replaced what the old text held
@@ -51,6 +60,7 @@ struct Window {
   uint64_t sequence = 0;
   std::string class_name;
   WNDPROC proc = nullptr;
+  UINT class_style = 0;  // CS_DBLCLKS: presses close in time become double clicks
   DWORD style = 0;
   DWORD ex_style = 0;
   Rect rect{};
@@ -66,12 +76,36 @@ struct Window {
 };
 
 struct QueuedMessage {
+  enum class Kind {
+    Message,  // as it is, to hwnd (or the focus)
+    Pointer,  // lparam: a point of the main window's client area; routed when taken
+    Paste,    // text for an EDIT, pasted when everything fed before it was taken
+  };
   HWND hwnd;
   UINT message;
   WPARAM wparam;
   LPARAM lparam;
   bool to_focus;  // input addressed when taken
   int mods = -1;  // modifiers held when fed (input only); -1: unchanged
+  Kind kind = Kind::Message;
+  DWORD time = 0;         // tick count when fed (pointer input)
+  std::string text = {};  // Paste
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT elapse_ms;
+  int64_t due_ms;  // tick_ms() at which WM_TIMER is next due
+};
+
+// The last button press taken, to tell a double click.
+struct LastPress {
+  UINT message = 0;
+  HWND hwnd = nullptr;
+  int64_t time = 0;
+  int x = 0, y = 0;
+  bool was_double = false;  // a third press starts again
 };
 
 struct Font {
@@ -95,6 +129,11 @@ struct State {
   DWORD last_error = 0;
   unsigned feed_mods = 0;  // stamped on input fed from now on
   unsigned key_mods = 0;   // as of the last message taken
+  HWND capture = nullptr;
+  std::vector<Timer> timers;
+  LastPress last_press;
+  // The EDIT whose request_paste is running: its answer is pasted at once.
+  HWND answering_paste = nullptr;
 };
 
 // The one state of the layer: everything runs on the game's thread.
@@ -115,12 +154,30 @@ bool injected_failure(ApiCall call, const char* detail = "");
 bool is_int_resource(LPCSTR name);
 const WindowClass* find_class(LPCSTR name);
 
+// A point packed in a message's lParam (signed 16-bit halves).
+inline POINT point_of(LPARAM lparam) {
+  return POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+}
+
 // Windows
 void send_destroy(HWND hwnd);
 void free_window(HWND hwnd);
+// The frame a window draws inside its rectangle: WS_BORDER and
+// WS_EX_CLIENTEDGE for a child; a top-level window's caption and border are
+// the desktop's, so only its client edge counts.
+int frame_px(const Window& w);
+// Where a window's client area starts, in the main window's client
+// coordinates (the coordinates of pointer input and of WM_CONTEXTMENU).
+POINT client_origin(const Window& w);
+
+// Queue
+// Forgets the timers and the capture of a window that goes.
+void forget_window_input(HWND hwnd);
 
 // Kernel side
 FontMetrics metrics_of(HFONT font);
+// Milliseconds of the front end's counter: the clock of timers and double clicks.
+int64_t tick_ms();
 
 // EDIT
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
@@ -130,5 +187,7 @@ void rewrap_all(Window& w);
 void replace_text(Window& w, const char* text);
 // WM_GETTEXT's copy into a caller's buffer of max_count bytes.
 LRESULT copy_text_out(const std::string& text, WPARAM max_count, LPARAM buffer);
+// A paste from the desktop into an EDIT (nothing for other windows).
+void paste_into(HWND hwnd, std::string_view text);
 
 }  // namespace platform::core

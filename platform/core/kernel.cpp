@@ -19,6 +19,13 @@ FontMetrics metrics_of(HFONT font) {
   return FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
 }
 
+int64_t tick_ms() {
+  const int64_t count = fe() && fe()->counter ? fe()->counter() : monotonic_ns();
+  const int64_t frequency = fe() && fe()->frequency ? fe()->frequency() : 1000000000;
+  if (frequency <= 0) return 0;
+  return count / frequency * 1000 + count % frequency * 1000 / frequency;
+}
+
 namespace {
 
 struct SystemText {
@@ -113,6 +120,10 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
   }
   count->QuadPart = fe() && fe()->counter ? fe()->counter() : monotonic_ns();
   return TRUE;
+}
+
+DWORD WINAPI GetTickCount(void) {
+  return static_cast<DWORD>(tick_ms());
 }
 
 DWORD WINAPI GetLastError(void) {

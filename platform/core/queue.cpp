@@ -1,8 +1,10 @@
 // The message queue: what is posted (PostMessageA, TranslateMessage's WM_CHAR)
 // is taken before input that still waits, as the system orders them; input
-// is addressed to the focus when it is taken; the key state follows the
-// messages taken.
+// is addressed when it is taken (keys to the focus, the pointer to the
+// capture or the window under it); the key state follows the messages taken;
+// timers are due only when nothing else is waiting.
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 
 #include "platform/core/core.h"
@@ -11,10 +13,13 @@ namespace platform {
 namespace core {
 namespace {
 
-bool filter_matches(const QueuedMessage& m, HWND target, HWND filter, UINT lo, UINT hi) {
+// The system's double-click time, in milliseconds.
+constexpr UINT kDoubleClickMs = 500;
+
+bool filter_matches(UINT message, HWND target, HWND filter, UINT lo, UINT hi) {
   if (filter && target != filter) return false;
   if (lo == 0 && hi == 0) return true;
-  return m.message >= lo && m.message <= hi;
+  return message >= lo && message <= hi;
 }
 
 HWND input_target() {
@@ -28,36 +33,162 @@ HWND input_target() {
 void follow_key_state(const QueuedMessage& m) {
   State& c = state();
   if (m.mods >= 0) c.key_mods = static_cast<unsigned>(m.mods);
+  if (m.kind != QueuedMessage::Kind::Message) return;
   unsigned bit = m.wparam == VK_SHIFT ? kModShift : m.wparam == VK_CONTROL ? kModControl : 0;
   if (!bit) return;
   if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) c.key_mods |= bit;
   if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) c.key_mods &= ~bit;
 }
 
+bool contains(const Window& w, int x, int y) {
+  POINT o = client_origin(w);
+  int left = o.x - frame_px(w), top = o.y - frame_px(w);
+  return x >= left && y >= top && x < left + w.rect.width && y < top + w.rect.height;
+}
+
+// The deepest visible window under a point of the main window's client area;
+// the main window itself where no child is. Children created later lie on
+// top of those created before them.
+HWND window_at(int x, int y) {
+  HWND at = main_window();
+  for (;;) {
+    Window* w = find_window(at);
+    if (!w) return at;
+    HWND deeper = nullptr;
+    for (auto it = w->children.rbegin(); it != w->children.rend() && !deeper; ++it) {
+      Window* child = find_window(*it);
+      if (child && (child->style & WS_VISIBLE) && contains(*child, x, y)) deeper = *it;
+    }
+    if (!deeper) return at;
+    at = deeper;
+  }
+}
+
+bool is_button_down(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
+
+// A press that follows the last one of the same button on the same window,
+// soon and near, is a double click; a third press starts again.
+bool is_double_click(const QueuedMessage& m, HWND target, bool client) {
+  const LastPress& last = state().last_press;
+  Window* w = find_window(target);
+  if (!w || (client && !(w->class_style & CS_DBLCLKS))) return false;
+  const POINT p = point_of(m.lparam);
+  return !last.was_double && last.message == m.message && last.hwnd == target &&
+         static_cast<int64_t>(m.time) - last.time <= static_cast<int64_t>(GetDoubleClickTime()) &&
+         std::abs(p.x - last.x) <= kDoubleClickPx && std::abs(p.y - last.y) <= kDoubleClickPx;
+}
+
+// What a pointer message becomes for the window it reaches: its window, the
+// message (a double click, a WM_NC* one over a frame or scroll bar) and its
+// parameters. Taking it (`remove`) also notes a press for the next one.
+MSG route_pointer(const QueuedMessage& m, bool remove) {
+  State& c = state();
+  const POINT p = point_of(m.lparam);
+  const int x = p.x, y = p.y;
+  MSG out{nullptr, m.message, m.wparam, m.lparam, m.time, POINT{x, y}};
+  HWND target = c.capture && find_window(c.capture) ? c.capture : window_at(x, y);
+  Window* w = find_window(target);
+  if (!w) return out;
+  out.hwnd = target;
+  if (m.message == WM_MOUSEWHEEL) return out;
+  LRESULT hit = HTCLIENT;
+  if (!c.capture) hit = SendMessageA(target, WM_NCHITTEST, 0, m.lparam);
+  w = find_window(target);
+  if (!w) return MSG{};
+  const bool client = hit == HTCLIENT;
+  const bool twice = is_button_down(m.message) && is_double_click(m, target, client);
+  if (twice) out.message = m.message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
+  if (remove && is_button_down(m.message))
+    c.last_press = LastPress{m.message, target, static_cast<int64_t>(m.time), x, y, twice};
+  if (client) {
+    POINT o = client_origin(*w);
+    out.lParam = MAKELPARAM(x - o.x, y - o.y);
+  } else {
+    out.message += WM_NCMOUSEMOVE - WM_MOUSEMOVE;
+    out.wParam = static_cast<WPARAM>(hit);
+  }
+  return out;
+}
+
+// Pastes fed before any other input waiting are made now, in the order fed.
+void paste_waiting() {
+  State& c = state();
+  while (!c.input.empty() && c.input.front().kind == QueuedMessage::Kind::Paste) {
+    QueuedMessage m = std::move(c.input.front());
+    c.input.pop_front();
+    paste_into(m.to_focus ? input_target() : m.hwnd, m.text);
+  }
+}
+
 // Takes (or reads) the first matching message: posted ones first, then input.
 bool take_message(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   State& c = state();
   for (std::deque<QueuedMessage>* q : {&c.posted, &c.input}) {
-    for (auto it = q->begin(); it != q->end(); ++it) {
-      HWND target = it->to_focus ? input_target() : it->hwnd;
-      if (!filter_matches(*it, target, filter, lo, hi)) continue;
-      out->hwnd = target;
-      out->message = it->message;
-      out->wParam = it->wparam;
-      out->lParam = it->lparam;
-      out->time = 0;
-      out->pt = POINT{0, 0};
+    // Posted messages (the characters of keys taken) go before a paste.
+    if (q == &c.input && remove) paste_waiting();
+    for (auto it = q->begin(); it != q->end();) {
+      MSG m{};
+      if (it->kind == QueuedMessage::Kind::Pointer) {
+        m = route_pointer(*it, false);
+        if (!m.hwnd && remove) {  // no window to take it
+          it = q->erase(it);
+          continue;
+        }
+      } else if (it->kind == QueuedMessage::Kind::Message) {
+        m = MSG{it->to_focus ? input_target() : it->hwnd,
+                it->message,
+                it->wparam,
+                it->lparam,
+                0,
+                POINT{0, 0}};
+      }
+      const bool unrouted = it->kind == QueuedMessage::Kind::Pointer && !m.hwnd;
+      if (it->kind == QueuedMessage::Kind::Paste || unrouted ||
+          !filter_matches(m.message, m.hwnd, filter, lo, hi)) {
+        ++it;
+        continue;
+      }
       if (remove) {
+        if (it->kind == QueuedMessage::Kind::Pointer) m = route_pointer(*it, true);
         follow_key_state(*it);
         q->erase(it);
       }
+      *out = m;
       return true;
     }
   }
   return false;
 }
 
+// WM_TIMER of the timer due first, when one is; taking it starts its next
+// period, so a timer that is late comes once, not once for each period missed.
+bool take_timer(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
+  State& c = state();
+  if (c.timers.empty() || ((lo || hi) && (WM_TIMER < lo || WM_TIMER > hi))) return false;
+  const int64_t now = tick_ms();
+  Timer* due = nullptr;
+  for (Timer& t : c.timers)
+    if (t.due_ms <= now && (!filter || t.hwnd == filter) && (!due || t.due_ms < due->due_ms))
+      due = &t;
+  if (!due) return false;
+  *out = MSG{due->hwnd, WM_TIMER, due->id, 0, static_cast<DWORD>(now), POINT{0, 0}};
+  if (remove) due->due_ms = now + due->elapse_ms;
+  return true;
+}
+
 }  // namespace
+
+void forget_window_input(HWND hwnd) {
+  State& c = state();
+  c.timers.erase(std::remove_if(c.timers.begin(), c.timers.end(),
+                                [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
+                 c.timers.end());
+  if (c.capture == hwnd) c.capture = nullptr;
+  if (c.last_press.hwnd == hwnd) c.last_press = LastPress{};
+}
+
 }  // namespace core
 
 using namespace core;
@@ -71,6 +202,51 @@ void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   State& c = state();
   c.input.push_back(
       {hwnd, message, wparam, lparam, hwnd == nullptr, static_cast<int>(c.feed_mods)});
+}
+
+namespace {
+void post_pointer_message(UINT message, int x, int y, WPARAM wparam) {
+  State& c = state();
+  const WPARAM keys = wparam & 0xFFFF;
+  const int mods = ((keys & MK_SHIFT) ? kModShift : 0) | ((keys & MK_CONTROL) ? kModControl : 0);
+  const DWORD time = static_cast<DWORD>(tick_ms());
+  const LPARAM point = MAKELPARAM(x, y);
+  if (message == WM_MOUSEMOVE && !c.input.empty()) {
+    QueuedMessage& last = c.input.back();
+    if (last.kind == QueuedMessage::Kind::Pointer && last.message == WM_MOUSEMOVE &&
+        last.wparam == wparam) {
+      last.lparam = point;
+      last.time = time;
+      return;
+    }
+  }
+  QueuedMessage m{nullptr, message, wparam, point, false, mods};
+  m.kind = QueuedMessage::Kind::Pointer;
+  m.time = time;
+  c.input.push_back(std::move(m));
+}
+}  // namespace
+
+void post_pointer(UINT message, int x, int y, WPARAM key_state) {
+  post_pointer_message(message, x, y, key_state);
+}
+
+void post_wheel(int x, int y, int delta, WPARAM key_state) {
+  post_pointer_message(WM_MOUSEWHEEL, x, y,
+                       MAKEWPARAM(key_state & 0xFFFF, static_cast<short>(delta)));
+}
+
+void post_paste(HWND target, std::string_view text) {
+  State& c = state();
+  // The answer of a request still running is the paste that WM_PASTE makes.
+  if (c.answering_paste && (target == c.answering_paste || !target)) {
+    paste_into(c.answering_paste, text);
+    return;
+  }
+  QueuedMessage m{target, 0, 0, 0, target == nullptr};
+  m.kind = QueuedMessage::Kind::Paste;
+  m.text.assign(text);
+  c.input.push_back(std::move(m));
 }
 
 void set_input_modifiers(unsigned modifiers) {
@@ -129,7 +305,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max,
     fe()->poll();
     if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;
   }
-  return FALSE;
+  return take_timer(msg, hwnd, filter_min, filter_max, take) ? TRUE : FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
@@ -145,4 +321,53 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
   Window* w = valid_window(msg->hwnd);
   if (!w || !w->proc) return 0;
   return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC) {
+  State& c = state();
+  if (!valid_window(hwnd)) return 0;
+  // The system keeps a period of at least USER_TIMER_MINIMUM (10 ms).
+  elapse_ms = std::max<UINT>(elapse_ms, 10);
+  const int64_t due = tick_ms() + elapse_ms;
+  for (Timer& t : c.timers) {
+    if (t.hwnd == hwnd && t.id == id) {
+      t.elapse_ms = elapse_ms;
+      t.due_ms = due;
+      return id;
+    }
+  }
+  c.timers.push_back({hwnd, id, elapse_ms, due});
+  return id;
+}
+
+BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
+  auto& timers = state().timers;
+  auto it = std::find_if(timers.begin(), timers.end(),
+                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it == timers.end()) return FALSE;
+  timers.erase(it);
+  return TRUE;
+}
+
+HWND WINAPI SetCapture(HWND hwnd) {
+  State& c = state();
+  HWND old = c.capture;
+  if (hwnd && !find_window(hwnd)) return old;
+  c.capture = hwnd;
+  if (old && old != hwnd && find_window(old))
+    SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return old;
+}
+
+BOOL WINAPI ReleaseCapture(void) {
+  SetCapture(nullptr);
+  return TRUE;
+}
+
+HWND WINAPI GetCapture(void) {
+  return state().capture;
+}
+
+UINT WINAPI GetDoubleClickTime(void) {
+  return kDoubleClickMs;
 }

@@ -91,6 +91,35 @@ bool is_ancestor_or_self(HWND ancestor, HWND hwnd) {
   return false;
 }
 
+int frame_px(const Window& w) {
+  int px = 0;
+  if (w.parent && (w.style & WS_BORDER)) px += kEditBorderPx;
+  if (w.ex_style & WS_EX_CLIENTEDGE) px += kClientEdgePx;
+  return px;
+}
+
+POINT client_origin(const Window& w) {
+  Window* parent = find_window(w.parent);
+  if (!parent) return POINT{0, 0};
+  POINT o = client_origin(*parent);
+  int f = frame_px(w);
+  return POINT{o.x + w.rect.x + f, o.y + w.rect.y + f};
+}
+
+namespace {
+// Which part of a window a point of the main window's client area is over.
+LRESULT hit_test(const Window& w, POINT p) {
+  const int f = frame_px(w);
+  const POINT o = client_origin(w);
+  const int x = p.x - (o.x - f), y = p.y - (o.y - f);  // window coordinates
+  const int width = w.rect.width, height = w.rect.height;
+  if (x < 0 || y < 0 || x >= width || y >= height) return HTNOWHERE;
+  if (x < f || y < f || x >= width - f || y >= height - f) return HTBORDER;
+  if ((w.style & WS_VSCROLL) && x >= width - f - kScrollBarPx) return HTVSCROLL;
+  return HTCLIENT;
+}
+}  // namespace
+
 void send_destroy(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w) return;
@@ -111,6 +140,7 @@ void free_window(HWND hwnd) {
   if (!w) return;
   if (w->proc) w->proc(hwnd, WM_NCDESTROY, 0, 0);
   if (fe() && fe()->window_destroyed) fe()->window_destroyed(hwnd);
+  forget_window_input(hwnd);
   State& c = state();
   if (Window* p = find_window(w->parent)) {
     auto& pk = p->children;
@@ -188,6 +218,14 @@ bool window_visible(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w && (w->style & WS_VISIBLE);
 }
+int window_frame_px(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? frame_px(*w) : 0;
+}
+POINT window_client_origin(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? client_origin(*w) : POINT{0, 0};
+}
 std::string_view window_text(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w ? std::string_view(w->text) : std::string_view();
@@ -228,6 +266,10 @@ void reset_core() {
   c.fonts.clear();
   c.last_error = 0;
   c.feed_mods = c.key_mods = 0;
+  c.capture = nullptr;
+  c.timers.clear();
+  c.last_press = LastPress{};
+  c.answering_paste = nullptr;
 }
 
 }  // namespace platform
@@ -291,6 +333,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   w->sequence = c.next_sequence++;
   w->class_name = edit ? "EDIT" : cls->name;
   w->proc = edit ? edit_proc : cls->proc;
+  w->class_style = edit ? CS_DBLCLKS : cls->style;
   w->style = style;
   w->ex_style = ex_style;
   w->rect = Rect{x, y, width, height};
@@ -406,6 +449,19 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
       return copy_text_out(w->text, wparam, lparam);
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());
+    case WM_NCHITTEST:
+      return hit_test(*w, point_of(lparam));
+    case WM_RBUTTONUP: {
+      // The system's context menu comes when the right button is let go.
+      POINT p = point_of(lparam), o = client_origin(*w);
+      return SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                          MAKELPARAM(p.x + o.x, p.y + o.y));
+    }
+    case WM_NCRBUTTONUP:
+      return SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lparam);
+    case WM_CONTEXTMENU:
+      // Not answered here: the parent may have a menu for it.
+      return w->parent ? SendMessageA(w->parent, WM_CONTEXTMENU, wparam, lparam) : 0;
     default:
       return 0;
   }

@@ -31,6 +31,9 @@ struct State {
   uint64_t polls = 0;
   std::string clip[2];
   int clip_sets[2] = {0, 0};
+  std::vector<MenuRecord> menus;
+  UINT menu_answer = 0;
+  char menu_key = 0;  // answer by this access key instead, when not 0
 };
 
 State& state() {
@@ -119,7 +122,44 @@ void set_selection(platform::Selection which, std::string_view text) {
 void request_paste(HWND target, platform::Selection which) {
   // Copy first: the paste may change what the slot's string points into.
   std::string text = state().clip[platform::selection_index(which)];
-  if (!text.empty()) platform::edit_paste_text(target, text);
+  if (!text.empty()) platform::post_paste(target, text);
+}
+
+bool clipboard_has_text() {
+  return !state().clip[platform::selection_index(platform::Selection::Clipboard)].empty();
+}
+
+UINT track_menu(HWND owner, std::span<const platform::MenuItem> items, int x, int y) {
+  State& s = state();
+  MenuRecord record{owner, {}, x, y};
+  for (const platform::MenuItem& item : items)
+    record.items.push_back({item.id, item.label ? item.label : "", item.enabled, item.separator});
+  s.menus.push_back(std::move(record));
+  UINT id = s.menu_answer;
+  char key = s.menu_key;
+  s.menu_answer = 0;
+  s.menu_key = 0;
+  if (key) {
+    bool only = false;
+    int at = platform::menu_item_for_key(items, static_cast<unsigned char>(key), -1, &only);
+    if (at < 0 || !only) return 0;
+    id = items[static_cast<size_t>(at)].id;
+  }
+  for (const platform::MenuItem& item : items)
+    if (!item.separator && item.id == id) return item.enabled ? id : 0;
+  return 0;
+}
+
+// Pointer input at a point of a window's client area, fed in the main
+// window's.
+void feed_pointer(UINT message, HWND window, int x, int y, WPARAM key_state) {
+  POINT o = platform::window_client_origin(window);
+  platform::post_pointer(message, o.x + x, o.y + y, key_state);
+}
+
+WPARAM keys_held(unsigned modifiers) {
+  return ((modifiers & platform::kModShift) ? MK_SHIFT : 0) |
+         ((modifiers & platform::kModControl) ? MK_CONTROL : 0);
 }
 
 bool open_headless() {
@@ -138,6 +178,8 @@ const platform::FrontEnd kHeadless = {
     .inject_failure = inject_failure,
     .set_selection = set_selection,
     .request_paste = request_paste,
+    .track_menu = track_menu,
+    .clipboard_has_text = clipboard_has_text,
 };
 
 }  // namespace
@@ -178,6 +220,42 @@ void press_chord(UINT vk, unsigned modifiers) {
   platform::set_input_modifiers(modifiers);
   platform::post_key(vk, ch);
   platform::set_input_modifiers(0);
+}
+
+void press(HWND window, int x, int y, unsigned modifiers) {
+  feed_pointer(WM_LBUTTONDOWN, window, x, y, MK_LBUTTON | keys_held(modifiers));
+}
+void drag(HWND window, int x, int y, unsigned modifiers) {
+  feed_pointer(WM_MOUSEMOVE, window, x, y, MK_LBUTTON | keys_held(modifiers));
+}
+void release(HWND window, int x, int y, unsigned modifiers) {
+  feed_pointer(WM_LBUTTONUP, window, x, y, keys_held(modifiers));
+}
+void click(HWND window, int x, int y, unsigned modifiers) {
+  press(window, x, y, modifiers);
+  release(window, x, y, modifiers);
+}
+void right_click(HWND window, int x, int y) {
+  feed_pointer(WM_RBUTTONDOWN, window, x, y, MK_RBUTTON);
+  feed_pointer(WM_RBUTTONUP, window, x, y, 0);
+}
+void wheel(HWND window, int x, int y, int delta) {
+  POINT o = platform::window_client_origin(window);
+  platform::post_wheel(o.x + x, o.y + y, delta, 0);
+}
+void paste(HWND target, std::string_view text) {
+  platform::post_paste(target, text);
+}
+
+const std::vector<MenuRecord>& menus() {
+  return state().menus;
+}
+void answer_menu(UINT id) {
+  state().menu_answer = id;
+  state().menu_key = 0;
+}
+void answer_menu_key(char key) {
+  state().menu_key = key;
 }
 
 std::string clipboard(platform::Selection which) {

@@ -83,6 +83,41 @@ size_t caret(HWND hwnd);
 // a letter types it in capitals.
 void press_chord(UINT vk, unsigned modifiers);
 
+// --- The pointer -----------------------------------------------------------------
+// Pointer input at (x, y) of `window`'s client area (the scroll bar of a box
+// lies right of it, from x = its client width), fed as the player's pointer
+// gives it; `modifiers` are the keys held (platform::kModShift, kModControl).
+void press(HWND window, int x, int y, unsigned modifiers = 0);    // the left button goes down
+void drag(HWND window, int x, int y, unsigned modifiers = 0);     // a move with it held
+void release(HWND window, int x, int y, unsigned modifiers = 0);  // and it is let go
+void click(HWND window, int x, int y, unsigned modifiers = 0);    // press and release
+void right_click(HWND window, int x, int y);  // press and release: the context menu
+// The wheel turned by `delta` (WHEEL_DELTA a notch, positive away from the player).
+void wheel(HWND window, int x, int y, int delta);
+// The desktop's paste into `target` (null: the focus), behind the input fed.
+void paste(HWND target, std::string_view text);
+
+// --- Context menus ---------------------------------------------------------------
+struct MenuEntry {
+  UINT id;
+  std::string label;  // with its '&' marks; empty for a separator
+  bool enabled;
+  bool separator;
+};
+struct MenuRecord {
+  HWND owner;
+  std::vector<MenuEntry> items;
+  int x, y;  // in the main window's client area
+};
+// Every menu shown since reset, in order.
+const std::vector<MenuRecord>& menus();
+// How the next menu shown is answered (once): with the item of that id (0:
+// dismissed; a greyed item chooses nothing), or with a key typed in it, as a
+// front end answers access keys (a key of no item, or of several: dismissed).
+// Unanswered menus are dismissed.
+void answer_menu(UINT id);
+void answer_menu_key(char key);
+
 // --- Clipboard -----------------------------------------------------------------
 // The in-process clipboard and primary selection: what the EDIT controls
 // copied (the box's bytes as held), and what WM_PASTE pastes, at once.

@@ -297,7 +297,7 @@ void web_request_paste(HWND target, Selection which) {
     std::string text = std::move(g.paste);
     g.paste.clear();
     g.paste_waiting = false;
-    edit_paste_text(target, text);
+    post_paste(target, text);  // answered during the request: pasted at once
     return;
   }
   web_page_read_clipboard(id_of(target));
@@ -361,7 +361,7 @@ bool take_page_events() {
         break;
       case kPageClipboard:
         if (HWND target = window_of(static_cast<uint32_t>(f[kFieldTarget])))
-          edit_paste_text(target, cp1252_of_utf8(text));
+          post_paste(target, cp1252_of_utf8(text));
         break;
       case kPageClose:
         post_close();

@@ -135,17 +135,8 @@ constexpr Rgb kPalette[kColorCount] = {
     kLightRgb,  kHighlightRgb,     kHighlightTextRgb, kTrackRgb,      kThumbRgb,  kThumbActiveRgb,
     kArrowRgb,  kArrowDisabledRgb, kButtonRgb,        kButtonEdgeRgb, kErrorRgb,  kGrayTextRgb};
 
-// Scroll bar timing, as the system's: the first repeat after a pause, then a
-// steady rate while the button is held.
-constexpr int64_t kRepeatDelayNs = 400'000'000;
-constexpr int64_t kRepeatRateNs = 50'000'000;
-constexpr int kWheelLines = 3;
-constexpr int kMinThumbPx = 8;
 // How often X is asked for input when nothing is waiting on our side.
 constexpr int64_t kPollIntervalNs = 1'000'000;
-// Two presses this close in time and place are a double click.
-constexpr Time kDoubleClickMs = 500;
-constexpr int kDoubleClickPx = 4;
 // The most of another client's selection we read (in bytes): far more than
 // any box takes, and a bound on what outside data can make us hold.
 constexpr long kMaxPasteBytes = 65536;
@@ -192,11 +183,9 @@ struct ShownLine {
 
 struct ShownScrollBar {
   int first = -1, count = -1, visible = -1;
-  int pressed = 0;
+  ScrollBarPart pressed = ScrollBarPart::Nowhere;
   bool operator==(const ShownScrollBar&) const = default;
 };
-
-enum class Part { kNone, kUpArrow, kDownArrow, kPageUp, kPageDown, kThumb };
 
 struct XWin {
   HWND hwnd = nullptr;
@@ -209,14 +198,6 @@ struct XWin {
   bool dirty = true;  // state may have changed: compare and draw what differs
   std::vector<ShownLine> lines;
   ShownScrollBar bar;
-  int hscroll = 0;  // first column shown by a one-line box
-};
-
-struct ScrollAction {
-  HWND hwnd = nullptr;
-  Part part = Part::kNone;
-  int64_t next_ns = 0;
-  int grab_offset = 0;  // thumb dragging: pointer position within the thumb
 };
 
 struct X11 {
@@ -239,7 +220,6 @@ struct X11 {
   Font default_font;
   bool any_dirty = false;
   int64_t last_check_ns = 0;
-  ScrollAction scroll;
   bool in_modal = false;
   bool close_after_modal = false;
   X11Counts counts;
@@ -250,15 +230,7 @@ struct X11 {
   bool owns[2] = {false, false};
   HWND paste_target = nullptr;  // the EDIT waiting for another client's text
   Atom paste_selection = 0, paste_asked = 0;
-  HWND stash_target = nullptr;  // text that came while keys were still queued
-  std::string stash;
-  bool stashed = false;
   Time last_time = CurrentTime;  // of the last input event, for ICCCM requests
-  // The last press of the left button, to tell a double click.
-  HWND click_hwnd = nullptr;
-  Time click_time = 0;
-  int click_x = 0, click_y = 0;
-  bool click_was_double = false;
 };
 
 X11 g;
@@ -377,65 +349,6 @@ const Font& font_for(HFONT handle) {
 }
 
 // ---------------------------------------------------------------------------
-// Geometry
-// ---------------------------------------------------------------------------
-
-int frame_of(HWND hwnd) {
-  int px = 0;
-  if (window_style(hwnd) & WS_BORDER) px += kEditBorderPx;
-  if (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) px += kClientEdgePx;
-  return px;
-}
-
-// Where a window's client area starts inside its X window.
-int client_offset(HWND hwnd) {
-  return (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) ? kClientEdgePx : 0;
-}
-
-struct BarGeometry {
-  int x, top, bottom;  // the bar's column and its extent
-  int track_top, track_bottom;
-  int thumb_top, thumb_len;  // thumb_len 0: disabled (everything fits)
-  int max_first;
-};
-
-bool has_bar(HWND hwnd) {
-  return is_multiline_edit(hwnd) && (window_style(hwnd) & WS_VSCROLL);
-}
-
-BarGeometry bar_geometry(HWND hwnd, const XWin& w) {
-  BarGeometry b{};
-  int f = frame_of(hwnd);
-  b.x = w.width - f - kScrollBarPx;
-  b.top = f;
-  b.bottom = w.height - f;
-  int arrow = std::min(kScrollBarPx, (b.bottom - b.top) / 2);
-  b.track_top = b.top + arrow;
-  b.track_bottom = b.bottom - arrow;
-  int count = edit_line_count(hwnd), visible = edit_visible_lines(hwnd);
-  b.max_first = std::max(0, count - visible);
-  int track = b.track_bottom - b.track_top;
-  if (b.max_first == 0 || track < kMinThumbPx) return b;
-  b.thumb_len = std::max(
-      kMinThumbPx, static_cast<int>(static_cast<long long>(track) * visible / std::max(count, 1)));
-  b.thumb_len = std::min(b.thumb_len, track);
-  int first = std::min(edit_first_visible_line(hwnd), b.max_first);
-  b.thumb_top = b.track_top +
-                static_cast<int>(static_cast<long long>(track - b.thumb_len) * first / b.max_first);
-  return b;
-}
-
-Part bar_part_at(HWND hwnd, const XWin& w, int y) {
-  BarGeometry b = bar_geometry(hwnd, w);
-  if (y < b.track_top) return Part::kUpArrow;
-  if (y >= b.track_bottom) return Part::kDownArrow;
-  if (b.thumb_len == 0) return Part::kNone;
-  if (y < b.thumb_top) return Part::kPageUp;
-  if (y >= b.thumb_top + b.thumb_len) return Part::kPageDown;
-  return Part::kThumb;
-}
-
-// ---------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------
 
@@ -515,19 +428,19 @@ void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
 }
 
 void draw_scroll_bar(HWND hwnd, XWin& w, bool force) {
+  const ScrollBarInfo b = edit_scroll_bar(hwnd);
   ShownScrollBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd),
-                     g.scroll.hwnd == hwnd ? static_cast<int>(g.scroll.part) : 0};
+                     b.pressed};
   if (!force && now == w.bar) return;
   w.bar = now;
   ++g.counts.scroll_bars;
-  BarGeometry b = bar_geometry(hwnd, w);
   fill(w, kTrack, b.x, b.top, kScrollBarPx, b.bottom - b.top);
-  bool enabled = b.thumb_len > 0;
+  bool enabled = b.thumb_length > 0;
   draw_scroll_arrow(w, b.x, b.top, kScrollBarPx, true, enabled);
   draw_scroll_arrow(w, b.x, b.track_bottom, kScrollBarPx, false, enabled);
   if (enabled) {
-    bool active = g.scroll.hwnd == hwnd && g.scroll.part == Part::kThumb;
-    fill(w, active ? kThumbActive : kThumb, b.x + 1, b.thumb_top, kScrollBarPx - 2, b.thumb_len);
+    bool active = b.pressed == ScrollBarPart::Thumb;
+    fill(w, active ? kThumbActive : kThumb, b.x + 1, b.thumb_top, kScrollBarPx - 2, b.thumb_length);
   }
 }
 
@@ -535,9 +448,10 @@ void draw_multiline(HWND hwnd, XWin& w) {
   const Font& font = font_for(window_font(hwnd));
   const bool read_only = window_style(hwnd) & ES_READONLY;
   const ColorId background = read_only ? kFace : kWindow;
-  const int f = frame_of(hwnd);
+  const int f = window_frame_px(hwnd);
   const int x = f + kEditMarginPx, y0 = f;
-  int area = w.width - 2 * f - (has_bar(hwnd) ? kScrollBarPx : 0);
+  const bool bar = edit_scroll_bar(hwnd).shown;
+  int area = w.width - 2 * f - (bar ? kScrollBarPx : 0);
   if (w.full) {
     fill(w, background, f, f, area, w.height - 2 * f);
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
@@ -569,25 +483,21 @@ void draw_multiline(HWND hwnd, XWin& w) {
     draw_line(w, font, background, x, y0 + row * font.cell.line_height, area - kEditMarginPx, line);
     shown = std::move(line);
   }
-  if (has_bar(hwnd)) draw_scroll_bar(hwnd, w, w.full);
+  if (bar) draw_scroll_bar(hwnd, w, w.full);
 }
 
 void draw_single_line(HWND hwnd, XWin& w) {
   const Font& font = font_for(window_font(hwnd));
   const bool read_only = window_style(hwnd) & ES_READONLY;
   const ColorId background = read_only ? kFace : kWindow;
-  const int f = frame_of(hwnd);
+  const int f = window_frame_px(hwnd);
   const int x = f + kEditMarginPx;
   const int inner = w.width - 2 * f;
   const int columns = std::max(1, edit_columns(hwnd));
   std::string_view text = window_text(hwnd);
   const size_t caret = edit_caret(hwnd);
-  // Without ES_AUTOHSCROLL the text never exceeds the box; with it, the view
-  // follows the caret.
-  if (static_cast<int>(caret) < w.hscroll) w.hscroll = static_cast<int>(caret);
-  if (static_cast<int>(caret) > w.hscroll + columns) w.hscroll = static_cast<int>(caret) - columns;
   ShownLine line;
-  size_t from = std::min(text.size(), static_cast<size_t>(w.hscroll));
+  size_t from = std::min(text.size(), static_cast<size_t>(edit_first_visible_column(hwnd)));
   line.text.assign(text.substr(from, static_cast<size_t>(columns)));
   selection_on_line(edit_sel_begin(hwnd), edit_sel_end(hwnd), from, line.text.size(), line);
   if (GetFocus() == hwnd) line.caret = static_cast<long>(caret - from);
@@ -760,8 +670,8 @@ void on_window_created(HWND hwnd) {
   int x = r.x, y = r.y;
   if (parent_rec) {
     parent_xid = parent_rec->xid;
-    x += client_offset(parent);
-    y += client_offset(parent);
+    x += window_frame_px(parent);
+    y += window_frame_px(parent);
     // Children take no keyboard events of their own: keys reach the frame,
     // which hands them to the window with the core's focus.
     a.event_mask &= ~(KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
@@ -788,7 +698,6 @@ void on_window_destroyed(HWND hwnd) {
   XWin* w = rec(hwnd);
   if (!w) return;
   set_window_front_end_data(hwnd, nullptr);
-  if (g.scroll.hwnd == hwnd) g.scroll = ScrollAction{};
   if (usable()) {
     if (w->draw) XftDrawDestroy(w->draw);
     if (g.xic && g.xic_window == w->xid) {
@@ -979,23 +888,12 @@ void on_selection_clear(const XSelectionClearEvent& e) {
   g.owned[i].clear();
 }
 
-// Text for an EDIT, in the order of the input around it: while keys are still
-// queued it waits (and X's events with it) until the loop has taken them.
-void deliver_paste(HWND target, std::string text) {
-  if (text.empty()) return;
-  if (queue_pending()) {
-    g.stash_target = target;
-    g.stash = std::move(text);
-    g.stashed = true;
-    return;
-  }
-  edit_paste_text(target, text);
-}
-
+// Our own text is pasted at once; another client's when it answers, through
+// the queue, so that it comes behind the input that came before it.
 void x11_request_paste(HWND target, Selection which) {
   int i = slot_of(which);
   if (g.owns[i]) {
-    deliver_paste(target, g.owned[i]);
+    if (!g.owned[i].empty()) post_paste(target, std::string(g.owned[i]));
     return;
   }
   if (!usable() || !g.selection_window) return;
@@ -1043,7 +941,11 @@ void on_selection_notify(const XSelectionEvent& e) {
   if (data) XFree(data);
   XDeleteProperty(g.dpy, g.selection_window, e.property);
   XFlush(g.dpy);
-  deliver_paste(target, std::move(text));
+  if (!text.empty()) post_paste(target, text);
+}
+
+bool x11_clipboard_has_text() {
+  return g.owns[0] || (usable() && XGetSelectionOwner(g.dpy, g.clipboard) != 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -1263,144 +1165,64 @@ void on_key(XKeyEvent& ev, bool press) {
   post_key(vk, ch);
 }
 
-int text_left(HWND hwnd) {
-  return frame_of(hwnd) + kEditMarginPx;
+// A point of a window's X window in the main window's client area, where
+// the core takes pointer input.
+POINT main_point(HWND hwnd, int x, int y) {
+  POINT o = window_client_origin(hwnd);
+  int f = window_frame_px(hwnd);
+  return POINT{o.x - f + x, o.y - f + y};
 }
 
-// The caret position under a point of an EDIT.
-size_t offset_at(HWND hwnd, int x, int y) {
-  FontMetrics m = window_font_metrics(hwnd);
-  int col = std::max(0, (x - text_left(hwnd) + m.char_width / 2) / std::max(1, m.char_width));
-  std::string_view text = window_text(hwnd);
-  if (!is_multiline_edit(hwnd)) {
-    XWin* w = rec(hwnd);
-    size_t at = static_cast<size_t>(col + (w ? w->hscroll : 0));
-    return std::min(at, text.size());
-  }
-  std::span<const LineSpan> spans = edit_lines(hwnd);
-  if (spans.empty()) return 0;
-  int row = std::max(0, (y - frame_of(hwnd)) / std::max(1, m.line_height));
-  size_t index =
-      std::min(spans.size() - 1, static_cast<size_t>(edit_first_visible_line(hwnd) + row));
-  const LineSpan& s = spans[index];
-  return s.begin + std::min(s.length, static_cast<size_t>(col));
+// The keys and buttons held, as MK_* flags, from an X event's state.
+WPARAM keys_held(unsigned int state) {
+  return ((state & ShiftMask) ? MK_SHIFT : 0) | ((state & ControlMask) ? MK_CONTROL : 0) |
+         ((state & Button1Mask) ? MK_LBUTTON : 0) | ((state & Button2Mask) ? MK_MBUTTON : 0) |
+         ((state & Button3Mask) ? MK_RBUTTON : 0);
 }
 
-void scroll_by(HWND hwnd, int lines) {
-  edit_set_first_visible_line(hwnd, edit_first_visible_line(hwnd) + lines);
-}
+struct ButtonMessages {
+  UINT down, up;
+  WPARAM flag;
+};
 
-void drag_thumb(HWND hwnd, XWin& w, int y) {
-  BarGeometry b = bar_geometry(hwnd, w);
-  int travel = (b.track_bottom - b.track_top) - b.thumb_len;
-  if (b.thumb_len == 0 || travel <= 0) return;
-  int pos = std::clamp(y - g.scroll.grab_offset - b.track_top, 0, travel);
-  int line = static_cast<int>((static_cast<long long>(pos) * b.max_first + travel / 2) / travel);
-  edit_set_first_visible_line(hwnd, line);
-}
-
-// One step of a held scroll-bar button; false when it has nothing more to do.
-bool scroll_step(HWND hwnd, XWin& w, Part part, int pointer_y) {
-  int page = std::max(1, edit_visible_lines(hwnd));
-  switch (part) {
-    case Part::kUpArrow:
-      scroll_by(hwnd, -1);
-      return true;
-    case Part::kDownArrow:
-      scroll_by(hwnd, 1);
-      return true;
-    case Part::kPageUp:
-    case Part::kPageDown:
-      // Paging stops once the thumb reaches the pointer.
-      if (bar_part_at(hwnd, w, pointer_y) != part) return false;
-      scroll_by(hwnd, part == Part::kPageUp ? -page : page);
-      return true;
+// The messages of the left, middle and right buttons; {0} for others.
+ButtonMessages button_messages(unsigned int button) {
+  switch (button) {
+    case Button1:
+      return {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON};
+    case Button2:
+      return {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON};
+    case Button3:
+      return {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON};
     default:
-      return false;
+      return {0, 0, 0};
   }
 }
 
-int g_pointer_y = 0;
-
-void on_button_press(HWND hwnd, XWin& w, XButtonEvent& ev) {
+void on_button_press(HWND hwnd, XButtonEvent& ev) {
+  POINT p = main_point(hwnd, ev.x, ev.y);
   if (ev.button == Button4 || ev.button == Button5) {
-    if (is_multiline_edit(hwnd)) scroll_by(hwnd, ev.button == Button4 ? -kWheelLines : kWheelLines);
+    post_wheel(p.x, p.y, ev.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, keys_held(ev.state));
     return;
   }
-  if (ev.button != Button1) return;
-  if (has_bar(hwnd) && ev.x >= bar_geometry(hwnd, w).x) {
-    Part part = bar_part_at(hwnd, w, ev.y);
-    if (part == Part::kNone) return;
-    BarGeometry b = bar_geometry(hwnd, w);
-    g.scroll = ScrollAction{hwnd, part, monotonic_ns() + kRepeatDelayNs, ev.y - b.thumb_top};
-    g_pointer_y = ev.y;
-    scroll_step(hwnd, w, part, ev.y);
-    mark_dirty(hwnd);
-    return;
-  }
-  if (is_edit(hwnd)) {
-    // A second press soon after the first, near it, is a double click; a
-    // third starts again.
-    bool twice = hwnd == g.click_hwnd && !g.click_was_double &&
-                 ev.time - g.click_time <= kDoubleClickMs &&
-                 std::abs(ev.x - g.click_x) <= kDoubleClickPx &&
-                 std::abs(ev.y - g.click_y) <= kDoubleClickPx;
-    g.click_hwnd = hwnd;
-    g.click_time = ev.time;
-    g.click_x = ev.x;
-    g.click_y = ev.y;
-    g.click_was_double = twice;
-    edit_mouse_press(hwnd, offset_at(hwnd, ev.x, ev.y), (ev.state & ShiftMask) != 0, twice);
-  }
+  ButtonMessages b = button_messages(ev.button);
+  if (b.down) post_pointer(b.down, p.x, p.y, keys_held(ev.state) | b.flag);
 }
-
-void run_context_menu(HWND hwnd, int root_x, int root_y);
 
 void on_button_release(HWND hwnd, XButtonEvent& ev) {
-  if (ev.button == Button2) {
-    // The middle button pastes the primary selection at the caret.
-    if (is_edit(hwnd) && !edit_read_only(hwnd)) x11_request_paste(hwnd, Selection::Primary);
-    return;
-  }
-  if (ev.button == Button3) {
-    // The system's menu comes when the right button is let go.
-    if (is_edit(hwnd)) run_context_menu(hwnd, ev.x_root, ev.y_root);
-    return;
-  }
-  if (ev.button != Button1) return;
-  if (edit_mouse_dragging(hwnd)) edit_mouse_release(hwnd);
-  if (!g.scroll.hwnd) return;
-  HWND scrolled = g.scroll.hwnd;
-  g.scroll = ScrollAction{};
-  mark_dirty(scrolled);
+  ButtonMessages b = button_messages(ev.button);
+  if (!b.up) return;
+  POINT p = main_point(hwnd, ev.x, ev.y);
+  post_pointer(b.up, p.x, p.y, keys_held(ev.state) & ~b.flag);
+  // The middle button pastes the primary selection at the caret, as X
+  // programs do.
+  if (ev.button == Button2 && is_edit(hwnd) && !edit_read_only(hwnd))
+    x11_request_paste(hwnd, Selection::Primary);
 }
 
-void on_motion(HWND hwnd, XWin& w, XMotionEvent& ev) {
-  g_pointer_y = ev.y;
-  if (g.scroll.hwnd == hwnd && g.scroll.part == Part::kThumb) drag_thumb(hwnd, w, ev.y);
-  if (!edit_mouse_dragging(hwnd)) return;
-  // Dragging above or below a multi-line box scrolls it a line a move.
-  int y = ev.y;
-  if (is_multiline_edit(hwnd)) {
-    int f = frame_of(hwnd);
-    if (ev.y < f) {
-      scroll_by(hwnd, -1);
-      y = f;
-    } else if (ev.y >= w.height - f) {
-      scroll_by(hwnd, 1);
-      y = w.height - f - 1;
-    }
-  }
-  edit_mouse_drag(hwnd, offset_at(hwnd, ev.x, y));
-}
-
-void repeat_scroll() {
-  if (!g.scroll.hwnd || g.scroll.part == Part::kThumb || g.scroll.part == Part::kNone) return;
-  int64_t now = monotonic_ns();
-  if (now < g.scroll.next_ns) return;
-  g.scroll.next_ns = now + kRepeatRateNs;
-  XWin* w = rec(g.scroll.hwnd);
-  if (!w || !scroll_step(g.scroll.hwnd, *w, g.scroll.part, g_pointer_y)) return;
+void on_motion(HWND hwnd, XMotionEvent& ev) {
+  POINT p = main_point(hwnd, ev.x, ev.y);
+  post_pointer(WM_MOUSEMOVE, p.x, p.y, keys_held(ev.state));
 }
 
 // Closing a top-level window from the window manager: WM_CLOSE, behind the
@@ -1496,13 +1318,13 @@ void handle_event(XEvent& ev) {
       if (!g.in_modal) on_key(ev.xkey, ev.type == KeyPress);
       break;
     case ButtonPress:
-      if (!g.in_modal) on_button_press(hwnd, *w, ev.xbutton);
+      if (!g.in_modal) on_button_press(hwnd, ev.xbutton);
       break;
     case ButtonRelease:
       if (!g.in_modal) on_button_release(hwnd, ev.xbutton);
       break;
     case MotionNotify:
-      if (!g.in_modal) on_motion(hwnd, *w, ev.xmotion);
+      if (!g.in_modal) on_motion(hwnd, ev.xmotion);
       break;
     default:
       break;
@@ -1510,8 +1332,7 @@ void handle_event(XEvent& ev) {
 }
 
 void drain_events() {
-  // A paste that waits for queued keys holds back the events after it too.
-  while (usable() && !g.stashed && XEventsQueued(g.dpy, QueuedAlready) > 0) {
+  while (usable() && XEventsQueued(g.dpy, QueuedAlready) > 0) {
     XEvent ev;
     XNextEvent(g.dpy, &ev);
     if (g.xic && XFilterEvent(&ev, None)) continue;
@@ -1700,48 +1521,23 @@ int show_message_box(HWND owner, const char* text, const char* caption, UINT typ
 // Context menu
 // ---------------------------------------------------------------------------
 
-enum class MenuAction { kNone, kUndo, kCut, kCopy, kPaste, kDelete, kSelectAll };
-
-struct MenuItem {
-  const char* label;  // null: a separator
-  MenuAction action;
-  bool enabled;
-};
-
 constexpr int kMenuItemH = 22, kMenuSeparatorH = 9, kMenuPadX = 24, kMenuPadY = 3;
 
 struct MenuLayout {
-  std::vector<MenuItem> items;
+  std::span<const MenuItem> items;
   std::vector<int> tops;  // of each item
   int width = 0, height = 0;
 };
 
-bool clipboard_has_text() {
-  return g.owns[0] || (usable() && XGetSelectionOwner(g.dpy, g.clipboard) != 0);
-}
-
-// The system's menu for an EDIT: only what applies is enabled, so that a
-// read-only box offers Copy and Select All alone.
-MenuLayout menu_for(HWND hwnd) {
-  const bool editable = !edit_read_only(hwnd);
-  const bool selection = edit_sel_begin(hwnd) != edit_sel_end(hwnd);
-  const size_t length = window_text(hwnd).size();
-  const bool all = edit_sel_begin(hwnd) == 0 && edit_sel_end(hwnd) == length;
+MenuLayout layout_menu(std::span<const MenuItem> items) {
   MenuLayout m;
-  m.items = {{"Undo", MenuAction::kUndo, editable && edit_can_undo(hwnd)},
-             {nullptr, MenuAction::kNone, false},
-             {"Cut", MenuAction::kCut, editable && selection},
-             {"Copy", MenuAction::kCopy, selection},
-             {"Paste", MenuAction::kPaste, editable && clipboard_has_text()},
-             {"Delete", MenuAction::kDelete, editable && selection},
-             {nullptr, MenuAction::kNone, false},
-             {"Select All", MenuAction::kSelectAll, length > 0 && !all}};
+  m.items = items;
   size_t longest = 0;
   int y = kMenuPadY;
-  for (const MenuItem& item : m.items) {
+  for (const MenuItem& item : items) {
     m.tops.push_back(y);
-    y += item.label ? kMenuItemH : kMenuSeparatorH;
-    if (item.label) longest = std::max(longest, std::strlen(item.label));
+    y += item.separator ? kMenuSeparatorH : kMenuItemH;
+    if (!item.separator) longest = std::max(longest, menu_label_text(item.label).size());
   }
   m.height = y + kMenuPadY;
   m.width = static_cast<int>(longest) * g.default_font.cell.char_width + 2 * kMenuPadX + 16;
@@ -1751,8 +1547,8 @@ MenuLayout menu_for(HWND hwnd) {
 int menu_item_at(const MenuLayout& m, int x, int y) {
   if (x < 0 || x >= m.width) return -1;
   for (size_t i = 0; i < m.items.size(); ++i) {
-    int h = m.items[i].label ? kMenuItemH : kMenuSeparatorH;
-    if (y >= m.tops[i] && y < m.tops[i] + h) return m.items[i].label ? static_cast<int>(i) : -1;
+    int h = m.items[i].separator ? kMenuSeparatorH : kMenuItemH;
+    if (y >= m.tops[i] && y < m.tops[i] + h) return m.items[i].separator ? -1 : static_cast<int>(i);
   }
   return -1;
 }
@@ -1764,7 +1560,7 @@ void draw_menu(XWin& w, const MenuLayout& m, int hover) {
   for (size_t i = 0; i < m.items.size(); ++i) {
     const MenuItem& item = m.items[i];
     int top = m.tops[i];
-    if (!item.label) {
+    if (item.separator) {
       fill(w, kShadow, 1 + kMenuPadX / 2, top + kMenuSeparatorH / 2, m.width - 2 - kMenuPadX, 1);
       continue;
     }
@@ -1772,7 +1568,12 @@ void draw_menu(XWin& w, const MenuLayout& m, int hover) {
     if (lit) fill(w, kHighlight, 2, top, m.width - 4, kMenuItemH);
     ColorId color = !item.enabled ? kGrayText : lit ? kHighlightText : kText;
     int baseline = top + (kMenuItemH - font.cell.line_height) / 2 + font.baseline;
-    draw_cells(w.draw, font, color, kMenuPadX, baseline, item.label);
+    int underlined = -1;
+    draw_cells(w.draw, font, color, kMenuPadX, baseline, menu_label_text(item.label, &underlined));
+    // The access key, underlined as the system's menus show it.
+    if (underlined >= 0)
+      fill(w, color, kMenuPadX + underlined * font.cell.char_width, baseline + 2,
+           font.cell.char_width, 1);
   }
 }
 
@@ -1781,12 +1582,32 @@ int next_enabled(const MenuLayout& m, int from, int step) {
   int n = static_cast<int>(m.items.size());
   for (int k = 1; k <= n; ++k) {
     int i = ((from + step * k) % n + n) % n;
-    if (m.items[static_cast<size_t>(i)].label && m.items[static_cast<size_t>(i)].enabled) return i;
+    if (!m.items[static_cast<size_t>(i)].separator && m.items[static_cast<size_t>(i)].enabled)
+      return i;
   }
   return -1;
 }
 
-MenuAction track_menu(const MenuLayout& m, int root_x, int root_y) {
+// The menu's place on the screen: beside the point of the main window's
+// client area where it was asked for.
+void root_point(int x, int y, int& root_x, int& root_y) {
+  root_x = x;
+  root_y = y;
+  HWND main = main_window();
+  XWin* w = main ? rec(main) : nullptr;
+  if (!w || w->gone) return;
+  int f = window_frame_px(main);
+  ::Window child;
+  XTranslateCoordinates(g.dpy, w->xid, RootWindow(g.dpy, g.screen), x + f, y + f, &root_x, &root_y,
+                        &child);
+}
+
+UINT x11_track_menu(HWND, std::span<const MenuItem> items, int at_x, int at_y) {
+  if (!usable() || items.empty()) return 0;
+  draw_dirty();
+  const MenuLayout m = layout_menu(items);
+  int root_x, root_y;
+  root_point(at_x, at_y, root_x, root_y);
   XWin menu;
   int sw = DisplayWidth(g.dpy, g.screen), sh = DisplayHeight(g.dpy, g.screen);
   // Beside the pointer, kept on the screen.
@@ -1817,10 +1638,10 @@ MenuAction track_menu(const MenuLayout& m, int root_x, int root_y) {
   g.in_modal = true;
   int hover = -1;
   bool done = false;
-  MenuAction chosen = MenuAction::kNone;
+  UINT chosen = 0;
   auto choose = [&](int i) {
     if (i >= 0 && m.items[static_cast<size_t>(i)].enabled) {
-      chosen = m.items[static_cast<size_t>(i)].action;
+      chosen = m.items[static_cast<size_t>(i)].id;
       done = true;
     }
   };
@@ -1863,6 +1684,19 @@ MenuAction track_menu(const MenuLayout& m, int root_x, int root_y) {
           draw_menu(menu, m, hover);
         } else if (sym == XK_Return || sym == XK_KP_Enter) {
           choose(hover);
+        } else if (sym >= 0x20 && sym <= 0xFF) {
+          // An access key: the item that has it alone is chosen (a greyed
+          // one ends the menu with nothing); one that several items share
+          // moves the highlight among them.
+          bool only = false;
+          int at = menu_item_for_key(items, static_cast<unsigned char>(sym), hover, &only);
+          if (at >= 0 && only) {
+            choose(at);
+            done = true;
+          } else if (at >= 0) {
+            hover = at;
+            draw_menu(menu, m, hover);
+          }
         }
         break;
       }
@@ -1888,38 +1722,6 @@ MenuAction track_menu(const MenuLayout& m, int root_x, int root_y) {
     if (HWND main = main_window()) request_close(main);
   }
   return chosen;
-}
-
-void run_context_menu(HWND hwnd, int root_x, int root_y) {
-  if (!usable()) return;
-  // The control takes the focus for its menu, as the system's does.
-  if (GetFocus() != hwnd) SetFocus(hwnd);
-  draw_dirty();
-  MenuLayout m = menu_for(hwnd);
-  MenuAction action = track_menu(m, root_x, root_y);
-  if (!window_exists(hwnd)) return;
-  switch (action) {
-    case MenuAction::kUndo:
-      SendMessageA(hwnd, WM_UNDO, 0, 0);
-      break;
-    case MenuAction::kCut:
-      SendMessageA(hwnd, WM_CUT, 0, 0);
-      break;
-    case MenuAction::kCopy:
-      SendMessageA(hwnd, WM_COPY, 0, 0);
-      break;
-    case MenuAction::kPaste:
-      SendMessageA(hwnd, WM_PASTE, 0, 0);
-      break;
-    case MenuAction::kDelete:
-      SendMessageA(hwnd, WM_CLEAR, 0, 0);
-      break;
-    case MenuAction::kSelectAll:
-      edit_select_all(hwnd);
-      break;
-    case MenuAction::kNone:
-      break;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -2006,12 +1808,6 @@ void x11_close() {
 
 void x11_poll() {
   if (!usable()) return;
-  if (g.stashed && !queue_pending()) {
-    g.stashed = false;
-    std::string text = std::move(g.stash);
-    g.stash.clear();
-    edit_paste_text(g.stash_target, text);
-  }
   if (XEventsQueued(g.dpy, QueuedAlready) == 0) {
     int64_t now = monotonic_ns();
     if (now - g.last_check_ns >= kPollIntervalNs) {
@@ -2020,7 +1816,6 @@ void x11_poll() {
     }
   }
   drain_events();
-  repeat_scroll();
   draw_dirty();
 }
 
@@ -2044,6 +1839,8 @@ const FrontEnd kX11{
     .font_changed = on_font_changed,
     .set_selection = x11_set_selection,
     .request_paste = x11_request_paste,
+    .track_menu = x11_track_menu,
+    .clipboard_has_text = x11_clipboard_has_text,
 };
 
 }  // namespace

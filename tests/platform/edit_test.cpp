@@ -80,6 +80,26 @@ class Edit : public ::testing::Test {
       DispatchMessageA(&m);
     }
   }
+  // The middle of character `col` of visible line `row` of the output box
+  // (the default font: 8 by 16 pixels, after a 1-pixel margin).
+  static POINT cell(int col, int row) { return POINT{1 + col * 8 + 3, row * 16 + 8}; }
+  void double_click(HWND box, POINT p) {
+    headless::click(box, p.x, p.y);
+    headless::click(box, p.x, p.y);
+    pump();
+  }
+  void press(HWND box, POINT p, unsigned mods = 0) {
+    headless::press(box, p.x, p.y, mods);
+    pump();
+  }
+  void drag(HWND box, POINT p) {
+    headless::drag(box, p.x, p.y);
+    pump();
+  }
+  void release(HWND box, POINT p) {
+    headless::release(box, p.x, p.y);
+    pump();
+  }
   static std::pair<DWORD, DWORD> sel(HWND box) {
     DWORD b = 99, e = 99;
     SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&b), reinterpret_cast<LPARAM>(&e));
@@ -482,10 +502,10 @@ TEST_F(Edit, PasteKeepsOnlyWhatTheBoxAcceptsAndNoMoreThanFits) {
     // The game reads exactly this on Enter.
     EXPECT_EQ(line_read_on_enter(), c.text) << c.what;
   }
-  // The primary selection pastes through the same filter.
+  // The desktop's paste (X's primary selection) goes through the same filter.
   SetUp();
-  headless::set_clipboard("look\n", Selection::Primary);
-  platform::front_end()->request_paste(input_, Selection::Primary);
+  headless::paste(input_, "look\n");
+  pump();
   EXPECT_EQ(headless::text(input_), "look");
 }
 
@@ -494,25 +514,26 @@ TEST_F(Edit, PasteKeepsOnlyWhatTheBoxAcceptsAndNoMoreThanFits) {
 TEST_F(Edit, DoubleClickSelectsAWord) {
   const std::string text = "You see an ugly goblin.\r\n  two  blanks\r\n";
   SetWindowTextA(output_, text.c_str());
+  // Line 0 "You see an ugly goblin.", line 1 "  two  blanks", line 2 empty.
   struct Case {
     const char* what;
-    size_t at;
+    POINT at;
     std::string word;
   };
   const std::vector<Case> cases = {
-      {"inside a word", text.find("gly"), "ugly"},
-      {"at a word's first letter", 0, "You"},
-      {"punctuation belongs to the word", text.find('.'), "goblin."},
-      {"a blank between words", text.find(" an"), " "},
-      {"a run of blanks", text.find("  blanks"), "  "},
-      {"leading blanks of a line", text.find("  two"), "  "},
-      {"the end of a line: the word before it", text.find("\r\n"), "goblin."},
-      {"after the last line end: nothing", text.size(), ""},
-      {"past the text: clamped", text.size() + 50, ""},
+      {"inside a word", cell(12, 0), "ugly"},
+      {"at a word's first letter", cell(0, 0), "You"},
+      {"punctuation belongs to the word", cell(22, 0), "goblin."},
+      {"a blank between words", cell(7, 0), " "},
+      {"a run of blanks", cell(5, 1), "  "},
+      {"leading blanks of a line", cell(0, 1), "  "},
+      {"the end of a line: the word before it", cell(23, 0), "goblin."},
+      {"after the last line end: nothing", cell(0, 2), ""},
+      {"past the text: clamped", cell(60, 10), ""},
   };
   for (const Case& c : cases) {
     headless::set_clipboard("", Selection::Primary);
-    platform::edit_mouse_press(output_, c.at, false, true);
+    double_click(output_, c.at);
     EXPECT_EQ(platform::edit_selected_text(output_), c.word) << c.what;
     EXPECT_EQ(headless::clipboard(Selection::Primary), c.word) << c.what;
     EXPECT_EQ(GetFocus(), output_) << "a press gives the box the focus";
@@ -520,42 +541,44 @@ TEST_F(Edit, DoubleClickSelectsAWord) {
 }
 
 TEST_F(Edit, PressAndDragSelectAndShiftExtends) {
+  // Line 0 "You see an ugly goblin.", line 1 "A line." (from offset 25).
   SetWindowTextA(output_, "You see an ugly goblin.\r\nA line.");
-  platform::edit_mouse_press(output_, 4, false, false);
+  press(output_, cell(4, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{4}));
-  EXPECT_TRUE(platform::edit_mouse_dragging(output_));
-  platform::edit_mouse_drag(output_, 15);
-  platform::edit_mouse_drag(output_, 10);
+  EXPECT_EQ(GetCapture(), output_) << "the box holds the pointer while the button is down";
+  drag(output_, cell(15, 0));
+  drag(output_, cell(10, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{10}));
   EXPECT_EQ(headless::clipboard_sets(Selection::Primary), 0) << "offered when the drag ends";
-  platform::edit_mouse_release(output_);
-  EXPECT_FALSE(platform::edit_mouse_dragging(output_));
+  release(output_, cell(10, 0));
+  EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(headless::clipboard(Selection::Primary), "see an");
-  // Moving without a button held selects nothing.
-  platform::edit_mouse_drag(output_, 2);
+  // Moving after the release selects nothing.
+  drag(output_, cell(2, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{10}));
   // Shift with a press moves the caret end and keeps the anchor.
-  platform::edit_mouse_press(output_, 1, true, false);
-  platform::edit_mouse_release(output_);
+  press(output_, cell(1, 0), kShift);
+  release(output_, cell(1, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{1}, DWORD{4}));
   EXPECT_EQ(headless::clipboard(Selection::Primary), "ou ");
   // Dragging backward across a line end, and past the end of the text.
-  platform::edit_mouse_press(output_, 27, false, false);
-  platform::edit_mouse_drag(output_, 18);
-  platform::edit_mouse_release(output_);
+  press(output_, cell(2, 1));
+  drag(output_, cell(18, 0));
+  release(output_, cell(18, 0));
   EXPECT_EQ(platform::edit_selected_text(output_), "blin.\r\nA ");
-  platform::edit_mouse_press(output_, 27, false, false);
-  platform::edit_mouse_drag(output_, 1000);
-  platform::edit_mouse_release(output_);
+  press(output_, cell(2, 1));
+  drag(output_, cell(80, 1));
+  release(output_, cell(80, 1));
   EXPECT_EQ(platform::edit_selected_text(output_), "line.");
   // A click without Shift collapses the selection; a click offers nothing.
   int offered = headless::clipboard_sets(Selection::Primary);
-  platform::edit_mouse_press(output_, 3, false, false);
-  platform::edit_mouse_release(output_);
+  headless::advance_clock_ms(1000);  // not a double click with the last press
+  press(output_, cell(3, 0));
+  release(output_, cell(3, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{3}, DWORD{3}));
   EXPECT_EQ(headless::clipboard_sets(Selection::Primary), offered);
   // New text from the game takes the selection away, as the system's box does.
-  platform::edit_mouse_press(output_, 0, false, true);
+  double_click(output_, cell(0, 0));
   SetWindowTextA(output_, "You see an ugly goblin.\r\nA line.\r\nMore.");
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{0}, DWORD{0}));
 }
@@ -630,7 +653,7 @@ TEST_F(Edit, TheOutputBoxSelectsAndCopiesButNothingEditsIt) {
 // the pasted line.
 TEST_F(Edit, CopyInTheOutputBoxThenPasteIntoTheInputBox) {
   SetWindowTextA(output_, "You see an ugly goblin.\r\n");
-  platform::edit_mouse_press(output_, 17, false, true);
+  double_click(output_, cell(17, 0));
   ASSERT_EQ(GetFocus(), output_);
   act({K('C', kCtrl)});
   EXPECT_EQ(headless::clipboard(), "goblin.");
@@ -645,7 +668,7 @@ TEST_F(Edit, CopyInTheOutputBoxThenPasteIntoTheInputBox) {
 // copies the input box's selection, as the system's loop would.
 TEST_F(Edit, TheCtrlKeysOwnPressMovesTheFocusFirst) {
   SetWindowTextA(output_, "You see an ugly goblin.\r\n");
-  platform::edit_mouse_press(output_, 17, false, true);
+  double_click(output_, cell(17, 0));
   headless::set_clipboard("before");
   act({K(VK_CONTROL), K('C', kCtrl)});
   EXPECT_EQ(GetFocus(), input_);

@@ -1457,11 +1457,17 @@ TEST_F(X11Selections, CopiesAreServedAsUtf8AndLatin1WithUnixLineEnds) {
     EXPECT_NE(std::find(names.begin(), names.end(), want), names.end())
         << want << " in " << ::testing::PrintToString(names);
   // Selecting offers PRIMARY; nothing was selected by the pointer here but
-  // Select All is the player's selection.
-  platform::edit_select_all(input_);
+  // Select All (Ctrl+A) is the player's selection.
+  auto select_all = [&] {
+    SetFocus(input_);
+    platform::set_input_modifiers(platform::kModControl);
+    platform::post_key('A', 1);
+    platform::set_input_modifiers(0);
+    pump(20ms);
+  };
+  select_all();
   SetWindowTextA(input_, "look");
-  platform::edit_select_all(input_);
-  pump(20ms);
+  select_all();
   EXPECT_EQ(ask("PRIMARY", "UTF8_STRING"), std::optional<std::string>("look"));
   // Once another client takes the clipboard, the front end no longer answers.
   XSetSelectionOwner(d_, atom("CLIPBOARD"), peer_, CurrentTime);
