@@ -1,19 +1,12 @@
 #include "platform/web/translate.h"
 
-#include <array>
 #include <span>
 
+#include "platform/code_page.h"
 #include "platform/frontend.h"
 
 namespace web {
 namespace {
-
-// Windows-1252 characters of the bytes 0x80-0x9F (0 where the code page has
-// none); every other byte is its Latin-1 character.
-constexpr std::array<unsigned short, 32> kHighCharacters = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 struct NamedKey {
   std::string_view name;
@@ -82,49 +75,14 @@ bool is_navigation(UINT vk) {
   }
 }
 
-// Decodes one UTF-8 sequence at `at`; returns its length (0 when malformed:
-// overlong, surrogate, above U+10FFFF, cut short or a stray continuation).
-size_t decode_utf8(std::string_view s, size_t at, unsigned int& ucs) {
-  unsigned char b = static_cast<unsigned char>(s[at]);
-  if (b < 0x80) {
-    ucs = b;
-    return 1;
-  }
-  size_t extra = 0;
-  if (b >= 0xC2 && b <= 0xDF)
-    extra = 1;
-  else if (b >= 0xE0 && b <= 0xEF)
-    extra = 2;
-  else if (b >= 0xF0 && b <= 0xF4)
-    extra = 3;
-  if (extra == 0 || at + extra >= s.size()) return 0;
-  unsigned int c = b & (0x3Fu >> extra);
-  for (size_t i = 1; i <= extra; ++i) {
-    unsigned char t = static_cast<unsigned char>(s[at + i]);
-    if ((t & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (t & 0x3Fu);
-  }
-  static constexpr unsigned int kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  ucs = c;
-  return extra + 1;
-}
-
 }  // namespace
-
-int cp1252_byte(unsigned int ucs) {
-  if (ucs < 0x80 || (ucs >= 0xA0 && ucs <= 0xFF)) return static_cast<int>(ucs);
-  for (size_t i = 0; i < kHighCharacters.size(); ++i)
-    if (kHighCharacters[i] != 0 && kHighCharacters[i] == ucs) return static_cast<int>(0x80 + i);
-  return -1;
-}
 
 std::string cp1252_of_utf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     unsigned int ucs = 0;
-    size_t n = decode_utf8(utf8, i, ucs);
+    size_t n = platform::decode_utf8(utf8, i, ucs);
     if (n == 0) {
       ++i;
       continue;
@@ -136,7 +94,7 @@ std::string cp1252_of_utf8(std::string_view utf8) {
       out += "\r\n";
       continue;
     }
-    int b = cp1252_byte(ucs);
+    int b = platform::byte_of_unicode(ucs);
     if (b >= 0) out += static_cast<char>(b);
   }
   return out;
@@ -158,9 +116,9 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
   } else {
     // A key that spells one character.
     unsigned int ucs = 0;
-    size_t n = key.empty() ? 0 : decode_utf8(key, 0, ucs);
+    size_t n = platform::decode_utf8(key, 0, ucs);
     if (n == 0 || n != key.size()) return none;  // "Dead", "Process", "Unidentified", ...
-    ch = cp1252_byte(ucs);
+    ch = platform::byte_of_unicode(ucs);
     if (ch >= 0 && ch < 32) ch = -1;  // control characters come from named keys only
     if (ch >= 0 &&
         ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')))

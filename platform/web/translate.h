@@ -45,9 +45,6 @@ struct KeyAction {
 KeyAction translate_key(std::string_view key, std::string_view code, unsigned page_modifiers,
                         bool down);
 
-// The Windows-1252 byte of a Unicode character; -1 when the code page has none.
-int cp1252_byte(unsigned int ucs);
-
 // UTF-8 text (a paste, a key) in Windows-1252: characters the code page lacks
 // and malformed sequences are dropped, a lone "\n" or "\r" and "\r\n" all
 // become "\r\n", as a pasted line end is in a Windows box.

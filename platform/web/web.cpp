@@ -40,7 +40,6 @@ namespace {
 
 using namespace platform;
 
-constexpr int kMinThumbPx = 8;
 constexpr int kTextRoom = 65536 * 3 + 1;  // the page cuts a paste to 65536 characters
 constexpr int kCodeRoom = 64;
 
@@ -53,6 +52,7 @@ struct ShownRow {
 
 struct ShownBar {
   int first = -1, count = -1, visible = -1;
+  ScrollBarPart pressed = ScrollBarPart::Nowhere;
   bool operator==(const ShownBar&) const = default;
 };
 
@@ -62,7 +62,6 @@ struct PageWindow {
   bool full = true;
   std::vector<ShownRow> rows;
   ShownBar bar;
-  int hscroll = 0;
 };
 
 struct Web {
@@ -96,15 +95,8 @@ void mark_full(HWND hwnd) {
   mark_dirty(hwnd);
 }
 
-int frame_of(HWND hwnd) {
-  int px = 0;
-  if (window_style(hwnd) & WS_BORDER) px += kEditBorderPx;
-  if (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) px += kClientEdgePx;
-  return px;
-}
-
 bool has_bar(HWND hwnd) {
-  return is_multiline_edit(hwnd) && (window_style(hwnd) & WS_VSCROLL);
+  return edit_scroll_bar(hwnd).shown;
 }
 
 // ---------------------------------------------------------------------------
@@ -115,7 +107,7 @@ void send_layout(HWND hwnd) {
   FontMetrics m = window_font_metrics(hwnd);
   const FontInfo* info = font_info(window_font(hwnd));
   Rect r = window_rect(hwnd);
-  int f = frame_of(hwnd);
+  int f = window_frame_px(hwnd);
   int width = r.width - 2 * f - 2 * kEditMarginPx - (has_bar(hwnd) ? kScrollBarPx : 0);
   int rows = is_multiline_edit(hwnd) ? edit_visible_lines(hwnd) : 1;
   web_page_edit_layout(id_of(hwnd), f + kEditMarginPx, f, std::max(0, width), m.char_width,
@@ -146,26 +138,13 @@ std::string shown_bytes(std::string_view text) {
 }
 
 void send_scroll_bar(HWND hwnd, PageWindow& w) {
-  ShownBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd)};
+  const ScrollBarInfo b = edit_scroll_bar(hwnd);
+  ShownBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd),
+               b.pressed};
   if (!w.full && now == w.bar) return;
   w.bar = now;
-  Rect r = window_rect(hwnd);
-  int f = frame_of(hwnd);
-  int top = f, bottom = r.height - f;
-  int arrow = std::min(kScrollBarPx, (bottom - top) / 2);
-  int track_top = top + arrow, track = bottom - arrow - track_top;
-  int max_first = std::max(0, now.count - now.visible);
-  int thumb_top = 0, thumb_len = 0;
-  if (max_first > 0 && track >= kMinThumbPx) {
-    thumb_len = std::max(kMinThumbPx, static_cast<int>(static_cast<long long>(track) * now.visible /
-                                                       std::max(now.count, 1)));
-    thumb_len = std::min(thumb_len, track);
-    int first = std::min(now.first, max_first);
-    thumb_top =
-        track_top + static_cast<int>(static_cast<long long>(track - thumb_len) * first / max_first);
-  }
-  web_page_scroll_bar(id_of(hwnd), r.width - f - kScrollBarPx, top, bottom - top, arrow, thumb_top,
-                      thumb_len, 0);
+  web_page_scroll_bar(id_of(hwnd), b.x, b.top, b.bottom - b.top, b.track_top - b.top, b.thumb_top,
+                      b.thumb_length, b.pressed == ScrollBarPart::Thumb);
 }
 
 void draw_multiline(HWND hwnd, PageWindow& w) {
@@ -204,12 +183,8 @@ void draw_single_line(HWND hwnd, PageWindow& w) {
   const int columns = std::max(1, edit_columns(hwnd));
   std::string_view text = window_text(hwnd);
   const size_t caret = edit_caret(hwnd);
-  // Without ES_AUTOHSCROLL the text never exceeds the box; with it, the view
-  // follows the caret.
-  if (static_cast<int>(caret) < w.hscroll) w.hscroll = static_cast<int>(caret);
-  if (static_cast<int>(caret) > w.hscroll + columns) w.hscroll = static_cast<int>(caret) - columns;
   ShownRow line;
-  size_t from = std::min(text.size(), static_cast<size_t>(w.hscroll));
+  size_t from = std::min(text.size(), static_cast<size_t>(edit_first_visible_column(hwnd)));
   std::string_view part = text.substr(from, static_cast<size_t>(columns));
   line.text = shown_bytes(part);
   selection_on_row(edit_sel_begin(hwnd), edit_sel_end(hwnd), from, part.size(), line);

@@ -2,9 +2,9 @@
 // draws only what changed.
 #pragma once
 
-namespace platform {
+namespace platform::x11 {
 
-struct X11Counts {
+struct Counts {
   long lines = 0;              // text lines of EDIT boxes drawn
   long scroll_bars = 0;        // scroll bars drawn
   long frames = 0;             // windows drawn whole (exposed, new or resized)
@@ -13,6 +13,6 @@ struct X11Counts {
 };
 
 // Zero when the front end is not open.
-X11Counts x11_counts();
+Counts counts();
 
-}  // namespace platform
+}  // namespace platform::x11

@@ -1194,10 +1194,10 @@ class X11Layer : public X11Window {
 TEST_F(X11Layer, IdlePassesWithNothingNewDrawAndSendNothing) {
   write("A line of text.\r\n");
   settle();
-  platform::X11Counts before = platform::x11_counts();
+  platform::x11::Counts before = platform::x11::counts();
   EXPECT_GT(before.lines, 0);
   std::vector<MSG> taken = pump(300ms);
-  platform::X11Counts after = platform::x11_counts();
+  platform::x11::Counts after = platform::x11::counts();
   EXPECT_TRUE(taken.empty());
   EXPECT_EQ(after.lines, before.lines);
   EXPECT_EQ(after.scroll_bars, before.scroll_bars);
@@ -1214,10 +1214,10 @@ TEST_F(X11Layer, AppendingToALongHistoryDrawsOnlyTheVisibleLines) {
   write(history);
   settle();
   ASSERT_EQ(SendMessageA(output_, EM_GETFIRSTVISIBLELINE, 0, 0), 3001 - kVisibleLines);
-  platform::X11Counts before = platform::x11_counts();
+  platform::x11::Counts before = platform::x11::counts();
   for (const char* piece : {">look\r\n", "You see ", "nothing", ".", "\r\n\r\n"}) write(piece);
   pump(100ms);
-  platform::X11Counts after = platform::x11_counts();
+  platform::x11::Counts after = platform::x11::counts();
   EXPECT_GT(after.lines, before.lines);
   EXPECT_LE(after.lines - before.lines, kVisibleLines);
   EXPECT_EQ(after.frames, before.frames) << "the box was drawn whole";
@@ -1225,7 +1225,7 @@ TEST_F(X11Layer, AppendingToALongHistoryDrawsOnlyTheVisibleLines) {
   before = after;
   write("");
   pump(100ms);
-  EXPECT_EQ(platform::x11_counts().lines, before.lines);
+  EXPECT_EQ(platform::x11::counts().lines, before.lines);
 }
 
 // Soft wrap: what each line of the box shows on the screen is the core's

@@ -97,12 +97,4 @@ TEST(WebTranslate, PasteText) {
   for (const Case& c : cases) EXPECT_EQ(web::cp1252_of_utf8(c.utf8), c.want) << c.utf8;
 }
 
-TEST(WebTranslate, CodePageBytes) {
-  EXPECT_EQ(web::cp1252_byte(0x20AC), 0x80);
-  EXPECT_EQ(web::cp1252_byte(0x0178), 0x9F);
-  EXPECT_EQ(web::cp1252_byte(0xFF), 0xFF);
-  EXPECT_EQ(web::cp1252_byte(0x81), -1);  // a byte the code page leaves without a character
-  EXPECT_EQ(web::cp1252_byte(0x100), -1);
-}
-
 }  // namespace

@@ -1,0 +1,326 @@
+// Drawing: the system's colours, fonts that fit the core's cells, and each
+// window as the core says it is, only the lines that changed.
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/x11/x11.h"
+
+namespace platform::x11 {
+namespace {
+
+struct Rgb {
+  unsigned short r, g, b;
+};
+
+constexpr Rgb kWindowRgb{0xFFFF, 0xFFFF, 0xFFFF};      // COLOR_WINDOW
+constexpr Rgb kFaceRgb{0xF0F0, 0xF0F0, 0xF0F0};        // COLOR_3DFACE: read-only boxes
+constexpr Rgb kTextRgb{0x0000, 0x0000, 0x0000};        // COLOR_WINDOWTEXT
+constexpr Rgb kFrameRgb{0x0000, 0x0000, 0x0000};       // COLOR_WINDOWFRAME: WS_BORDER
+constexpr Rgb kShadowRgb{0xA0A0, 0xA0A0, 0xA0A0};      // COLOR_3DSHADOW
+constexpr Rgb kDarkShadowRgb{0x6969, 0x6969, 0x6969};  // COLOR_3DDKSHADOW
+constexpr Rgb kLightRgb{0xE3E3, 0xE3E3, 0xE3E3};       // COLOR_3DLIGHT
+constexpr Rgb kHighlightRgb{0x0000, 0x7878, 0xD7D7};   // COLOR_HIGHLIGHT
+constexpr Rgb kHighlightTextRgb{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr Rgb kTrackRgb{0xF0F0, 0xF0F0, 0xF0F0};  // scroll bar track
+constexpr Rgb kThumbRgb{0xCDCD, 0xCDCD, 0xCDCD};
+constexpr Rgb kThumbActiveRgb{0xA6A6, 0xA6A6, 0xA6A6};
+constexpr Rgb kArrowRgb{0x6060, 0x6060, 0x6060};
+constexpr Rgb kArrowDisabledRgb{0xBFBF, 0xBFBF, 0xBFBF};
+constexpr Rgb kButtonRgb{0xE1E1, 0xE1E1, 0xE1E1};
+constexpr Rgb kButtonEdgeRgb{0x0000, 0x7878, 0xD7D7};
+constexpr Rgb kErrorRgb{0xE8E8, 0x1111, 0x2323};
+constexpr Rgb kGrayTextRgb{0x6D6D, 0x6D6D, 0x6D6D};  // COLOR_GRAYTEXT: greyed menu items
+
+constexpr Rgb kPalette[kColorCount] = {
+    kWindowRgb, kFaceRgb,          kTextRgb,          kFrameRgb,      kShadowRgb, kDarkShadowRgb,
+    kLightRgb,  kHighlightRgb,     kHighlightTextRgb, kTrackRgb,      kThumbRgb,  kThumbActiveRgb,
+    kArrowRgb,  kArrowDisabledRgb, kButtonRgb,        kButtonEdgeRgb, kErrorRgb,  kGrayTextRgb};
+
+XftFont* open_font(const char* family, double pixel_size, int weight, bool italic) {
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddDouble(p, FC_PIXEL_SIZE, pixel_size);
+  FcPatternAddInteger(p, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcResult result;
+  FcPattern* match = XftFontMatch(driver.dpy, driver.screen, p, &result);
+  FcPatternDestroy(p);
+  if (!match) return nullptr;
+  return XftFontOpenPattern(driver.dpy, match);  // takes the pattern
+}
+
+int advance_of(XftFont* f) {
+  XGlyphInfo gi;
+  XftTextExtents8(driver.dpy, f, reinterpret_cast<const FcChar8*>("M"), 1, &gi);
+  return gi.xOff;
+}
+
+}  // namespace
+
+void allocate_colors() {
+  for (int i = 0; i < kColorCount; ++i) {
+    XRenderColor c{kPalette[i].r, kPalette[i].g, kPalette[i].b, 0xFFFF};
+    XftColorAllocValue(driver.dpy, driver.visual, driver.colormap, &c, &driver.colors[i]);
+  }
+}
+
+// The largest size of the face whose glyphs fit the cell.
+Font load_font(const char* family, FontMetrics cell, int weight, bool italic) {
+  Font out;
+  out.cell = cell;
+  for (double size = cell.line_height; size >= 4.0; size -= 0.5) {
+    XftFont* f = open_font(family, size, weight, italic);
+    if (!f) break;
+    if ((advance_of(f) <= cell.char_width && f->ascent + f->descent <= cell.line_height) ||
+        size - 0.5 < 4.0) {
+      out.xft = f;
+      break;
+    }
+    XftFontClose(driver.dpy, f);
+  }
+  if (out.xft) {
+    int room = cell.line_height - (out.xft->ascent + out.xft->descent);
+    out.baseline = std::max(0, room / 2) + out.xft->ascent;
+  }
+  return out;
+}
+
+namespace {
+const Font& font_for(HFONT handle) {
+  if (!handle) return driver.default_font;
+  auto it = driver.fonts.find(handle);
+  if (it != driver.fonts.end()) return it->second;
+  const FontInfo* info = font_info(handle);
+  Font f;
+  if (info) {
+    const char* face = info->face[0] ? info->face : "monospace";
+    f = load_font(face, font_metrics(handle), info->weight, info->italic);
+  }
+  if (!f.xft) f = driver.default_font;
+  f.cell = font_metrics(handle);
+  return driver.fonts.emplace(handle, f).first->second;
+}
+
+// One line of an EDIT's text area at (x, y), with its selection and caret.
+void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int width,
+               const ShownLine& line) {
+  const int cw = font.cell.char_width, lh = font.cell.line_height;
+  ++driver.counts.lines;
+  fill(w, background, x, y, width, lh);
+  if (line.sel_from >= 0 && line.sel_to > line.sel_from) {
+    int sx = x + static_cast<int>(line.sel_from) * cw;
+    int sw = static_cast<int>(line.sel_to - line.sel_from) * cw;
+    fill(w, kHighlight, sx, y, std::min(sw, x + width - sx), lh);
+  }
+  // Text outside the selection, then the selected part in its own colour.
+  std::string plain = line.text, picked(line.text.size(), ' ');
+  for (long i = std::max(0L, line.sel_from); i < std::min<long>(line.sel_to, plain.size()); ++i) {
+    picked[static_cast<size_t>(i)] = plain[static_cast<size_t>(i)];
+    plain[static_cast<size_t>(i)] = ' ';
+  }
+  draw_cells(w.draw, font, kText, x, y + font.baseline, plain);
+  if (line.sel_to > line.sel_from)
+    draw_cells(w.draw, font, kHighlightText, x, y + font.baseline, picked);
+  if (line.caret >= 0) {
+    int cx = x + static_cast<int>(line.caret) * cw;
+    if (cx < x + width) fill(w, kText, cx, y, 1, lh);
+  }
+}
+
+// The columns of [from, to) that fall on a line beginning at `begin` with
+// `length` characters; -1 when the selection misses the line.
+void selection_on_line(size_t sel_b, size_t sel_e, size_t begin, size_t length, ShownLine& out) {
+  if (sel_b >= sel_e || sel_e <= begin || sel_b > begin + length) return;
+  size_t from = std::max(sel_b, begin), to = std::min(sel_e, begin + length);
+  if (to <= from) return;
+  out.sel_from = static_cast<long>(from - begin);
+  out.sel_to = static_cast<long>(to - begin);
+}
+
+void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
+  ColorId c = enabled ? kArrow : kArrowDisabled;
+  int cx = x + size / 2, cy = y + size / 2;
+  for (int i = 0; i < 4; ++i) {
+    int row = up ? cy - 2 + i : cy + 1 - i;
+    fill(w, c, cx - i, row, 2 * i + 1, 1);
+  }
+}
+
+void draw_scroll_bar(HWND hwnd, XWin& w, bool force) {
+  const ScrollBarInfo b = edit_scroll_bar(hwnd);
+  ShownScrollBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd),
+                     b.pressed};
+  if (!force && now == w.bar) return;
+  w.bar = now;
+  ++driver.counts.scroll_bars;
+  fill(w, kTrack, b.x, b.top, kScrollBarPx, b.bottom - b.top);
+  bool enabled = b.thumb_length > 0;
+  draw_scroll_arrow(w, b.x, b.top, kScrollBarPx, true, enabled);
+  draw_scroll_arrow(w, b.x, b.track_bottom, kScrollBarPx, false, enabled);
+  if (enabled) {
+    bool active = b.pressed == ScrollBarPart::Thumb;
+    fill(w, active ? kThumbActive : kThumb, b.x + 1, b.thumb_top, kScrollBarPx - 2, b.thumb_length);
+  }
+}
+
+void draw_multiline(HWND hwnd, XWin& w) {
+  const Font& font = font_for(window_font(hwnd));
+  const bool read_only = window_style(hwnd) & ES_READONLY;
+  const ColorId background = read_only ? kFace : kWindow;
+  const int f = window_frame_px(hwnd);
+  const int x = f + kEditMarginPx, y0 = f;
+  const bool bar = edit_scroll_bar(hwnd).shown;
+  int area = w.width - 2 * f - (bar ? kScrollBarPx : 0);
+  if (w.full) {
+    fill(w, background, f, f, area, w.height - 2 * f);
+    if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
+  }
+  const int visible = edit_visible_lines(hwnd);
+  const int first = edit_first_visible_line(hwnd);
+  std::span<const LineSpan> spans = edit_lines(hwnd);
+  std::string_view text = window_text(hwnd);
+  const bool focused = GetFocus() == hwnd;
+  const size_t caret = edit_caret(hwnd), sb = edit_sel_begin(hwnd), se = edit_sel_end(hwnd);
+  if (w.full || w.lines.size() != static_cast<size_t>(visible)) {
+    w.lines.assign(static_cast<size_t>(visible), ShownLine{});
+    w.full = true;
+  }
+  for (int row = 0; row < visible; ++row) {
+    ShownLine line;
+    size_t index = static_cast<size_t>(first + row);
+    if (index < spans.size()) {
+      const LineSpan& s = spans[index];
+      line.text.assign(text.substr(s.begin, s.length));
+      selection_on_line(sb, se, s.begin, s.length, line);
+      // The caret belongs to the last line that starts at or before it.
+      bool last = index + 1 == spans.size() || spans[index + 1].begin > caret;
+      if (focused && caret >= s.begin && caret <= s.begin + s.length && last)
+        line.caret = static_cast<long>(caret - s.begin);
+    }
+    ShownLine& shown = w.lines[static_cast<size_t>(row)];
+    if (!w.full && shown == line) continue;
+    draw_line(w, font, background, x, y0 + row * font.cell.line_height, area - kEditMarginPx, line);
+    shown = std::move(line);
+  }
+  if (bar) draw_scroll_bar(hwnd, w, w.full);
+}
+
+void draw_single_line(HWND hwnd, XWin& w) {
+  const Font& font = font_for(window_font(hwnd));
+  const bool read_only = window_style(hwnd) & ES_READONLY;
+  const ColorId background = read_only ? kFace : kWindow;
+  const int f = window_frame_px(hwnd);
+  const int x = f + kEditMarginPx;
+  const int inner = w.width - 2 * f;
+  const int columns = std::max(1, edit_columns(hwnd));
+  std::string_view text = window_text(hwnd);
+  const size_t caret = edit_caret(hwnd);
+  ShownLine line;
+  size_t from = std::min(text.size(), static_cast<size_t>(edit_first_visible_column(hwnd)));
+  line.text.assign(text.substr(from, static_cast<size_t>(columns)));
+  selection_on_line(edit_sel_begin(hwnd), edit_sel_end(hwnd), from, line.text.size(), line);
+  if (GetFocus() == hwnd) line.caret = static_cast<long>(caret - from);
+  if (w.lines.size() != 1) w.lines.assign(1, ShownLine{}), w.full = true;
+  if (w.full) {
+    fill(w, background, f, f, inner, w.height - 2 * f);
+    if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
+  } else if (w.lines[0] == line) {
+    return;
+  }
+  // The text line sits at the top of the area, as the system's box puts it.
+  draw_line(w, font, background, x, f, inner - 2 * kEditMarginPx, line);
+  w.lines[0] = std::move(line);
+}
+
+void draw_plain(HWND hwnd, XWin& w) {
+  if (!w.full) return;
+  fill(w, kWindow, 0, 0, w.width, w.height);
+  if (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) {
+    // Sunken: shadow and dark shadow at top and left, light at bottom and right.
+    fill(w, kShadow, 0, 0, w.width, 1);
+    fill(w, kShadow, 0, 0, 1, w.height);
+    fill(w, kDarkShadow, 1, 1, w.width - 2, 1);
+    fill(w, kDarkShadow, 1, 1, 1, w.height - 2);
+    fill(w, kWindow, 0, w.height - 1, w.width, 1);
+    fill(w, kWindow, w.width - 1, 0, 1, w.height);
+    fill(w, kLight, 1, w.height - 2, w.width - 2, 1);
+    fill(w, kLight, w.width - 2, 1, 1, w.height - 2);
+  } else if (window_style(hwnd) & WS_BORDER) {
+    frame_rect(w, kFrame, 0, 0, w.width, w.height);
+  }
+}
+
+}  // namespace
+
+void close_fonts() {
+  // Xft keeps closed fonts for reuse and frees them from its own hook when
+  // the display closes, after XRender's hook has run: freeing their glyph
+  // sets then makes XRender record the dying display anew, and a later
+  // connection given the same address in this process would talk through
+  // that record's freed extension codes. Keeping no closed font makes every
+  // close below free its font while the display is whole.
+  FcPattern* keep_none = FcPatternCreate();
+  FcPatternAddInteger(keep_none, XFT_MAX_UNREF_FONTS, 0);
+  XftDefaultSet(driver.dpy, keep_none);  // takes the pattern
+  for (auto& [handle, f] : driver.fonts)
+    if (f.xft && f.xft != driver.default_font.xft) XftFontClose(driver.dpy, f.xft);
+  if (driver.default_font.xft) XftFontClose(driver.dpy, driver.default_font.xft);
+}
+
+void fill(XWin& w, ColorId c, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  XftDrawRect(w.draw, &driver.colors[c], x, y, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+}
+
+void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height) {
+  fill(w, c, x, y, width, 1);
+  fill(w, c, x, y + height - 1, width, 1);
+  fill(w, c, x, y, 1, height);
+  fill(w, c, x + width - 1, y, 1, height);
+}
+
+void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
+                std::string_view text) {
+  if (!font.xft || text.empty()) return;
+  std::vector<XftCharSpec> specs;
+  specs.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned int ucs = unicode_of_byte(static_cast<unsigned char>(text[i]));
+    if (is_control_char(ucs) || ucs == ' ') continue;
+    specs.push_back(XftCharSpec{ucs,
+                                static_cast<short>(x + static_cast<int>(i) * font.cell.char_width),
+                                static_cast<short>(baseline)});
+  }
+  if (!specs.empty())
+    XftDrawCharSpec(draw, &driver.colors[color], font.xft, specs.data(),
+                    static_cast<int>(specs.size()));
+}
+
+void draw_window(HWND hwnd, XWin& w) {
+  if (w.gone || !w.draw) return;
+  if (w.full) ++driver.counts.frames;
+  if (is_multiline_edit(hwnd))
+    draw_multiline(hwnd, w);
+  else if (is_edit(hwnd))
+    draw_single_line(hwnd, w);
+  else
+    draw_plain(hwnd, w);
+  w.full = w.dirty = false;
+}
+
+void draw_dirty() {
+  if (!driver.any_dirty || !usable()) return;
+  driver.any_dirty = false;
+  for (HWND hwnd : all_windows()) {
+    XWin* w = rec(hwnd);
+    if (w && w->dirty && window_visible(hwnd)) draw_window(hwnd, *w);
+  }
+  XFlush(driver.dpy);
+  ++driver.counts.flushes;
+}
+
+}  // namespace platform::x11

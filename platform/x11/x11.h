@@ -1,0 +1,176 @@
+// Private to the X11 front end: the driver's state and what its files
+// (x11.cpp lifecycle and hooks, draw.cpp, input.cpp, selection.cpp, popup.cpp
+// with message_box.cpp and menu.cpp) call of each other. Nothing outside
+// platform/x11/ includes this.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/Xft/Xft.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/win32.h"
+#include "platform/window_state.h"
+#include "platform/x11/x11_counts.h"
+
+namespace platform::x11 {
+
+// The system colours we draw with (draw.cpp holds their values).
+enum ColorId {
+  kWindow,
+  kFace,
+  kText,
+  kFrame,
+  kShadow,
+  kDarkShadow,
+  kLight,
+  kHighlight,
+  kHighlightText,
+  kTrack,
+  kThumb,
+  kThumbActive,
+  kArrow,
+  kArrowDisabled,
+  kButton,
+  kButtonEdge,
+  kError,
+  kGrayText,
+  kColorCount
+};
+
+struct Font {
+  XftFont* xft = nullptr;
+  FontMetrics cell{};
+  int baseline = 0;  // from the top of a line
+};
+
+// What a line of a box shows, to tell whether it must be drawn again.
+struct ShownLine {
+  std::string text;
+  long sel_from = -1, sel_to = -1;  // columns of the selection on this line
+  long caret = -1;                  // column of the caret, -1 when not here
+  bool operator==(const ShownLine&) const = default;
+};
+
+struct ShownScrollBar {
+  int first = -1, count = -1, visible = -1;
+  ScrollBarPart pressed = ScrollBarPart::Nowhere;
+  bool operator==(const ShownScrollBar&) const = default;
+};
+
+struct XWin {
+  HWND hwnd = nullptr;
+  ::Window xid = 0;
+  XftDraw* draw = nullptr;
+  bool top_level = false;
+  bool gone = false;  // destroyed from outside (the X window no longer exists)
+  int width = 0, height = 0;
+  bool full = true;   // exposed or new: everything is drawn again
+  bool dirty = true;  // state may have changed: compare and draw what differs
+  std::vector<ShownLine> lines;
+  ShownScrollBar bar;
+};
+
+// Everything the driver holds between calls: the connection, its atoms,
+// fonts and colours, the popup state and the selections we serve.
+struct Driver {
+  Display* dpy = nullptr;
+  int screen = 0;
+  Visual* visual = nullptr;
+  Colormap colormap = 0;
+  int depth = 0;
+  bool dead = false;  // the connection broke: no X call is made any more
+  XftColor colors[kColorCount] = {};
+  GC gc = nullptr;
+  XIM xim = nullptr;
+  XIC xic = nullptr;
+  ::Window xic_window = 0;
+  Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8_string = 0, net_wm_ping = 0;
+  Atom net_wm_pid = 0, net_wm_window_type = 0, net_wm_type_dialog = 0, net_wm_state = 0;
+  Atom net_wm_state_above = 0;
+  std::unordered_map<::Window, HWND> by_xid;
+  std::unordered_map<HFONT, Font> fonts;
+  Font default_font;
+  bool any_dirty = false;
+  int64_t last_check_ns = 0;
+  bool in_modal = false;
+  bool close_after_modal = false;
+  Counts counts;
+  // Selections.
+  ::Window selection_window = 0;  // owns our selections, receives pastes
+  Atom clipboard = 0, targets = 0, incr = 0, text_atom = 0, paste_property = 0;
+  std::string owned[2];  // what we serve, by slot (CLIPBOARD, PRIMARY)
+  bool owns[2] = {false, false};
+  HWND paste_target = nullptr;  // the EDIT waiting for another client's text
+  Atom paste_selection = 0, paste_asked = 0;
+  Time last_time = CurrentTime;  // of the last input event, for ICCCM requests
+};
+
+extern Driver driver;
+
+// --- x11.cpp: the windows -----------------------------------------------------
+XWin* rec(HWND hwnd);
+bool usable();  // open, and the connection has not broken
+void mark_dirty(HWND hwnd);
+void mark_full(XWin* w);
+void set_title(::Window xid, std::string_view title);
+void set_top_level_properties(::Window xid, int x, int y, int width, int height, bool fixed);
+inline constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                   ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
+                                   FocusChangeMask;
+
+// --- draw.cpp --------------------------------------------------------------------
+void allocate_colors();
+Font load_font(const char* family, FontMetrics cell, int weight, bool italic);
+void close_fonts();
+void fill(XWin& w, ColorId c, int x, int y, int width, int height);
+void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height);
+// Characters of `text` (bytes of the code page) at consecutive cells from
+// (x, baseline).
+void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
+                std::string_view text);
+void draw_window(HWND hwnd, XWin& w);
+// Draws what changed of every window, then flushes.
+void draw_dirty();
+
+// --- input.cpp -----------------------------------------------------------------
+// An event of the core's windows (or of the selections); input is dropped
+// while a popup is up.
+void handle_event(XEvent& ev);
+void drain_events();
+// Closing a top-level window from the window manager: WM_CLOSE, behind the
+// input already fed (after the popup, when one is up).
+void request_close(HWND hwnd);
+
+// --- selection.cpp: CLIPBOARD and PRIMARY --------------------------------------
+void set_selection(Selection which, std::string_view text);
+void request_paste(HWND target, Selection which);
+bool clipboard_has_text();
+void answer_selection_request(const XSelectionRequestEvent& r);
+void on_selection_clear(const XSelectionClearEvent& e);
+void on_selection_notify(const XSelectionEvent& e);
+
+// --- popup.cpp: the one loop of the message box and the menu --------------------
+// A window of ours on the root at (x, y) of the screen, width by height.
+XWin create_popup(int x, int y, int width, int height, XSetWindowAttributes& attributes,
+                  unsigned long mask);
+// Holds the caller while the popup is up: its events go to `on_event` (true:
+// done) until then, or until it is destroyed or the connection goes; the
+// core's windows are drawn and selection requests answered meanwhile. Then
+// the popup goes (and the grabs, when `grabbed`), and a close of the main
+// window asked for meanwhile is made.
+void run_popup(XWin& popup, bool grabbed, const std::function<bool(XEvent&)>& on_event);
+
+// --- message_box.cpp, menu.cpp ------------------------------------------------------
+int show_message_box(HWND owner, const char* text, const char* caption, UINT type);
+UINT track_menu(HWND owner, std::span<const MenuItem> items, int x, int y);
+
+}  // namespace platform::x11
