@@ -1026,7 +1026,7 @@ class X11Menu : public X11Clipboard {
   bool menu_gone() {
     auto end = std::chrono::steady_clock::now() + kWindowTimeout;
     while (std::chrono::steady_clock::now() < end) {
-      if (find_menu(d_, 0s) == 0) return true;
+      if (find_menu(d_, 20ms) == 0) return true;
       std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -1102,6 +1102,36 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
   ASSERT_EQ(keys(w, {"Escape"}), 0);
   ASSERT_TRUE(finish().has_value());
   EXPECT_EQ(out(), "Demo ready.\r\n>look at goblin\r\nexit 27\n");
+}
+
+// The menu's access keys, as the system's menu answers them: A chooses Select
+// All and T then cuts what it selected; a key of no item leaves the menu up.
+TEST_F(X11Menu, AccessKeysChooseTheirItems) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  ASSERT_EQ(type(w, "look at"), 0);
+  Window menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(xdotool({"key", "a"}), 0);
+  ASSERT_TRUE(menu_gone()) << "A did not choose Select All";
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  EXPECT_TRUE(enabled(menu, kCut)) << "Select All selected nothing";
+  ASSERT_EQ(xdotool({"key", "t"}), 0);
+  EXPECT_EQ(selection_text("clipboard", "look at"), "look at");
+  ASSERT_TRUE(menu_gone());
+  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+  ASSERT_NE(menu, 0u);
+  ASSERT_EQ(xdotool({"key", "x"}), 0);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_NE(find_menu(d_, 20ms), 0u) << "a key of no item closed the menu";
+  ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+  ASSERT_TRUE(menu_gone());
+  ASSERT_EQ(type(w, "look\n"), 0);
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+  EXPECT_EQ(out(), "Demo ready.\r\n>look\r\nexit 27\n");
 }
 
 // ---------------------------------------------------------------------------
