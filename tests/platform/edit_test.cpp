@@ -9,16 +9,13 @@
 #include "platform/window_state.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "tests/platform/game_boxes.h"
 
 namespace {
 
 using platform::kModControl;
 using platform::kModShift;
 using platform::Selection;
-
-LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcA(hwnd, msg, wparam, lparam);
-}
 
 // One thing the player does: text typed, a key, or a key with modifiers.
 struct Act {
@@ -35,30 +32,8 @@ Act K(UINT vk, unsigned mods = 0) {
 
 constexpr unsigned kShift = kModShift, kCtrl = kModControl;
 
-class Edit : public ::testing::Test {
+class Edit : public GameBoxes {
  protected:
-  void SetUp() override {
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = main_proc;
-    wc.hInstance = headless::instance();
-    wc.lpszClassName = "vorlindar";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
-                            800, 400, nullptr, nullptr, headless::instance(), nullptr);
-    // The game's two boxes.
-    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
-                             main_, nullptr, headless::instance(), nullptr);
-    output_ = CreateWindowExA(
-        0, "EDIT", "",
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
-        770, 310, main_, nullptr, headless::instance(), nullptr);
-    ASSERT_TRUE(main_ && input_ && output_);
-    SetFocus(input_);
-  }
-
   void act(const std::vector<Act>& acts) {
     for (const Act& a : acts) {
       if (!a.text.empty())
@@ -70,7 +45,7 @@ class Edit : public ::testing::Test {
   }
   // The game's loop: a key for another window than the input box brings the
   // focus back to the input box before the key is dispatched where it went.
-  void pump() {
+  void pump() override {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
       if (m.message == WM_KEYDOWN && m.wParam != VK_RETURN && m.wParam != VK_ESCAPE &&
@@ -80,38 +55,11 @@ class Edit : public ::testing::Test {
       DispatchMessageA(&m);
     }
   }
-  // The middle of character `col` of visible line `row` of the output box
-  // (the default font: 8 by 16 pixels, after a 1-pixel margin).
-  static POINT cell(int col, int row) { return POINT{1 + col * 8 + 3, row * 16 + 8}; }
-  void double_click(HWND box, POINT p) {
-    headless::click(box, p.x, p.y);
-    headless::click(box, p.x, p.y);
-    pump();
-  }
-  void press(HWND box, POINT p, unsigned mods = 0) {
-    headless::press(box, p.x, p.y, mods);
-    pump();
-  }
-  void drag(HWND box, POINT p) {
-    headless::drag(box, p.x, p.y);
-    pump();
-  }
-  void release(HWND box, POINT p) {
-    headless::release(box, p.x, p.y);
-    pump();
-  }
-  static std::pair<DWORD, DWORD> sel(HWND box) {
-    DWORD b = 99, e = 99;
-    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&b), reinterpret_cast<LPARAM>(&e));
-    return {b, e};
-  }
   std::string line_read_on_enter() {
     char line[16384];
     GetWindowTextA(input_, line, sizeof line);
     return line;
   }
-
-  HWND main_ = nullptr, input_ = nullptr, output_ = nullptr;
 };
 
 // --- The input box: keys, the clipboard's keys, undo --------------------------------

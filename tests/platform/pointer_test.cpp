@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "platform/window_state.h"
+#include "tests/platform/game_boxes.h"
 
 namespace {
 
@@ -20,69 +21,17 @@ using platform::kModShift;
 using platform::ScrollBarPart;
 using platform::Selection;
 
-LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcA(hwnd, msg, wparam, lparam);
-}
-
-// The game's window and boxes, in the default font (8 by 16 pixels). The
-// output box shows 310 / 16 = 19 lines; its scroll bar is the 16 pixels right
-// of its 754-pixel client area, an arrow of 16 at each end.
-class Pointer : public ::testing::Test {
+// The output box shows 310 / 16 = 19 lines; its scroll bar is the 16 pixels
+// right of its 754-pixel client area, an arrow of 16 at each end.
+class Pointer : public GameBoxes {
  protected:
   static constexpr int kVisible = 19;
   static constexpr int kBarX = 754 + 8;  // the middle of the scroll bar, client coordinates
   static constexpr int kUpArrowY = 8, kDownArrowY = 310 - 8;
 
-  void SetUp() override {
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = main_proc;
-    wc.hInstance = headless::instance();
-    wc.lpszClassName = "vorlindar";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
-                            800, 400, nullptr, nullptr, headless::instance(), nullptr);
-    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
-                             main_, nullptr, headless::instance(), nullptr);
-    output_ = CreateWindowExA(
-        0, "EDIT", "",
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
-        770, 310, main_, nullptr, headless::instance(), nullptr);
-    ASSERT_TRUE(main_ && input_ && output_);
-    SetFocus(input_);
-  }
-
-  // Takes and dispatches everything waiting (timers that are due included).
-  void pump() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-  }
   // The virtual clock moves on, then what fell due is taken.
   void wait_ms(double ms) {
     headless::advance_clock_ms(ms);
-    pump();
-  }
-  // The middle of character `col` of visible line `row` (1-pixel margin).
-  static POINT cell(int col, int row) { return POINT{1 + col * 8 + 3, row * 16 + 8}; }
-  void click(HWND box, POINT p, unsigned mods = 0) {
-    headless::click(box, p.x, p.y, mods);
-    pump();
-  }
-  void press(HWND box, POINT p) {
-    headless::press(box, p.x, p.y);
-    pump();
-  }
-  void drag(HWND box, POINT p) {
-    headless::drag(box, p.x, p.y);
-    pump();
-  }
-  void release(HWND box, POINT p) {
-    headless::release(box, p.x, p.y);
     pump();
   }
   // 40 lines "line 00" ... "line 39" and the empty one after them: 41 lines,
@@ -95,14 +44,7 @@ class Pointer : public ::testing::Test {
     SendMessageA(output_, EM_LINESCROLL, 0, first_line);
     ASSERT_EQ(headless::line_count(output_), 41);
   }
-  static std::pair<DWORD, DWORD> sel(HWND box) {
-    DWORD b = 99, e = 99;
-    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&b), reinterpret_cast<LPARAM>(&e));
-    return {b, e};
-  }
   int first() const { return headless::first_visible_line(output_); }
-
-  HWND main_ = nullptr, input_ = nullptr, output_ = nullptr;
 };
 
 // --- Caret placement, double clicks ------------------------------------------------

@@ -1,0 +1,79 @@
+// The game's window with its two boxes, in the headless front end and the
+// default font (8 by 16 pixels), and the player's pointer on them: the
+// fixture the EDIT and pointer suites share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "platform/headless/headless.h"
+#include "platform/win32.h"
+
+class GameBoxes : public ::testing::Test {
+ protected:
+  static LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcA(hwnd, msg, wparam, lparam);
+  }
+
+  void SetUp() override {
+    headless::reset();
+    headless::set_message_boxes_to_stderr(false);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = main_proc;
+    wc.hInstance = headless::instance();
+    wc.lpszClassName = "vorlindar";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
+                            800, 400, nullptr, nullptr, headless::instance(), nullptr);
+    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
+                             main_, nullptr, headless::instance(), nullptr);
+    output_ = CreateWindowExA(
+        0, "EDIT", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+        770, 310, main_, nullptr, headless::instance(), nullptr);
+    ASSERT_TRUE(main_ && input_ && output_);
+    SetFocus(input_);
+  }
+
+  // Takes and dispatches everything waiting (timers that are due included).
+  virtual void pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+
+  // The middle of character `col` of visible line `row` (after a 1-pixel margin).
+  static POINT cell(int col, int row) { return POINT{1 + col * 8 + 3, row * 16 + 8}; }
+  void click(HWND box, POINT p, unsigned mods = 0) {
+    headless::click(box, p.x, p.y, mods);
+    pump();
+  }
+  void double_click(HWND box, POINT p) {
+    headless::click(box, p.x, p.y);
+    headless::click(box, p.x, p.y);
+    pump();
+  }
+  void press(HWND box, POINT p, unsigned mods = 0) {
+    headless::press(box, p.x, p.y, mods);
+    pump();
+  }
+  void drag(HWND box, POINT p) {
+    headless::drag(box, p.x, p.y);
+    pump();
+  }
+  void release(HWND box, POINT p) {
+    headless::release(box, p.x, p.y);
+    pump();
+  }
+  static std::pair<DWORD, DWORD> sel(HWND box) {
+    DWORD b = 99, e = 99;
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&b), reinterpret_cast<LPARAM>(&e));
+    return {b, e};
+  }
+
+  HWND main_ = nullptr, input_ = nullptr, output_ = nullptr;
+};
