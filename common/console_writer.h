@@ -12,10 +12,10 @@
 #define VORLINDAR_PRINTF(f, a)
 #endif
 
-// Size of the buffer that receives the box's whole text, terminating zero
-// included. When the history and a new piece would not fit, the oldest whole
-// lines of the box are dropped so that the newest text always fits; standard
-// output still receives every character.
+// The box's text is kept below this size, terminating zero included. When the
+// history and a new piece would not fit, the oldest whole lines of the box are
+// dropped so that the newest text always fits; standard output still receives
+// every character.
 constexpr int kOutputTextSize = 262144;
 // Size of the buffer a message is formatted into, terminating zero included;
 // a longer message is cut at it.
@@ -31,6 +31,18 @@ constexpr uint32_t kOutputWidth = 100;
 //
 // Never pass outside text as `format`: write it with output(box, "%s", text).
 void output(HWND box, const char* format, ...) VORLINDAR_PRINTF(2, 3);
+
+// Between these two, output() holds the box's changes back and puts them in
+// at the end with one append and one scroll, so that a command or a clock
+// step costs a few calls to the box whatever its history; standard output
+// still gets every piece when it is written. Batches nest; the outermost end
+// writes. The box must not be changed by anything else meanwhile.
+void begin_output_batch();
+void end_output_batch();
+// Puts what a batch holds into the box now (the batch stays open): before
+// anything shows the window to the player in the middle of a batch, such as
+// a message box.
+void flush_output();
 
 #ifdef VORLINDAR_FAULT_INJECTION
 // Test builds only: the column and line count that output() carries between

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/console_writer.h"
 #include "platform/win32.h"
 
 void error(const char* description, const char* path, int line) {
@@ -30,6 +31,8 @@ void win_error(const char* description, const char* path, int line) {
            "%s\nLINE: %d\n",
            static_cast<int>(code), description,
            system_text != nullptr ? system_text : kWinErrorNoSystemText, path, shown_line);
+  // The box shows what has been written so far while the report is up.
+  flush_output();
   MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR | MB_TOPMOST);
   if (system_text != nullptr) LocalFree(system_text);
 }

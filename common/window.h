@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/win32.h"
+#include "common/console_writer.h"
 
 // Size of the line buffer the input box is read into, terminating zero
 // included.
@@ -91,17 +92,23 @@ double measure_elapsed(GameWindow& w, const StartupLines& lines);
 template <typename RunCommand, typename IdleStep>
 void run_game_loop(GameWindow& w, const StartupLines& lines, const char* after_command,
                    RunCommand&& run_command, IdleStep&& idle_step) {
+  // The text of a command, and of a clock step, reaches the output box in one
+  // batch before the next message is taken.
   for (;;) {
     if (PeekMessageA(&w.message, nullptr, 0, 0, PM_REMOVE) == 1) {
+      begin_output_batch();
       if (examine_message(w, lines)) {
         run_command(w.line);
         finish_command(w, after_command);
       }
+      end_output_batch();
       TranslateMessage(&w.message);
       DispatchMessageA(&w.message);
       continue;
     }
+    begin_output_batch();
     idle_step(measure_elapsed(w, lines));
+    end_output_batch();
     if (w.running != 1) return;
   }
 }
