@@ -186,6 +186,37 @@ void replace_text(Window& w, const char* text) {
 
 namespace {
 
+// Takes the first `n` bytes off the line model when they were whole hard
+// lines: the lines after a hard line end wrap the same whatever came before
+// it, so they are only moved, not wrapped again. False when the cut is not at
+// the start of a line of the model.
+bool drop_leading_lines(Window& w, size_t n) {
+  auto& lines = w.es.lines;
+  auto it = std::lower_bound(lines.begin(), lines.end(), n,
+                             [](const LineSpan& l, size_t p) { return l.begin < p; });
+  if (it == lines.end() || it->begin != n) return false;
+  lines.erase(lines.begin(), it);
+  for (LineSpan& l : lines) l.begin -= n;
+  return true;
+}
+
+// The text at [begin, end) replaced by `insert`, at the cost of the changed
+// text: the lines from the changed one on are wrapped again, and whole lines
+// taken off the start (the oldest lines of a log) are dropped from the model
+// without wrapping the rest.
+void apply_edit(Window& w, size_t begin, size_t end, std::string_view insert) {
+  const bool whole_lines_off_the_start =
+      begin == 0 && end > 0 && insert.empty() && w.text[end - 1] == '\n';
+  w.text.replace(begin, end - begin, insert);
+  if (w.es.multiline) {
+    if (!whole_lines_off_the_start || !drop_leading_lines(w, end)) rewrap_tail(w, begin);
+    w.es.first_line = std::min(w.es.first_line, max_first_line(w));
+  }
+  w.es.caret = w.es.anchor = begin + insert.size();
+  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), begin);
+  caret_moved(w);
+}
+
 // An edit of the text at [begin, end) by `insert`, undoable. It goes on with
 // the last change, as the system's control keeps one, when it only deletes
 // next to where that change only deleted, or only inserts at either end of
@@ -212,11 +243,7 @@ void edit_replace(Window& w, size_t begin, size_t end, std::string_view insert) 
     es.undo_at = std::min(es.undo_at, begin);
     es.undo_length = region_end - (end - begin) + insert.size() - es.undo_at;
   }
-  w.text.replace(begin, end - begin, insert);
-  if (w.es.multiline) rewrap_tail(w, begin);
-  w.es.caret = w.es.anchor = begin + insert.size();
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), begin);
-  caret_moved(w);
+  apply_edit(w, begin, end, insert);
 }
 
 size_t sel_begin(const Window& w) {
@@ -1032,9 +1059,15 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       size_t b = sel_begin(*w), e = sel_end(*w);
       size_t kept = w->text.size() - (e - b), limit = edit_limit(*w);
       insert = insert.substr(0, kept >= limit ? 0 : limit - kept);
-      // wParam FALSE: the change cannot be undone, and the buffer empties.
-      edit_replace(*w, b, e, insert);
-      if (!wparam) empty_undo(*w);
+      // wParam FALSE: the change cannot be undone, and the buffer empties;
+      // nothing of the text is kept for an undo, so an append to a long log
+      // costs the appended text.
+      if (wparam) {
+        edit_replace(*w, b, e, insert);
+      } else {
+        empty_undo(*w);
+        apply_edit(*w, b, e, insert);
+      }
       return TRUE;
     }
     case WM_COPY:

@@ -477,6 +477,100 @@ TEST_F(Core, GrowingTheTextWrapsAsAFreshBoxWould) {
   }
 }
 
+// The writer's way of keeping a log: append at the end with EM_REPLACESEL and
+// take the oldest whole lines off the start. Each step must leave the lines a
+// fresh box wraps for the same text, and a first visible line in range.
+TEST_F(Core, ReplacingTheSelectionWrapsAsAFreshBoxWould) {
+  HWND main = top();
+  HWND out = output_box(main);
+  SendMessageA(out, EM_SETLIMITTEXT, 1 << 20, 0);
+  std::mt19937 rng(54321);
+  const char* pieces[] = {"You see ",
+                          "an ugly goblin",
+                          ".",
+                          "\r\n",
+                          "\r\n\r\n",
+                          "\n",
+                          " ",
+                          "   ",
+                          "\r",
+                          "x",
+                          "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa "
+                          "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"};
+  std::string text;
+  for (int i = 0; i < 1500; ++i) {
+    const unsigned op = rng() % 10;
+    size_t begin = text.size(), end = text.size();
+    std::string insert;
+    if (op < 7 || (op < 8 && text.size() < 3000)) {
+      insert = pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    } else if (op < 8) {
+      // A long log loses whole lines off the start: up to a line feed, a few
+      // lines in.
+      const size_t lf = text.find('\n', rng() % 300);
+      if (lf == std::string::npos) continue;
+      begin = 0;
+      end = lf + 1;
+    } else if (op < 9 && !text.empty() && rng() % 3 == 0) {
+      // A cut of the start that is not at a line end, or one in the middle.
+      begin = rng() % 2 ? 0 : rng() % text.size();
+      end = begin + rng() % std::min<size_t>(text.size() - begin + 1, 40);
+      insert = rng() % 2 ? "" : "z z\r\n";
+    } else {
+      SendMessageA(out, EM_LINESCROLL, 0, 1000);
+      continue;
+    }
+    text.replace(begin, end - begin, insert);
+    SendMessageA(out, EM_SETSEL, begin, static_cast<LPARAM>(end));
+    SendMessageA(out, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(insert.c_str()));
+    ASSERT_EQ(headless::text(out), text) << "step " << i;
+    ASSERT_EQ(SendMessageA(out, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(text.size()));
+    HWND fresh = output_box(main);
+    SetWindowTextA(fresh, text.c_str());
+    ASSERT_EQ(headless::lines(out), headless::lines(fresh)) << "step " << i;
+    DestroyWindow(fresh);
+    const int first = headless::first_visible_line(out);
+    ASSERT_GE(first, 0);
+    ASSERT_LE(first, std::max(0, headless::line_count(out) - platform::edit_visible_lines(out)))
+        << "step " << i;
+  }
+}
+
+// EM_REPLACESEL puts in no more than the text limit leaves room for: the
+// default limit until EM_SETLIMITTEXT raises it.
+TEST_F(Core, ReplaceSelStopsAtTheTextLimit) {
+  HWND main = top();
+  struct Case {
+    const char* what;
+    size_t before;    // bytes of text
+    size_t selected;  // selected at the end of it
+    WPARAM limit;     // 0: none set
+    size_t inserted;  // bytes of the insert
+    size_t after;     // length afterwards
+  };
+  const size_t d = platform::kDefaultEditLimit;
+  const Case cases[] = {
+      {"fits the default limit", d - 10, 0, 0, 10, d},
+      {"cut at the default limit", d - 10, 0, 0, 30, d},
+      {"a selection frees its room", d, 20, 0, 30, d},
+      {"over the limit already: nothing goes in", d + 50, 0, 0, 30, d + 50},
+      {"a raised limit takes it whole", d - 10, 0, 262143, 30, d + 20},
+      {"cut at a raised limit", 262140, 0, 262143, 30, 262143},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND out = output_box(main);
+    SetWindowTextA(out, std::string(c.before, 'o').c_str());
+    if (c.limit != 0) SendMessageA(out, EM_SETLIMITTEXT, c.limit, 0);
+    SendMessageA(out, EM_SETSEL, c.before - c.selected, static_cast<LPARAM>(c.before));
+    const std::string insert(c.inserted, 'n');
+    SendMessageA(out, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(insert.c_str()));
+    const size_t kept = c.before - c.selected;
+    EXPECT_TRUE(headless::text(out) == std::string(kept, 'o') + std::string(c.after - kept, 'n'));
+    DestroyWindow(out);
+  }
+}
+
 TEST_F(Core, LineScrollClampsAndSettingTheTextShowsTheTop) {
   HWND main = top();
   HWND out = output_box(main);
