@@ -42,8 +42,8 @@ bool is_blank(char c) {
 // line. A run without such a blank is cut at exactly `columns` characters. An
 // empty text, and a text ending in a line end, end with an empty line. With
 // ES_AUTOHSCROLL nothing is soft-wrapped.
-void wrap_from(const Window& w, std::vector<LineSpan>& lines, size_t from) {
-  const std::string& t = w.text;
+void wrap_from(const Window& w, LineModel& lines, size_t from) {
+  const std::string_view t = w.text;
   const size_t n = t.size();
   const bool wrap = !(w.style & ES_AUTOHSCROLL);
   const size_t cols = static_cast<size_t>(columns_of(w));
@@ -101,9 +101,7 @@ void rewrap_tail(Window& w, size_t prefix) {
     return;
   }
   // Last line that begins at or before the first changed byte.
-  auto it = std::upper_bound(lines.begin(), lines.end(), prefix,
-                             [](size_t p, const LineSpan& l) { return p < l.begin; });
-  size_t keep = static_cast<size_t>(it - lines.begin());  // lines [0, keep) begin <= prefix
+  size_t keep = lines.begun_by(prefix);  // lines [0, keep) begin <= prefix
   keep = keep >= 2 ? keep - 2 : 0;
   // Restart at a line that begins a hard line or is a soft continuation: both
   // are valid starts for wrap_from, since it only needs a line boundary.
@@ -191,12 +189,10 @@ namespace {
 // it, so they are only moved, not wrapped again. False when the cut is not at
 // the start of a line of the model.
 bool drop_leading_lines(Window& w, size_t n) {
-  auto& lines = w.es.lines;
-  auto it = std::lower_bound(lines.begin(), lines.end(), n,
-                             [](const LineSpan& l, size_t p) { return l.begin < p; });
-  if (it == lines.end() || it->begin != n) return false;
-  lines.erase(lines.begin(), it);
-  for (LineSpan& l : lines) l.begin -= n;
+  LineModel& lines = w.es.lines;
+  const size_t dropped = lines.begun_before(n);
+  if (dropped >= lines.size() || lines[dropped].begin != n) return false;
+  lines.drop_front(dropped, n);
   return true;
 }
 
@@ -234,7 +230,7 @@ void edit_replace(Window& w, size_t begin, size_t end, std::string_view insert) 
       joins = begin == at || begin == region_end;
   }
   if (!joins) {
-    es.undo_text = w.text;
+    es.undo_text = w.text.str();
     es.can_undo = true;
     es.undo_at = begin;
     es.undo_length = insert.size();
@@ -280,7 +276,7 @@ bool undo(Window& w) {
   // change that the next undo takes back.
   size_t kept = w.text.size() - es.undo_length;
   size_t back = es.undo_text.size() - kept;
-  std::swap(w.text, es.undo_text);
+  w.text.swap(es.undo_text);
   es.undo_length = back;
   es.anchor = std::min(es.undo_at, w.text.size());
   es.caret = std::min(es.undo_at + back, w.text.size());
@@ -376,7 +372,7 @@ bool is_line_end(char c) {
 // (blanks, or neither blanks nor line ends) around the offset; at the end of
 // a line, the run before it.
 void word_at(const Window& w, size_t at, size_t& b, size_t& e) {
-  const std::string& t = w.text;
+  const std::string_view t = w.text;
   const size_t n = t.size();
   size_t pos = std::min(at, n);
   if ((pos >= n || is_line_end(t[pos])) && pos > 0 && !is_line_end(t[pos - 1])) --pos;
@@ -442,20 +438,20 @@ void edit_char(Window& w, unsigned char ch) {
 // Where Ctrl with an arrow stops, as the system's control does: the start
 // and the end of the text, and the start of every word, a character that is
 // no blank (nor line end) after a blank, a line end or a hyphen.
-bool word_stop(const std::string& t, size_t i) {
+bool word_stop(std::string_view t, size_t i) {
   if (i == 0 || i >= t.size()) return true;
   auto space = [](char c) { return is_blank(c) || is_line_end(c); };
   return !space(t[i]) && (space(t[i - 1]) || t[i - 1] == '-');
 }
 
-size_t word_left(const std::string& t, size_t c) {
+size_t word_left(std::string_view t, size_t c) {
   if (c == 0) return 0;
   size_t i = c - 1;
   while (!word_stop(t, i)) --i;
   return i;
 }
 
-size_t word_right(const std::string& t, size_t c) {
+size_t word_right(std::string_view t, size_t c) {
   if (c >= t.size()) return t.size();
   size_t i = c + 1;
   while (!word_stop(t, i)) ++i;
@@ -476,10 +472,8 @@ size_t char_right(const Window& w, size_t c) {
 
 // The wrapped line of a multi-line box that holds an offset.
 size_t line_of(const Window& w, size_t at) {
-  const auto& lines = w.es.lines;
-  auto it = std::upper_bound(lines.begin(), lines.end(), at,
-                             [](size_t p, const LineSpan& l) { return p < l.begin; });
-  return it == lines.begin() ? 0 : static_cast<size_t>(it - lines.begin()) - 1;
+  const size_t begun = w.es.lines.begun_by(at);
+  return begun == 0 ? 0 : begun - 1;
 }
 
 // The same column `delta` lines away (clamped to the text and to the line's
@@ -969,7 +963,7 @@ bool pointer_message(Window& w, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-LRESULT copy_text_out(const std::string& text, WPARAM max_count, LPARAM buffer) {
+LRESULT copy_text_out(std::string_view text, WPARAM max_count, LPARAM buffer) {
   char* out = reinterpret_cast<char*>(buffer);
   if (!out || max_count == 0) return 0;
   size_t n = std::min(text.size(), static_cast<size_t>(max_count) - 1);
@@ -1015,9 +1009,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!w->es.multiline) return 0;
       int line = static_cast<int>(wparam);
       if (line == -1) {
-        auto it = std::upper_bound(w->es.lines.begin(), w->es.lines.end(), w->es.caret,
-                                   [](size_t p, const LineSpan& l) { return p < l.begin; });
-        line = static_cast<int>(it - w->es.lines.begin()) - 1;
+        line = static_cast<int>(w->es.lines.begun_by(w->es.caret)) - 1;
       }
       if (line < 0 || line >= static_cast<int>(w->es.lines.size())) return -1;
       return static_cast<LRESULT>(w->es.lines[static_cast<size_t>(line)].begin);
@@ -1025,10 +1017,9 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case EM_LINELENGTH: {
       if (!w->es.multiline) return static_cast<LRESULT>(w->text.size());
       size_t at = static_cast<size_t>(wparam);
-      auto it = std::upper_bound(w->es.lines.begin(), w->es.lines.end(), at,
-                                 [](size_t p, const LineSpan& l) { return p < l.begin; });
-      if (it == w->es.lines.begin()) return 0;
-      return static_cast<LRESULT>((it - 1)->length);
+      const size_t begun = w->es.lines.begun_by(at);
+      if (begun == 0) return 0;
+      return static_cast<LRESULT>(w->es.lines[begun - 1].length);
     }
     case EM_GETSEL: {
       size_t b = sel_begin(*w), e = sel_end(*w);
@@ -1127,7 +1118,7 @@ int edit_visible_lines(HWND hwnd) {
 std::span<const LineSpan> edit_lines(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w || !w->edit || !w->es.multiline) return {};
-  return std::span<const LineSpan>(w->es.lines);
+  return w->es.lines.all();
 }
 int edit_line_count(HWND hwnd) {
   Window* w = find_window(hwnd);
