@@ -71,6 +71,31 @@ constexpr size_t kCapacity = kOutputTextSize - 1;
 
 }  // namespace
 
+namespace {
+LRESULT CALLBACK writer_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+}  // namespace
+
+HWND make_writer_window(HINSTANCE instance, int width) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = writer_window_proc;
+  wc.hInstance = instance;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "writer_table";
+  RegisterClassExA(&wc);
+  HWND window =
+      CreateWindowExA(WS_EX_CLIENTEDGE, "writer_table", "writer_table", WS_OVERLAPPEDWINDOW, 0, 0,
+                      width, 400, nullptr, nullptr, instance, nullptr);
+  if (window != nullptr) {
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+  }
+  return window;
+}
+
 HWND make_writer_box(HWND parent, HINSTANCE instance, int x) {
   const DWORD style = WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY |
                       (parent != nullptr ? WS_CHILD : 0);
@@ -151,18 +176,40 @@ std::vector<WriterCase> writer_cases() {
   {
     // Pieces that together hold more than the box: within one batch the
     // oldest text that must go is text of the batch itself.
-    WriterCase c{"more than the box holds, piece by piece", history(kCapacity / 2), {}};
-    for (int i = 0; i < 60; ++i)
-      c.pieces.push_back(rep("k", 20) + "\r\n" + rep("piece " + std::to_string(i) + " ", 1200));
+    WriterCase c{"more than the box holds, piece by piece", history(64 * 1024), {}};
+    for (int i = 0; i < 24; ++i)
+      c.pieces.push_back(rep("k", 20) + "\r\n" + rep("u", 15900) + " piece " + std::to_string(i));
     cases.push_back(c);
   }
   {
     WriterCase c{"more than the box holds without a line end", rep("z", 1000), {}};
-    for (int i = 0; i < 40; ++i) c.pieces.push_back(rep("u", 16000));
+    for (int i = 0; i < 20; ++i) c.pieces.push_back(rep("u", 16000));
     c.pieces.push_back("end\r\n");
     cases.push_back(c);
   }
   return cases;
+}
+
+bool has_long_paragraphs(const WriterCase& c) {
+  // The sum of the squared paragraph lengths, in units of 1 KB squared.
+  double cost = 0;
+  size_t paragraph = 0;
+  auto add = [&](std::string_view text) {
+    for (char ch : text) {
+      if (ch == '\n') {
+        cost += static_cast<double>(paragraph) * static_cast<double>(paragraph) / (1024.0 * 1024.0);
+        paragraph = 0;
+      } else {
+        ++paragraph;
+      }
+    }
+  };
+  add(c.before);
+  add("\n");
+  for (const std::string& piece : c.pieces) add(piece);
+  add("\n");
+  // One paragraph of 32 KB, or four of 16 KB.
+  return cost > 1024.0;
 }
 
 std::vector<std::string> run_writer_case(const WriterCase& c, Batching batching, OldWriter& old,
@@ -184,7 +231,7 @@ std::vector<std::string> run_writer_case(const WriterCase& c, Batching batching,
     output(box, "%s", c.pieces[i].c_str());
     if (batching == Batching::None) {
       compare(found, "after piece", i, old_box, box);
-    } else if (i == c.pieces.size() / 2) {
+    } else if (i == c.pieces.size() * 3 / 4) {
       // As a message box opened in the middle of a command would show it.
       flush_output();
       compare(found, "flushed after piece", i, old_box, box);

@@ -18,13 +18,24 @@ struct WriterCase {
 
 std::vector<WriterCase> writer_cases();
 
+// Whether a case's box holds paragraphs (text between line feeds) so long
+// that the system's control, which lays a paragraph out in time that grows
+// with the square of its length, takes minutes over it at every piece of the
+// old writer: a full box without a line end, tens of pieces of 16 KB.
+bool has_long_paragraphs(const WriterCase& c);
+
+// A shown top-level window of `width` by 400 to hold the boxes, of a class
+// registered here; null when it cannot be made.
+HWND make_writer_window(HINSTANCE instance, int width);
+
 // A box like the game's output box (size, styles, font), at `x` in `parent`
 // (a child when there is a parent).
 HWND make_writer_box(HWND parent, HINSTANCE instance, int x);
 
 enum class Batching {
   None,      // every output() call reaches the box on its own
-  OneBatch,  // the whole sequence in one batch, flushed halfway and at its end
+  OneBatch,  // the whole sequence in one batch, flushed after three quarters
+             // of it and at its end
 };
 
 // Runs one case: the old writer writes into `old_box`, output() into `box`.
