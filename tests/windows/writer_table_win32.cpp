@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "platform/win32.h"
-#include "tests/writer/writer_table.h"
+#include "tests/game/writer/writer_table.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   _setmode(_fileno(stdout), _O_BINARY);
