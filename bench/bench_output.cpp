@@ -1,7 +1,9 @@
-// The cost of one output() piece as the box's history grows, beside a plain
-// copy of the same amount of text measured in the same run: output() reads
-// the whole box and writes it back for every piece, so it should cost a small
-// multiple of the copy.
+// The cost of output() as the box's history grows: one piece, and one whole
+// command (the calls of a `health`, in one batch as the loop makes them),
+// beside plain copies of the history and of the command's text measured in
+// the same run. output() appends to the box and drops the oldest lines of a
+// full box without reading the rest, so its cost should not follow the
+// history: a full box should cost about what an empty one does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/health_command.h"
 #include "common/console_writer.h"
 #include "platform/headless/headless.h"
 
@@ -45,20 +48,60 @@ class QuietStdout {
   int saved_;
 };
 
+HWND make_box() {
+  headless::reset();
+  return CreateWindowExA(0, "EDIT", "", WS_VSCROLL | ES_MULTILINE | ES_READONLY, 10, 10, 770, 310,
+                         nullptr, nullptr, headless::instance(), nullptr);
+}
+
+// Sets the box back to its history when it has grown 4 KB beyond it; a full
+// box stays full by itself, since every piece first drops the oldest lines.
+void keep_history(benchmark::State& state, HWND box, const std::string& text) {
+  if (static_cast<size_t>(GetWindowTextLengthA(box)) < text.size() + 4096) return;
+  state.PauseTiming();
+  SetWindowTextA(box, text.c_str());
+  state.ResumeTiming();
+}
+
 void BM_output_piece(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
-  headless::reset();
-  HWND box = CreateWindowExA(0, "EDIT", "", WS_VSCROLL | ES_MULTILINE | ES_READONLY, 10, 10, 770,
-                             310, nullptr, nullptr, headless::instance(), nullptr);
+  HWND box = make_box();
   const std::string text = history(size);
+  SetWindowTextA(box, text.c_str());
   QuietStdout quiet;
   for (auto _ : state) {
-    state.PauseTiming();
-    SetWindowTextA(box, text.c_str());
-    state.ResumeTiming();
+    keep_history(state, box, text);
     output(box, "%s", "You see an ugly goblin.\r\n");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
+void BM_output_command(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  HWND box = make_box();
+  const std::string text = history(size);
+  SetWindowTextA(box, text.c_str());
+  QuietStdout quiet;
+  for (auto _ : state) {
+    keep_history(state, box, text);
+    begin_output_batch();
+    for (const char* piece : kHealthCommand) output(box, "%s", piece);
+    end_output_batch();
+  }
+}
+
+// The command's text copied once: what the command costs at the least.
+void BM_plain_copy_command(benchmark::State& state) {
+  std::string command;
+  for (const char* piece : kHealthCommand) command += piece;
+  std::vector<char> copy(command.size() + 1);
+  for (auto _ : state) {
+    memcpy(copy.data(), command.data(), command.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(command.size()));
 }
 
 void BM_plain_copy(benchmark::State& state) {
@@ -75,9 +118,11 @@ void BM_plain_copy(benchmark::State& state) {
 
 // 256 KiB - 1 is the fullest box: there every piece first drops the oldest
 // line.
-const std::vector<int64_t> kSizes = {0, 64 * 1024, 256 * 1024 - 1};
+const std::vector<int64_t> kSizes = {0, 1024, 64 * 1024, 256 * 1024 - 1};
 
 }  // namespace
 
 BENCHMARK(BM_output_piece)->ArgsProduct({kSizes});
 BENCHMARK(BM_plain_copy)->ArgsProduct({kSizes});
+BENCHMARK(BM_output_command)->ArgsProduct({kSizes});
+BENCHMARK(BM_plain_copy_command);

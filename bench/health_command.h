@@ -1,0 +1,42 @@
+// The output() calls of one `health` command as the game makes them, from the
+// echo of the typed line to the line ends after the command: the player's
+// report of the gear transcript, six injured parts.
+#pragma once
+
+inline constexpr const char* kHealthCommand[] = {
+    ">",
+    "health",
+    "\r\n",
+    "  [DEBUG] actual vitality: 16.127029\r\n",
+    "You are ",
+    "in extremely bad shape.",
+    "\r\n",
+    "You are ",
+    "full of energy.",
+    "\r\n",
+    "Your forehead ",
+    "is ",
+    "cut",
+    ", ",
+    "your lips ",
+    "are ",
+    "cut",
+    ", ",
+    "your chest ",
+    "is ",
+    "torn apart",
+    ", ",
+    "your right hand ",
+    "is ",
+    "bruised",
+    ", ",
+    "the fingers on your right hand ",
+    "are ",
+    "scratched",
+    " and ",
+    "your left foot ",
+    "is ",
+    "bleeding",
+    ".",
+    "\r\n\r\n",
+};
