@@ -15,7 +15,9 @@
 // writer's; standard output is byte for byte the second writer's, which is the
 // box's text with the wrap's "\r\n" as "\n"; the box holds exactly the second
 // writer's box text while no history had to go, and afterwards a suffix of it
-// that fits the text buffer; the box's scroll position is in range.
+// that fits the text buffer (compared whole every 16th piece and at the end,
+// its newest 4 KB after the others); the box shows first the line that scrolling from
+// the top by the line count gives.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -157,8 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stdout = memory;
 
   bool dropped = false;
-  // Every piece copies the whole box twice over: a bound on the pieces keeps
-  // one input to well under a second while still filling the box twice.
+  size_t out_checked = 0;
+  // The checks after each piece compare the whole box and standard output: a
+  // bound on the pieces keeps one input short while still filling the box
+  // twice.
   int long_pieces = 0;
   int pieces = 0;
   size_t line_feeds = 0;
@@ -180,7 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (pattern == 0) break;
       std::string_view unit(reinterpret_cast<const char*>(data + at), pattern);
       at += pattern;
-      while (piece.size() < length) piece += unit;
+      piece.assign(unit);
+      while (piece.size() < length) piece.append(piece);
       piece.resize(length);
       if (spacing > 0)
         for (size_t i = spacing - 1; i < piece.size(); i += spacing) piece[i] = '\n';
@@ -193,7 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     piece = piece.substr(0, piece.find('\0'));
     // Each line feed is a piece of its own, with the whole box copied for it.
-    line_feeds += static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    for (const char* at = piece.data();
+         (at = static_cast<const char*>(memchr(at, '\n', piece.data() + piece.size() - at))) !=
+         nullptr;
+         ++at)
+      ++line_feeds;
     if (line_feeds > 1500) break;
 
     const uint32_t entry = entry_column(op, model.column);
@@ -207,22 +216,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const OutputState state = get_output_state();
     CHECK(state.current_column == model.column);
     CHECK(state.num_lines == model.lines);
+    // Standard output only grows: the bytes checked before stay checked.
     std::fflush(stdout);
     CHECK(captured_size == model.out.size());
-    CHECK(std::memcmp(captured, model.out.data(), captured_size) == 0);
+    CHECK(std::memcmp(captured + out_checked, model.out.data() + out_checked,
+                      captured_size - out_checked) == 0);
+    out_checked = captured_size;
 
+    // The box is compared whole every so many pieces and at the end; in
+    // between, its length and its newest 4 KB, where a piece lands.
     const std::string_view shown = platform::window_text(box);
     CHECK(shown.size() <= static_cast<size_t>(kOutputTextSize - 1));
     if (model.box.size() > static_cast<size_t>(kOutputTextSize - 1)) dropped = true;
-    if (!dropped) {
-      CHECK(shown == model.box);
-    } else {
-      CHECK(shown.size() <= model.box.size());
-      CHECK(std::string_view(model.box).substr(model.box.size() - shown.size()) == shown);
-    }
-    const int first = platform::edit_first_visible_line(box);
-    CHECK(first >= 0 && first < platform::edit_line_count(box));
+    CHECK(dropped ? shown.size() <= model.box.size() : shown.size() == model.box.size());
+    const std::string_view expected =
+        std::string_view(model.box).substr(model.box.size() - shown.size());
+    const bool whole = pieces % 16 == 0;
+    const size_t compared = whole ? shown.size() : std::min<size_t>(shown.size(), 4096);
+    CHECK(shown.substr(shown.size() - compared) == expected.substr(expected.size() - compared));
+    // The line shown first is where scrolling from the top by the line count
+    // lands, clamped so that the last page stays full.
+    const int last_page =
+        std::max(0, platform::edit_line_count(box) - platform::edit_visible_lines(box));
+    CHECK(platform::edit_first_visible_line(box) == std::clamp(model.lines, 0, last_page));
   }
+
+  // However the input ended, the whole box is checked once more.
+  const std::string_view shown = platform::window_text(box);
+  CHECK(shown.size() <= model.box.size());
+  CHECK(std::string_view(model.box).substr(model.box.size() - shown.size()) == shown);
 
   std::fclose(memory);
   stdout = saved_stdout;
