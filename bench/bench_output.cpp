@@ -19,14 +19,6 @@
 
 namespace {
 
-// Box text of `size` bytes in lines of 100 characters.
-std::string history(size_t size) {
-  std::string text;
-  while (text.size() < size) text += std::string(98, 'h') + "\r\n";
-  text.resize(size);
-  return text;
-}
-
 // Standard output goes to /dev/null while the benchmark runs, so that the
 // terminal is not what is measured; the reporter gets it back afterwards.
 class QuietStdout {
@@ -66,7 +58,7 @@ void keep_history(benchmark::State& state, HWND box, const std::string& text) {
 void BM_output_piece(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   HWND box = make_box();
-  const std::string text = history(size);
+  const std::string text = box_history(size);
   SetWindowTextA(box, text.c_str());
   QuietStdout quiet;
   for (auto _ : state) {
@@ -79,7 +71,7 @@ void BM_output_piece(benchmark::State& state) {
 void BM_output_command(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   HWND box = make_box();
-  const std::string text = history(size);
+  const std::string text = box_history(size);
   SetWindowTextA(box, text.c_str());
   QuietStdout quiet;
   for (auto _ : state) {
@@ -90,30 +82,27 @@ void BM_output_command(benchmark::State& state) {
   }
 }
 
-// The command's text copied once: what the command costs at the least.
-void BM_plain_copy_command(benchmark::State& state) {
-  std::string command;
-  for (const char* piece : kHealthCommand) command += piece;
-  std::vector<char> copy(command.size() + 1);
+// Copies `text` once per iteration: what writing it costs at the least.
+void copy_each_iteration(benchmark::State& state, const std::string& text) {
+  std::vector<char> copy(text.size() + 1);
   for (auto _ : state) {
-    memcpy(copy.data(), command.data(), command.size());
+    memcpy(copy.data(), text.data(), text.size());
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(command.size()));
+                          static_cast<int64_t>(text.size()));
+}
+
+// The command's text copied once.
+void BM_plain_copy_command(benchmark::State& state) {
+  std::string command;
+  for (const char* piece : kHealthCommand) command += piece;
+  copy_each_iteration(state, command);
 }
 
 void BM_plain_copy(benchmark::State& state) {
-  const size_t size = static_cast<size_t>(state.range(0));
-  const std::string text = history(size);
-  std::vector<char> copy(size + 1);
-  for (auto _ : state) {
-    memcpy(copy.data(), text.data(), size);
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+  copy_each_iteration(state, box_history(static_cast<size_t>(state.range(0))));
 }
 
 // 256 KiB - 1 is the fullest box: there every piece first drops the oldest

@@ -1,7 +1,19 @@
-// The output() calls of one `health` command as the game makes them, from the
-// echo of the typed line to the line ends after the command: the player's
-// report of the gear transcript, six injured parts.
+// What the writer's benchmarks write: the output() calls of one `health`
+// command as the game makes them, from the echo of the typed line to the line
+// ends after the command (the player's report of the gear transcript, six
+// injured parts), into a box that holds a history of a given size.
 #pragma once
+
+#include <cstddef>
+#include <string>
+
+// Box text of `size` bytes in lines of 100 characters.
+inline std::string box_history(size_t size) {
+  std::string text;
+  while (text.size() < size) text += std::string(98, 'h') + "\r\n";
+  text.resize(size);
+  return text;
+}
 
 inline constexpr const char* kHealthCommand[] = {
     ">",

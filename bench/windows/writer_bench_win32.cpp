@@ -19,14 +19,6 @@
 
 namespace {
 
-// Box text of `size` bytes in lines of 100 characters.
-std::string history(size_t size) {
-  std::string text;
-  while (text.size() < size) text += std::string(98, 'h') + "\r\n";
-  text.resize(size);
-  return text;
-}
-
 // Lets the window take its messages and paint, then waits for the drawing to
 // be done.
 void settle(HWND window) {
@@ -72,11 +64,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   for (size_t s = 0; s < std::size(sizes); ++s) {
     std::vector<double> taken[2];
     for (int writer = 0; writer < 2; ++writer) {
-      SetWindowTextA(box, history(sizes[s]).c_str());
+      SetWindowTextA(box, box_history(sizes[s]).c_str());
       for (int run = 0; run < kRuns; ++run) {
         // Each run starts from the same history, except at the full box,
         // which stays full.
-        if (s + 1 < std::size(sizes)) SetWindowTextA(box, history(sizes[s]).c_str());
+        if (s + 1 < std::size(sizes)) SetWindowTextA(box, box_history(sizes[s]).c_str());
         settle(window);
         const double start = now_ms();
         if (writer == 0) {

@@ -24,6 +24,17 @@ need_wine() {
   done
 }
 
+# need_program EXE PREFIX: the cross-built program and the run's Wine prefix,
+# or the reason why not (a skip where the cross compiler is missing).
+need_program() {
+  if [ ! -f "$1" ]; then
+    command -v i686-w64-mingw32-g++ >/dev/null 2>&1 ||
+      skip "the 32-bit Windows cross compiler is not installed, so $(basename "$1") was not built"
+    fail "$1 was not built"
+  fi
+  [ -f "$2/.vorlindar-ready" ] || fail "no Wine prefix at $2 (the wine_prefix test makes it)"
+}
+
 wine_env() {
   # Wine takes only an absolute prefix.
   case "$1" in

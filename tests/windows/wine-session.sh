@@ -51,12 +51,7 @@ done
 [ -n "$prefix" ] && [ -n "$work" ] && [ -n "$exe" ] && [ -n "$title" ] || fail "missing arguments"
 
 need_wine
-if [ ! -f "$exe" ]; then
-  command -v i686-w64-mingw32-g++ >/dev/null 2>&1 ||
-    skip "the 32-bit Windows cross compiler is not installed, so $(basename "$exe") was not built"
-  fail "$exe was not built"
-fi
-[ -f "$prefix/.vorlindar-ready" ] || fail "no Wine prefix at $prefix (the wine_prefix test makes it)"
+need_program "$exe" "$prefix"
 [ -z "$script" ] || [ -f "$script" ] || fail "no input script $script"
 [ -z "$expect" ] || [ -f "$expect" ] || fail "no expected transcript $expect"
 
