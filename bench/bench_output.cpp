@@ -16,6 +16,7 @@
 #include "bench/health_command.h"
 #include "common/console_writer.h"
 #include "platform/headless/headless.h"
+#include "tests/game/writer/old_writer.h"
 
 namespace {
 
@@ -82,6 +83,34 @@ void BM_output_command(benchmark::State& state) {
   }
 }
 
+// The same piece and command through the old writer (tests/game/writer),
+// which read and set the box's whole text for every piece.
+void BM_old_output_piece(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  HWND box = make_box();
+  const std::string text = box_history(size);
+  SetWindowTextA(box, text.c_str());
+  OldWriter old;
+  for (auto _ : state) {
+    keep_history(state, box, text);
+    old.out.clear();
+    old_output(old, box, "You see an ugly goblin.\r\n");
+  }
+}
+
+void BM_old_output_command(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  HWND box = make_box();
+  const std::string text = box_history(size);
+  SetWindowTextA(box, text.c_str());
+  OldWriter old;
+  for (auto _ : state) {
+    keep_history(state, box, text);
+    old.out.clear();
+    for (const char* piece : kHealthCommand) old_output(old, box, piece);
+  }
+}
+
 // Copies `text` once per iteration: what writing it costs at the least.
 void copy_each_iteration(benchmark::State& state, const std::string& text) {
   std::vector<char> copy(text.size() + 1);
@@ -115,3 +144,5 @@ BENCHMARK(BM_output_piece)->ArgsProduct({kSizes});
 BENCHMARK(BM_plain_copy)->ArgsProduct({kSizes});
 BENCHMARK(BM_output_command)->ArgsProduct({kSizes});
 BENCHMARK(BM_plain_copy_command);
+BENCHMARK(BM_old_output_piece)->ArgsProduct({kSizes});
+BENCHMARK(BM_old_output_command)->ArgsProduct({kSizes});

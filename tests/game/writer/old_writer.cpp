@@ -1,7 +1,6 @@
 #include "tests/game/writer/old_writer.h"
 
 #include <cstring>
-#include <vector>
 
 #include "common/console_writer.h"
 
@@ -101,13 +100,15 @@ void wrap(Writing& wr, const char* pending, uint32_t entry_column) {
 }  // namespace
 
 void old_output(OldWriter& w, HWND box, const char* format_result) {
-  std::vector<char> text(kOutputTextSize);
-  std::vector<char> message_buffer(kOutputMessageSize);
-  char* message = message_buffer.data();
+  // Buffers of the old writer's sizes; static rather than on the stack, so
+  // that the tests' threads need no large stack, and not cleared, as the old
+  // writer's were not.
+  static char text[kOutputTextSize];
+  static char message[kOutputMessageSize];
   text[0] = '\0';
-  GetWindowTextA(box, text.data(), kOutputTextSize);
+  GetWindowTextA(box, text, kOutputTextSize);
   text[kOutputTextSize - 1] = '\0';
-  Writing wr{w, BoxText{box, text.data(), strlen(text.data())}};
+  Writing wr{w, BoxText{box, text, strlen(text)}};
 
   strncpy(message, format_result, kOutputMessageSize - 1);
   message[kOutputMessageSize - 1] = '\0';
