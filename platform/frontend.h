@@ -93,7 +93,12 @@ const FontInfo* font_info(HFONT font);
 // Characters of keys: Enter 13, Escape 27, Backspace 8, Tab 9; every other
 // character key gives its byte. Arrows, Home, End, Delete give none.
 // ---------------------------------------------------------------------------
+//
+// A key pressed with Alt held comes as WM_SYSKEYDOWN with the same wParam and
+// lParam plus bit 29 (kKeyAltDown, the system's context code);
+// TranslateMessage posts WM_SYSCHAR for it, which no EDIT types.
 inline constexpr LPARAM kKeyHasChar = LPARAM(1) << 25;
+inline constexpr LPARAM kKeyAltDown = LPARAM(1) << 29;
 inline constexpr LPARAM key_lparam(int ch) {
   return ch < 0 ? LPARAM(1) : (LPARAM(1) | (LPARAM(ch & 0xFF) << 16) | kKeyHasChar);
 }
@@ -225,6 +230,8 @@ const FrontEnd* find_front_end(std::string_view name);
 // message is taken from the queue (the main window when nothing has it).
 // ch: the character typed, or -1.
 void post_key(UINT vk, int ch);
+// The same key pressed with Alt held: WM_SYSKEYDOWN, addressed likewise.
+void post_alt_key(UINT vk, int ch);
 // Any input message; hwnd null means "the focus when taken", as for keys.
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // WM_CLOSE to the main window, behind the input already fed: what the

@@ -123,6 +123,9 @@ void paste_waiting() {
 }
 
 // Takes (or reads) the first matching message: posted ones first, then input.
+// Input addressed to the focus when there is neither a focus nor a main
+// window has nowhere to go: it is dropped, as the system delivers keyboard
+// input to no window of a thread that has none.
 bool take_message(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   State& c = state();
   for (std::deque<QueuedMessage>* q : {&c.posted, &c.input}) {
@@ -137,6 +140,10 @@ bool take_message(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
           continue;
         }
       } else if (it->kind == QueuedMessage::Kind::Message) {
+        if (it->to_focus && !input_target()) {  // no focus and no main window
+          it = q->erase(it);
+          continue;
+        }
         m = MSG{it->to_focus ? input_target() : it->hwnd,
                 it->message,
                 it->wparam,
@@ -196,6 +203,12 @@ using namespace core;
 void post_key(UINT vk, int ch) {
   State& c = state();
   c.input.push_back({nullptr, WM_KEYDOWN, vk, key_lparam(ch), true, static_cast<int>(c.feed_mods)});
+}
+
+void post_alt_key(UINT vk, int ch) {
+  State& c = state();
+  c.input.push_back({nullptr, WM_SYSKEYDOWN, vk, key_lparam(ch) | kKeyAltDown, true,
+                     static_cast<int>(c.feed_mods)});
 }
 
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -312,7 +325,10 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   if (!(msg->lParam & kKeyHasChar)) return FALSE;
   WPARAM ch = static_cast<WPARAM>((msg->lParam >> 16) & 0xFF);
-  state().posted.push_back({msg->hwnd, WM_CHAR, ch, msg->lParam, false});
+  // A key pressed with Alt types its character as WM_SYSCHAR, which the EDIT
+  // control does not insert.
+  UINT char_message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  state().posted.push_back({msg->hwnd, char_message, ch, msg->lParam, false});
   return TRUE;
 }
 

@@ -150,6 +150,56 @@ TEST_F(Core, KeysGoToTheFocusWhenTakenNotWhenTyped) {
   EXPECT_EQ(m.hwnd, in);
 }
 
+// Once the main window is gone there is no window for keyboard input: keys
+// already waiting and keys typed later are dropped without a word, and the
+// loop's PeekMessageA finds the queue empty.
+TEST_F(Core, KeysWithNoWindowToGoToAreDropped) {
+  HWND main = top("game");
+  HWND in = input_box(main);
+  SetFocus(in);
+  headless::type_text("ab");
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_EQ(m.message, static_cast<UINT>(WM_CLOSE));
+  DispatchMessageA(&m);
+  ASSERT_FALSE(IsWindow(main));
+  headless::type_text("cd\n");
+  platform::post_alt_key('E', 'e');
+  EXPECT_EQ(drain_messages(), std::vector<UINT>{WM_QUIT});
+  EXPECT_FALSE(platform::queue_pending());
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+// Alt with a key: WM_SYSKEYDOWN with the context code, WM_SYSCHAR from
+// TranslateMessage, and the input box keeps its text and caret.
+TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
+  HWND main = top();
+  HWND in = input_box(main);
+  SetFocus(in);
+  headless::type_text("look");
+  pump();
+  g_seen.clear();
+  platform::post_alt_key('B', 'b');
+  platform::post_alt_key(VK_LEFT, -1);
+  platform::post_alt_key(VK_BACK, 8);
+  std::vector<std::pair<UINT, WPARAM>> order;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    order.push_back({m.message, m.wParam});
+    EXPECT_EQ(m.hwnd, in);
+    EXPECT_TRUE(m.lParam & platform::kKeyAltDown) << m.message;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  std::vector<std::pair<UINT, WPARAM>> want = {{WM_SYSKEYDOWN, 'B'},    {WM_SYSCHAR, 'b'},
+                                               {WM_SYSKEYDOWN, VK_LEFT}, {WM_SYSKEYDOWN, VK_BACK},
+                                               {WM_SYSCHAR, 8}};
+  EXPECT_EQ(order, want);
+  EXPECT_EQ(headless::text(in), "look");
+  EXPECT_EQ(platform::edit_caret(in), 4u);
+}
+
 TEST_F(Core, DispatchAndSendCallTheProcedure) {
   HWND main = top();
   g_seen.clear();
