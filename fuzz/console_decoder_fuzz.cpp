@@ -6,7 +6,9 @@
 // keys do not depend on how the bytes were cut; the pending state never holds
 // more than a sequence's room; after flush nothing is pending; every key is a
 // known one (a character key carries the byte it types and its code is that
-// byte's key); input without ESC gives exactly the keys its bytes name.
+// byte's key) and Escape never comes with Alt; input without ESC gives
+// exactly the keys its bytes name, and none has Alt. The seed's low bit reads
+// the bytes as UTF-8, as at a terminal in a UTF-8 locale.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +30,7 @@ bool known(const Key& k) {
     case VK_RETURN:
       return k.ch == '\r';
     case VK_ESCAPE:
-      return k.ch == 27;
+      return k.ch == 27 && !k.alt;
     case VK_BACK:
       return k.ch == 8;
     case VK_TAB:
@@ -75,9 +77,11 @@ std::vector<Key> plain_keys(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   uint32_t seed = data[0] * 2654435761u + 1;
+  const bool utf8 = data[0] & 1;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   platform::console::InputDecoder whole;
+  whole.utf8 = utf8;
   std::vector<Key> whole_keys;
   whole.feed(bytes, whole_keys);
   CHECK(whole.len <= platform::console::InputDecoder::kMaxSequence);
@@ -85,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(!whole.pending());
 
   platform::console::InputDecoder cut;
+  cut.utf8 = utf8;
   std::vector<Key> cut_keys;
   size_t at = 0;
   while (at < bytes.size()) {
@@ -99,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(cut_keys == whole_keys);
 
   for (const Key& k : whole_keys) CHECK(known(k));
-  if (bytes.find('\x1b') == std::string_view::npos) CHECK(whole_keys == plain_keys(bytes));
+  if (bytes.find('\x1b') == std::string_view::npos) {
+    for (const Key& k : whole_keys) CHECK(!k.alt);
+    if (!utf8) CHECK(whole_keys == plain_keys(bytes));
+  }
   return 0;
 }

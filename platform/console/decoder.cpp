@@ -1,5 +1,8 @@
-// The console's key decoder: bytes of standard input to key presses.
+// The console's key decoder: bytes of standard input to key presses. The
+// sequences it reads are listed in decoder.h.
 #include "platform/console/decoder.h"
+
+#include <algorithm>
 
 #include "platform/frontend.h"
 
@@ -12,6 +15,9 @@ constexpr Key kBackspace{VK_BACK, 8};
 constexpr Key kTab{VK_TAB, '\t'};
 constexpr Key plain(UINT vk) {
   return Key{vk, -1};
+}
+Key char_key(unsigned char b) {
+  return Key{platform::vk_for_char(b), b};
 }
 
 // The final letters that ESC [ and ESC O share for the cursor keys; 0 for any
@@ -35,63 +41,117 @@ UINT cursor_letter_key(unsigned char letter) {
   }
 }
 
+// The keys of ESC [ n ~.
+UINT tilde_key(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return VK_HOME;
+    case 4:
+    case 8:
+      return VK_END;
+    case 3:
+      return VK_DELETE;
+    case 5:
+      return VK_PRIOR;
+    case 6:
+      return VK_NEXT;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
+
+void InputDecoder::emit(Key key, std::vector<Key>& out) {
+  key.alt = alt;
+  alt = false;
+  out.push_back(key);
+}
+
+// A byte of UTF-8 (128-255): collected until its character is whole, then
+// typed as that character's byte in the code page. Alt, if any, waits for the
+// whole character.
+void InputDecoder::utf8_byte(unsigned char b, std::vector<Key>& out) {
+  if (text_len > 0 && (b & 0xC0) != 0x80) text_len = 0;  // broken off: dropped
+  if (text_len == 0) {
+    text_need = b >= 0xC2 && b <= 0xDF   ? 2
+                : b >= 0xE0 && b <= 0xEF ? 3
+                : b >= 0xF0 && b <= 0xF4 ? 4
+                                         : 0;
+    if (text_need == 0) {  // a stray continuation byte, or no lead byte of UTF-8
+      alt = false;
+      return;
+    }
+  }
+  text[text_len++] = b;
+  if (text_len < text_need) return;
+  unsigned int ucs = 0;
+  size_t n = platform::decode_utf8(std::string_view(reinterpret_cast<const char*>(text), text_len),
+                                   0, ucs);
+  text_len = 0;
+  int byte = n == text_need ? platform::byte_of_unicode(ucs) : -1;
+  if (byte >= 0x80)
+    emit(char_key(static_cast<unsigned char>(byte)), out);
+  else
+    alt = false;  // malformed, or no such character in the code page
+}
 
 void InputDecoder::ground(unsigned char b, std::vector<Key>& out) {
   bool was_cr = after_cr;
   after_cr = false;
+  if (b >= 0x80 && utf8) {
+    utf8_byte(b, out);
+    return;
+  }
+  // A byte below 0x80 ends any unfinished UTF-8 sequence.
+  text_len = 0;
   if (b == 27) {
     seq[0] = b;
     len = 1;
     overflow = false;
+    alt = false;
   } else if (b == '\r') {
-    out.push_back(kEnter);
+    emit(kEnter, out);
     after_cr = true;
   } else if (b == '\n') {
-    if (!was_cr) out.push_back(kEnter);
+    if (!was_cr)
+      emit(kEnter, out);
+    else
+      alt = false;
   } else if (b == 8 || b == 127) {
-    out.push_back(kBackspace);
+    emit(kBackspace, out);
   } else if (b == '\t') {
-    out.push_back(kTab);
+    emit(kTab, out);
   } else if (b >= 32) {
-    out.push_back(Key{platform::vk_for_char(b), b});
+    emit(char_key(b), out);
+  } else {
+    alt = false;
   }
 }
 
 void InputDecoder::finish_csi(unsigned char final_byte, std::vector<Key>& out) {
-  // First parameter, up to ';'.
-  int first = -1;
-  for (size_t i = 2; i < len && seq[i] >= '0' && seq[i] <= '9'; ++i)
-    first = (first < 0 ? 0 : std::min(first, 9999) * 10) + (seq[i] - '0');  // no key is higher
-  switch (final_byte) {
-    case '~':
-      if (overflow) break;
-      switch (first) {
-        case 1:
-        case 7:
-          out.push_back(plain(VK_HOME));
-          break;
-        case 4:
-        case 8:
-          out.push_back(plain(VK_END));
-          break;
-        case 3:
-          out.push_back(plain(VK_DELETE));
-          break;
-        case 5:
-          out.push_back(plain(VK_PRIOR));
-          break;
-        case 6:
-          out.push_back(plain(VK_NEXT));
-          break;
-        default:
-          break;
-      }
-      break;
-    default:
-      if (UINT vk = cursor_letter_key(final_byte)) out.push_back(plain(vk));
-      break;
+  // The first two parameters: the key number and the modifiers.
+  int params[2] = {-1, -1};
+  size_t which = 0;
+  for (size_t i = 2; i < len && which < 2; ++i) {
+    if (seq[i] == ';') {
+      ++which;
+    } else if (seq[i] >= '0' && seq[i] <= '9') {
+      int& p = params[which];
+      p = (p < 0 ? 0 : std::min(p, 9999) * 10) + (seq[i] - '0');  // no key is higher
+    }
   }
+  alt = params[1] >= 1 && ((params[1] - 1) & 2) != 0;
+  UINT vk = 0;
+  if (final_byte == '~')
+    vk = overflow ? 0 : tilde_key(params[0]);
+  else
+    vk = cursor_letter_key(final_byte);
+  if (vk)
+    emit(plain(vk), out);
+  else
+    alt = false;
 }
 
 void InputDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
@@ -102,9 +162,11 @@ void InputDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
     } else if (len == 1) {
       if (b == '[' || b == 'O') {
         seq[len++] = b;
+      } else if (b == 27) {
+        emit(kEscape, out);  // and the second ESC is pending in its place
       } else {
         len = 0;
-        out.push_back(kEscape);
+        alt = true;
         ground(b, out);
       }
     } else if (seq[1] == '[') {
@@ -123,7 +185,7 @@ void InputDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
     } else {  // ESC O
       len = 0;
       if (b >= 0x40 && b <= 0x7E) {
-        if (UINT vk = cursor_letter_key(b)) out.push_back(plain(vk));
+        if (UINT vk = cursor_letter_key(b)) emit(plain(vk), out);
       } else {
         ground(b, out);
       }
@@ -132,12 +194,19 @@ void InputDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
 }
 
 void InputDecoder::flush(std::vector<Key>& out) {
+  text_len = 0;
   if (len == 0) return;
   size_t n = len;
   len = 0;
-  out.push_back(kEscape);
-  // What followed the ESC holds no ESC, so it is typed as it stands.
-  for (size_t i = 1; i < n; ++i) ground(seq[i], out);
+  if (n == 1) {
+    emit(kEscape, out);
+    return;
+  }
+  // "ESC [" or "ESC O" that went no further: Alt with that letter, and what
+  // followed (no ESC among it) typed as it stands.
+  alt = true;
+  ground(seq[1], out);
+  for (size_t i = 2; i < n; ++i) ground(seq[i], out);
 }
 
 }  // namespace platform::console

@@ -25,6 +25,12 @@
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 
+namespace platform::console {
+void PrintTo(const Key& k, std::ostream* os) {
+  *os << (k.alt ? "Alt+" : "") << "vk " << k.vk << " ch " << k.ch;
+}
+}  // namespace platform::console
+
 namespace {
 
 using platform::console::InputDecoder;
@@ -36,12 +42,17 @@ Key ch(char c) {
 Key vk(UINT v) {
   return Key{v, -1};
 }
+Key alt(Key k) {
+  k.alt = true;
+  return k;
+}
 const Key kEnter{VK_RETURN, '\r'};
 const Key kEsc{VK_ESCAPE, 27};
 const Key kBack{VK_BACK, 8};
 
-std::vector<Key> decode(const std::vector<std::string>& chunks, bool flush) {
+std::vector<Key> decode(const std::vector<std::string>& chunks, bool flush, bool utf8 = false) {
   InputDecoder d;
+  d.utf8 = utf8;
   std::vector<Key> out;
   for (const std::string& c : chunks) d.feed(c, out);
   if (flush) d.flush(out);
@@ -52,6 +63,7 @@ struct DecodeCase {
   const char* what;
   std::string bytes;
   std::vector<Key> keys;  // after a flush at the end
+  bool utf8 = false;      // a terminal in a UTF-8 locale
 };
 
 std::vector<DecodeCase> decode_cases() {
@@ -68,7 +80,22 @@ std::vector<DecodeCase> decode_cases() {
       {"tab", "\t", {Key{VK_TAB, '\t'}}},
       {"other controls ignored", "\x01\x04\x1f", {}},
       {"lone escape", "\x1b", {kEsc}},
-      {"escape then letter", "\x1bx", {kEsc, ch('x')}},
+      {"escape then letter is Alt with it", "\x1bx", {alt(ch('x'))}},
+      {"Alt with a capital",
+       "\x1b"
+       "B",
+       {alt(ch('B'))}},
+      {"Alt with Enter, Backspace, Tab",
+       "\x1b\r\x1b\x7f\x1b\t",
+       {alt(kEnter), alt(kBack), alt(Key{VK_TAB, '\t'})}},
+      {"Alt then a key without Alt",
+       "\x1b"
+       "bb",
+       {alt(ch('b')), ch('b')}},
+      {"escape then an ignored control",
+       "\x1b\x01"
+       "a",
+       {ch('a')}},
       {"escape escape", "\x1b\x1b", {kEsc, kEsc}},
       {"up", "\x1b[A", {vk(VK_UP)}},
       {"down", "\x1b[B", {vk(VK_DOWN)}},
@@ -85,29 +112,67 @@ std::vector<DecodeCase> decode_cases() {
       {"end 8~", "\x1b[8~", {vk(VK_END)}},
       {"delete 3~", "\x1b[3~", {vk(VK_DELETE)}},
       {"ctrl-left", "\x1b[1;5D", {vk(VK_LEFT)}},
+      {"shift-left", "\x1b[1;2D", {vk(VK_LEFT)}},
+      {"alt-left", "\x1b[1;3D", {alt(vk(VK_LEFT))}},
+      {"ctrl-alt-right", "\x1b[1;7C", {alt(vk(VK_RIGHT))}},
+      {"alt-home", "\x1b[1;3H", {alt(vk(VK_HOME))}},
+      {"alt-delete", "\x1b[3;3~", {alt(vk(VK_DELETE))}},
+      {"ctrl-delete", "\x1b[3;5~", {vk(VK_DELETE)}},
+      {"alt with an unknown key drops both", "\x1b[15;3~x", {ch('x')}},
       {"unknown sequence swallowed", "\x1b[15~x", {ch('x')}},
       {"sequence broken by a line feed", "\x1b[1\n", {kEnter}},
       {"overlong sequence swallowed", "\x1b[" + std::string(40, '1') + "~a", {ch('a')}},
-      {"unfinished sequence at the end", "\x1b[", {kEsc, ch('[')}},
-      {"unfinished with parameter", "\x1b[3", {kEsc, ch('['), ch('3')}},
+      {"unfinished sequence at the end is Alt with its letter", "\x1b[", {alt(ch('['))}},
+      {"unfinished SS3", "\x1bO", {alt(ch('O'))}},
+      {"unfinished with parameter", "\x1b[3", {alt(ch('[')), ch('3')}},
       {"text around keys", "ab\x1b[Dc\r\n", {ch('a'), ch('b'), vk(VK_LEFT), ch('c'), kEnter}},
+      {"8-bit bytes are not UTF-8 unless asked", "\xc3\xa9", {ch('\xc3'), ch('\xa9')}},
+      // A terminal in a UTF-8 locale: characters to the code page's bytes.
+      {"UTF-8 e acute", "caf\xc3\xa9", {ch('c'), ch('a'), ch('f'), ch('\xe9')}, true},
+      {"UTF-8 euro sign is 0x80", "\xe2\x82\xac", {ch('\x80')}, true},
+      {"UTF-8 y diaeresis and OE", "\xc5\xb8\xc5\x92", {ch('\x9f'), ch('\x8c')}, true},
+      {"UTF-8 the code page lacks types nothing",
+       "a\xc5\x91\xe6\x97\xa5\xf0\x9f\x98\x80"
+       "b",
+       {ch('a'), ch('b')},
+       true},
+      {"UTF-8 C1 control types nothing", "\xc2\x81", {}, true},
+      {"UTF-8 stray continuation",
+       "\x80\xbf"
+       "a",
+       {ch('a')},
+       true},
+      {"UTF-8 cut by ASCII",
+       "\xc3"
+       "a\xe2\x82"
+       "b",
+       {ch('a'), ch('b')},
+       true},
+      {"UTF-8 cut by a lead byte", "\xe2\xc3\xa9", {ch('\xe9')}, true},
+      {"UTF-8 overlong and surrogate", "\xc0\xaf\xe0\x80\xaf\xed\xa0\x80x", {ch('x')}, true},
+      {"UTF-8 beyond U+10FFFF", "\xf4\x90\x80\x80\xf8x", {ch('x')}, true},
+      {"UTF-8 cut by an escape sequence", "\xc3\x1b[D", {vk(VK_LEFT)}, true},
+      {"UTF-8 unfinished at the end", "a\xc3", {ch('a')}, true},
+      {"Alt with a UTF-8 character", "\x1b\xc3\xa9", {alt(ch('\xe9'))}, true},
+      {"UTF-8 keys as usual", "\x1b[D\r\x7f", {vk(VK_LEFT), kEnter, kBack}, true},
   };
 }
 
 TEST(ConsoleDecoder, Table) {
-  for (const DecodeCase& c : decode_cases()) EXPECT_EQ(decode({c.bytes}, true), c.keys) << c.what;
+  for (const DecodeCase& c : decode_cases())
+    EXPECT_EQ(decode({c.bytes}, true, c.utf8), c.keys) << c.what;
 }
 
 // However the bytes are cut into reads, the keys are the same.
 TEST(ConsoleDecoder, EveryCutGivesTheSameKeys) {
   for (const DecodeCase& c : decode_cases()) {
     for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
-      EXPECT_EQ(decode({c.bytes.substr(0, cut), c.bytes.substr(cut)}, true), c.keys)
+      EXPECT_EQ(decode({c.bytes.substr(0, cut), c.bytes.substr(cut)}, true, c.utf8), c.keys)
           << c.what << " cut at " << cut;
     }
     std::vector<std::string> bytes_one_by_one;
     for (char b : c.bytes) bytes_one_by_one.push_back(std::string(1, b));
-    EXPECT_EQ(decode(bytes_one_by_one, true), c.keys) << c.what << " byte by byte";
+    EXPECT_EQ(decode(bytes_one_by_one, true, c.utf8), c.keys) << c.what << " byte by byte";
   }
 }
 
@@ -115,21 +180,24 @@ TEST(ConsoleDecoder, EveryCutGivesTheSameKeys) {
 // decodes as the whole does.
 TEST(ConsoleDecoder, RandomInputDecodesTheSameWhateverTheChunks) {
   const std::string alphabet =
-      std::string("\x1b\x1b\x1b[[OO0123456789;;~~ABCDHFx\r\n\x7f\x08\xe9", 33) +
+      std::string("\x1b\x1b\x1b[[OO0123456789;;~~ABCDHFx\r\n\x7f\x08\xe9\xc3\xa9\xe2\x82\xac\x80",
+                  39) +
       std::string(1, '\0');
   std::mt19937 rng(2026);
-  for (int round = 0; round < 3000; ++round) {
-    std::string bytes;
-    size_t n = rng() % 40;
-    for (size_t i = 0; i < n; ++i) bytes += alphabet[rng() % alphabet.size()];
-    std::vector<Key> whole = decode({bytes}, true);
-    std::vector<std::string> chunks;
-    for (size_t at = 0; at < bytes.size();) {
-      size_t len = 1 + rng() % 5;
-      chunks.push_back(bytes.substr(at, len));
-      at += len;
+  for (bool utf8 : {false, true}) {
+    for (int round = 0; round < 3000; ++round) {
+      std::string bytes;
+      size_t n = rng() % 40;
+      for (size_t i = 0; i < n; ++i) bytes += alphabet[rng() % alphabet.size()];
+      std::vector<Key> whole = decode({bytes}, true, utf8);
+      std::vector<std::string> chunks;
+      for (size_t at = 0; at < bytes.size();) {
+        size_t len = 1 + rng() % 5;
+        chunks.push_back(bytes.substr(at, len));
+        at += len;
+      }
+      ASSERT_EQ(decode(chunks, true, utf8), whole) << testing::PrintToString(bytes) << utf8;
     }
-    ASSERT_EQ(decode(chunks, true), whole) << testing::PrintToString(bytes);
   }
 }
 
@@ -369,7 +437,8 @@ TEST(ConsoleProgram, APipedSessionIsItsTranscript) {
 
 TEST(ConsoleProgram, EscapeEndsTheRunWithTheLastMessagesParameter) {
   // Escape's WM_CHAR (27) is the last message taken before the idle pass.
-  for (const char* input : {"a\n\x1b", "a\n\x1b\x1b[", "a\n\x1bx"}) {
+  // Alt with a key (ESC x) ends nothing; the lone ESC after it does.
+  for (const char* input : {"a\n\x1b", "a\n\x1b\x1b[", "a\n\x1b" "x\x1b"}) {
     ProgramRun r = run_program({}, input, nullptr, true);
     std::string want = std::string("cmd=[]\n>a\nbye\n");
     EXPECT_EQ(r.out, want) << input;

@@ -192,8 +192,10 @@ TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
-  std::vector<std::pair<UINT, WPARAM>> want = {{WM_SYSKEYDOWN, 'B'},    {WM_SYSCHAR, 'b'},
-                                               {WM_SYSKEYDOWN, VK_LEFT}, {WM_SYSKEYDOWN, VK_BACK},
+  std::vector<std::pair<UINT, WPARAM>> want = {{WM_SYSKEYDOWN, 'B'},
+                                               {WM_SYSCHAR, 'b'},
+                                               {WM_SYSKEYDOWN, VK_LEFT},
+                                               {WM_SYSKEYDOWN, VK_BACK},
                                                {WM_SYSCHAR, 8}};
   EXPECT_EQ(order, want);
   EXPECT_EQ(headless::text(in), "look");
