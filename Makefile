@@ -12,7 +12,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ENSURE     := tools/ensure-packages
 
 # What building the programs needs (the X11 front end included).
-BUILD_PKGS := cmake make g++ pkg-config libx11-dev libxft-dev libfontconfig-dev fonts-liberation
+BUILD_PKGS := cmake make g++ pkg-config libtinfo-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What the tests need on top of that.
 TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
               clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian desktop-file-utils \

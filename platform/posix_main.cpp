@@ -11,11 +11,13 @@
 // and the display opens, otherwise the console.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "platform/standard_output.h"
 #include "platform/win32.h"
 
 namespace {
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   using platform::FrontEndChoice;
   const std::string program = platform::program_name(argv[0]);
 
+  platform::watch_standard_output();
   const platform::FrontEnd* fe = nullptr;
   switch (options.front_end) {
     case FrontEndChoice::Window: {
@@ -95,5 +98,10 @@ int main(int argc, char** argv) {
   int result = WinMain(platform::program_instance(), nullptr, line.data(), SW_SHOWDEFAULT);
   std::fflush(nullptr);
   if (fe->close) fe->close();
+  // The game played on; the transcript it meant to write is not whole.
+  if (int error = platform::standard_output_error()) {
+    std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), std::strerror(error));
+    return 1;
+  }
   return result;
 }

@@ -12,8 +12,12 @@ How a reader that goes away ends the run: standard output keeps the default
 action of SIGPIPE, as a filter does, so the first write after the reader
 left ends the program at once and silently (exit status 128 + SIGPIPE from
 the shell). At a terminal the console front end gives the terminal back
-before the signal acts. Writes to a standard output that was closed before
-the start fail quietly and the game runs to its normal end.
+before the signal acts. When standard output cannot be written (closed
+before the start, a full disk), the game runs to its normal end, and then
+says once on standard error what failed and exits with status 1.
+
+Piped input is typed as a typist would: quit ends the session where it
+stands, and what follows is left unread for the final read.
 """
 import argparse
 import os
@@ -117,11 +121,134 @@ def case_stdin_dev_null(bin_dir, f):
                  "%s </dev/null: output %r" % (name, out[-200:]))
 
 
-def case_stdout_closed(bin_dir, f):
+def case_stdout_unwritable(bin_dir, f):
     for name, exe in PROGRAMS.items():
-        rc, out, err = sh('exec "$0" --console >&-', os.path.join(bin_dir, exe), stdin=SESSION)
-        f.expect(rc == 0, "%s >&-: exit %d" % (name, rc))
-        f.expect(err == b"", "%s >&-: standard error %r" % (name, err[:500]))
+        for redirect, error in ((">&-", "Bad file descriptor"),
+                                ("> /dev/full", "No space left on device")):
+            what = "%s %s" % (name, redirect)
+            rc, out, err = sh('exec "$0" --console ' + redirect, os.path.join(bin_dir, exe),
+                              stdin=SESSION)
+            f.expect(rc == 1, "%s: exit %d" % (what, rc))
+            f.expect(err == ("%s: standard output: %s\n" % (name, error)).encode(),
+                     "%s: standard error %r" % (what, err[:500]))
+        # Only the program's name, however it was started.
+        rc, out, err = sh('exec "$0" --console > /dev/full', "./" + exe, stdin=b"x\n")
+        f.expect(err == b"%s: standard output: No space left on device\n" % name.encode(),
+                 "./%s > /dev/full: standard error %r" % (exe, err))
+
+
+def case_quit_leaves_the_rest_unread(bin_dir, f):
+    # Piped and from a file: nothing after quit runs, the final read takes the
+    # next byte, and the rest is still there for the next reader.
+    rest = b"look\nhealth\n"
+    for name, exe in PROGRAMS.items():
+        path = os.path.join(bin_dir, exe)
+        with tempfile.NamedTemporaryFile() as s:
+            s.write(b"inventory\nquit\n" + rest)
+            s.flush()
+            for how, command in (("piped", 'cat "$1" | { "$0" --console; echo; cat; }'),
+                                 ("from a file", '{ "$0" --console; echo; cat; } < "$1"')):
+                what = "%s, quit then more lines %s" % (name, how)
+                rc, out, err = sh(command, path, s.name)
+                f.expect(rc == 0, "%s: exit %d" % (what, rc))
+                f.expect(err == b"", "%s: standard error %r" % (what, err[:500]))
+                f.expect(b">inventory\r\n" in out and b">quit\r\n" in out,
+                         "%s: %r" % (what, out[-300:]))
+                f.expect(b">look" not in out and b">health" not in out,
+                         "%s: a line after quit ran: %r" % (what, out[-300:]))
+                f.expect(out.endswith(TEARDOWN + b"\n" + rest[1:]),
+                         "%s: the final read did not take one byte: %r" % (what, out[-100:]))
+
+
+class PipedRun:
+    """A program with its standard input and output on pipes held open."""
+
+    def __init__(self, argv):
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        self.seen = b""
+
+    def read_until(self, what, seconds=LIMIT):
+        deadline = time.monotonic() + seconds
+        fd = self.proc.stdout.fileno()
+        while what not in self.seen and time.monotonic() < deadline:
+            ready, _, _ = select.select([fd], [], [], 0.1)
+            if ready:
+                chunk = os.read(fd, 65536)
+                if not chunk:
+                    break
+                self.seen += chunk
+        return what in self.seen
+
+    def type(self, data):
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+
+    def wait(self, seconds=LIMIT):
+        try:
+            return self.proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            return None
+
+    def stderr(self):
+        return self.proc.stderr.read()
+
+
+def case_answers_through_pipes(bin_dir, f):
+    # Each answer can be read before the next command is sent.
+    for name, exe in PROGRAMS.items():
+        run = PipedRun([os.path.join(bin_dir, exe), "--console"])
+        f.expect(run.read_until(BANNER), "%s: no banner through the pipe: %r" % (name, run.seen))
+        for command in (b"look", b"inventory", b"equipment"):
+            run.type(command + b"\n")
+            f.expect(run.read_until(b">" + command + b"\r\n"),
+                     "%s: no answer to %r before the next command: %r" % (name, command,
+                                                                         run.seen[-300:]))
+        run.type(b"quit\n")
+        f.expect(run.read_until(TEARDOWN), "%s: no teardown: %r" % (name, run.seen[-300:]))
+        run.type(b"\n")
+        f.expect(run.wait() == 13, "%s: exit after quit" % name)
+
+
+def case_signals_at_pipes(bin_dir, f):
+    for name, exe in PROGRAMS.items():
+        path = os.path.join(bin_dir, exe)
+        # Endless input after SIGTERM closed the window: the final read takes
+        # one byte, nothing is reported for keys that have nowhere to go.
+        yes = subprocess.Popen(["yes", "look"], stdout=subprocess.PIPE)
+        proc = subprocess.Popen([path, "--console"], stdin=yes.stdout, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        yes.stdout.close()
+        seen = b""
+        while BANNER not in seen:
+            chunk = proc.stdout.read1(65536)
+            if not chunk:
+                break
+            seen += chunk
+        proc.send_signal(signal.SIGTERM)
+        try:
+            out, err = proc.communicate(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            out, err = proc.communicate()
+            f.expect(False, "%s: yes look after SIGTERM did not end (a hang)" % name)
+        yes.kill()
+        yes.wait()
+        f.expect(proc.returncode == 0, "%s: yes look after SIGTERM: exit %d" % (name, proc.returncode))
+        f.expect(err == b"", "%s: yes look after SIGTERM: standard error %r" % (name, err[:300]))
+        f.expect((seen + out).endswith(TEARDOWN),
+                 "%s: yes look after SIGTERM: output ends %r" % (name, (seen + out)[-200:]))
+        # Asked twice to end while ending (the final read waits on an open
+        # pipe): the second ends the program at once.
+        run = PipedRun([path, "--console"])
+        f.expect(run.read_until(BANNER), "%s: no banner" % name)
+        run.proc.send_signal(signal.SIGTERM)
+        f.expect(run.read_until(TEARDOWN), "%s: SIGTERM did not close the window" % name)
+        run.proc.send_signal(signal.SIGTERM)
+        status = run.wait()
+        f.expect(status == -signal.SIGTERM, "%s: the second SIGTERM: status %r" % (name, status))
 
 
 def normal_output(exe, script):
@@ -300,7 +427,8 @@ def case_allocation_failures(bin_dir, f):
             env = dict(os.environ, VORLINDAR_FAIL_ALLOC=rule)
             proc = subprocess.run([exe, "--console"], input=SESSION + b"quit\n", capture_output=True,
                                   timeout=LIMIT, env=env, check=False)
-            f.expect(proc.returncode == 0, "%s: exit %d" % (what, proc.returncode))
+            # The wParam of the last message taken: the Enter after quit.
+            f.expect(proc.returncode == 13, "%s: exit %d" % (what, proc.returncode))
             f.expect(proc.stderr == error_block(description, line),
                      "%s: standard error %r" % (what, proc.stderr))
             out = proc.stdout
@@ -313,7 +441,7 @@ def case_allocation_failures(bin_dir, f):
         proc = subprocess.run([exe, "--console"], input=SESSION + b"quit\n", capture_output=True,
                               timeout=LIMIT, env=env, check=False)
         what = "%s with every allocation failing" % name
-        f.expect(proc.returncode == 0, "%s: exit %d" % (what, proc.returncode))
+        f.expect(proc.returncode == 13, "%s: exit %d" % (what, proc.returncode))
         f.expect(proc.stderr == b"".join(error_block(d, n) for d, n in EVERY_FAILURE[name]),
                  "%s: %r" % (what, proc.stderr))
         f.expect(proc.stdout.endswith(TEARDOWN) and b">x\r\n" + UNKNOWN_ANSWER[name] in proc.stdout,
@@ -323,7 +451,10 @@ def case_allocation_failures(bin_dir, f):
 CASES = {
     "stdin_closed": case_stdin_closed,
     "stdin_dev_null": case_stdin_dev_null,
-    "stdout_closed": case_stdout_closed,
+    "stdout_unwritable": case_stdout_unwritable,
+    "quit_leaves_the_rest_unread": case_quit_leaves_the_rest_unread,
+    "answers_through_pipes": case_answers_through_pipes,
+    "signals_at_pipes": case_signals_at_pipes,
     "reader_goes_away": case_reader_goes_away,
     "reader_goes_away_at_terminal": case_reader_goes_away_at_terminal,
     "window_without_display": case_window_without_display,

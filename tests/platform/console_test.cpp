@@ -437,11 +437,18 @@ TEST(ConsoleProgram, APipedSessionIsItsTranscript) {
 
 TEST(ConsoleProgram, EscapeEndsTheRunWithTheLastMessagesParameter) {
   // Escape's WM_CHAR (27) is the last message taken before the idle pass.
-  // Alt with a key (ESC x) ends nothing; the lone ESC after it does.
-  for (const char* input : {"a\n\x1b", "a\n\x1b\x1b[", "a\n\x1b" "x\x1b"}) {
-    ProgramRun r = run_program({}, input, nullptr, true);
-    std::string want = std::string("cmd=[]\n>a\nbye\n");
-    EXPECT_EQ(r.out, want) << input;
+  // Alt with a key (ESC x) ends nothing; the lone ESC after it does. What
+  // follows the key that ended the run is left for the last read.
+  struct Case {
+    const char* input;
+    const char* after;
+  };
+  for (Case c : {Case{"a\n\x1b", ""}, Case{"a\n\x1b\x1b[", "got [\n"},
+                 Case{"a\n\x1b"
+                      "x\x1b",
+                      ""}}) {
+    ProgramRun r = run_program({}, c.input, nullptr, true);
+    EXPECT_EQ(r.out, std::string("cmd=[]\n>a\nbye\n") + c.after) << c.input;
     ASSERT_TRUE(WIFEXITED(r.status));
   }
   ProgramRun r = run_program({}, "a\n\x1b", nullptr, true);
@@ -510,6 +517,9 @@ pid_t start_echo_on_terminal(int* master, const char* flag, int stdout_fd = -1) 
       close(stdout_fd);
     }
     unsetenv("DISPLAY");
+    // The controls the tests look for are xterm's.
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C", 1);
     execl(kEcho.c_str(), kEcho.c_str(), flag, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -532,12 +542,12 @@ TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
   EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
   // Typed characters are not echoed by the terminal; the prompt line shows them.
   ASSERT_EQ(write(master, "lo", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Klo")) << seen;
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo")) << seen;
   ASSERT_EQ(write(master, "ok\r", 3), 3);
   ASSERT_TRUE(read_until(master, seen, ">look")) << seen;
   // The prompt is erased before the program's text is written.
   size_t echo = seen.find(">look");
-  EXPECT_NE(seen.rfind("\r\x1b[K", echo), std::string::npos);
+  EXPECT_NE(seen.rfind("\r\x1b[J", echo), std::string::npos);
   ASSERT_EQ(write(master, "\x1b", 1), 1);
   ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
   // The program gives the terminal back as its last read begins.
@@ -583,7 +593,7 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   std::string seen;
   ASSERT_EQ(write(master, "ab", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Kab")) << seen;  // drawn on the terminal
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;  // drawn on the terminal
   ASSERT_EQ(write(master, "\r\x1b", 2), 2);
   wait_for_canonical_mode(master);
   ASSERT_EQ(write(master, "q\r", 2), 2);

@@ -1,0 +1,26 @@
+// Standard output as command-line programs keep it: the first write that
+// fails is remembered (a full disk, a closed descriptor, an I/O error), what
+// follows is dropped so that the file keeps a clean beginning, and the
+// program says so once at the end and exits with status 1. A reader that
+// goes away still ends the program by SIGPIPE.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Puts stdout on our own writer. Called by main() before a front end opens.
+// A closed descriptor 0, 1 or 2 is held by /dev/null (opened so that it
+// cannot be written), so that no file opened later takes its number.
+void watch_standard_output();
+// Writes to descriptor 1 through the same bookkeeping (for a front end that
+// puts a stream of its own over the terminal). Returns false once writing
+// has failed.
+bool write_standard_output(const char* data, size_t n);
+// The error the first failed write met; 0 while none failed.
+int standard_output_error();
+// Whatever the game wrote to stdout and is still buffered goes out now. Costs
+// no system call when nothing is waiting.
+void flush_standard_output();
+
+}  // namespace platform
