@@ -132,7 +132,8 @@ def case_stdout_unwritable(bin_dir, f):
             f.expect(err == ("%s: standard output: %s\n" % (name, error)).encode(),
                      "%s: standard error %r" % (what, err[:500]))
         # Only the program's name, however it was started.
-        rc, out, err = sh('exec "$0" --console > /dev/full', "./" + exe, stdin=b"x\n")
+        rc, out, err = sh('cd "$1" && exec "$0" --console > /dev/full', "./" + exe, bin_dir,
+                          stdin=b"x\n")
         f.expect(err == b"%s: standard output: No space left on device\n" % name.encode(),
                  "./%s > /dev/full: standard error %r" % (exe, err))
 

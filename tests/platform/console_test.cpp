@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -485,10 +486,11 @@ TEST(ConsoleProgram, WindowInsistedOnWithoutADisplayFails) {
 // --- At a terminal ---------------------------------------------------------------
 
 // Reads from the pseudo-terminal's master until `want` has been seen.
-bool read_until(int fd, std::string& seen, const std::string& want) {
+// Only what came from offset `from` on counts.
+bool read_until(int fd, std::string& seen, const std::string& want, size_t from = 0) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   char buf[1024];
-  while (seen.find(want) == std::string::npos) {
+  while (seen.find(want, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
@@ -506,24 +508,38 @@ tcflag_t lflag(int master) {
   return t.c_lflag;
 }
 
-// Starts the echo program on a new pseudo-terminal, with `flag` as its one
-// argument (or none) and, when `stdout_fd` is given, that as its standard
-// output. -1 where the machine has no pseudo-terminals.
-pid_t start_echo_on_terminal(int* master, const char* flag, int stdout_fd = -1) {
-  pid_t pid = forkpty(master, nullptr, nullptr, nullptr);
+// Runs argv on a new pseudo-terminal of 80 columns (its controlling
+// terminal), with TERM and LC_ALL as given and, when `stdout_fd` is given,
+// that as its standard output. -1 where the machine has no pseudo-terminals.
+pid_t start_on_terminal(int* master, const std::vector<std::string>& argv,
+                        const char* term = "xterm", const char* locale = "C", int stdout_fd = -1) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  pid_t pid = forkpty(master, nullptr, nullptr, &size);
   if (pid == 0) {
     if (stdout_fd >= 0) {
       dup2(stdout_fd, 1);
       close(stdout_fd);
     }
     unsetenv("DISPLAY");
-    // The controls the tests look for are xterm's.
-    setenv("TERM", "xterm", 1);
-    setenv("LC_ALL", "C", 1);
-    execl(kEcho.c_str(), kEcho.c_str(), flag, static_cast<char*>(nullptr));
+    setenv("TERM", term, 1);
+    setenv("LC_ALL", locale, 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
     _exit(127);
   }
   return pid;
+}
+
+// The echo program, with `flag` as its one argument (or none). The controls
+// the tests look for are xterm's.
+pid_t start_echo_on_terminal(int* master, const char* flag, int stdout_fd = -1) {
+  std::vector<std::string> argv = {kEcho};
+  if (flag) argv.push_back(flag);
+  return start_on_terminal(master, argv, "xterm", "C", stdout_fd);
 }
 
 // Waits (boundedly) until the program has given the terminal back.
@@ -634,6 +650,237 @@ TEST(ConsoleTerminal, SignalsCloseTheWindowOrGiveTheTerminalBackBeforeEnding) {
       EXPECT_TRUE(lflag(master) & ECHO) << c.sig;
     }
     close(master);
+  }
+}
+
+// --- Job control, Alt, resizing, encodings, TERM ------------------------------
+
+// The modes of a fresh pseudo-terminal: what every test's terminal starts with.
+termios fresh_terminal_modes() {
+  termios t{};
+  int m = -1, sl = -1;
+  if (openpty(&m, &sl, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr(sl, &t);
+    close(sl);
+    close(m);
+  }
+  return t;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+termios modes_of(int master) {
+  termios t{};
+  tcgetattr(master, &t);
+  return t;
+}
+
+// Waits (boundedly) until the terminal's modes are `want` or not.
+bool wait_for_modes(int master, const termios& want, bool equal) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (same_modes(modes_of(master), want) != equal) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A shell with job control around the echo program.
+pid_t start_under_shell(int* master, const std::string& script) {
+  if (access("/bin/bash", X_OK) != 0) return -1;
+  return start_on_terminal(master, {"/bin/bash", "--norc", "-m", "-c", script});
+}
+
+std::string quoted_echo() {
+  return "'" + kEcho + "' --console";
+}
+
+TEST(ConsoleTerminal, CtrlZGivesTheTerminalBackAndFgPutsTheGameAndItsLineBack) {
+  const termios before = fresh_terminal_modes();
+  int master = -1;
+  pid_t pid = start_under_shell(&master, quoted_echo() +
+                                             "; echo \"[stopped $?]\"; read -r line; "
+                                             "echo \"[read $line]\"; fg; echo \"[ended $?]\"");
+  if (pid < 0) GTEST_SKIP() << "no bash or no pseudo-terminal here";
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  ASSERT_TRUE(wait_for_modes(master, before, false));
+  ASSERT_EQ(write(master, "lo", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo")) << seen;
+  ASSERT_EQ(write(master, "\x1a", 1), 1);  // the terminal's suspend character
+  ASSERT_TRUE(read_until(master, seen, "[stopped 148]")) << seen;  // 128 + SIGTSTP
+  EXPECT_TRUE(same_modes(modes_of(master), before)) << "the modes while stopped";
+  // The shell reads a line in them, and then brings the game back with fg.
+  ASSERT_EQ(write(master, "go\r", 3), 3);
+  ASSERT_TRUE(read_until(master, seen, "[read go]")) << seen;
+  // The shell's fg continues it: the game's modes and the line typed so far.
+  size_t stopped = seen.find("[read go]");
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo", stopped)) << seen.substr(stopped);
+  ASSERT_TRUE(wait_for_modes(master, before, false));
+  EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
+  ASSERT_EQ(write(master, "ok\r", 3), 3);
+  ASSERT_TRUE(read_until(master, seen, ">look")) << seen;
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  ASSERT_TRUE(wait_for_modes(master, before, true));
+  ASSERT_EQ(write(master, "z\r", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "[ended 27]")) << seen;
+  EXPECT_TRUE(same_modes(modes_of(master), before)) << "the modes after the run";
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+}
+
+// Started in the background, the program stops when it would take the
+// terminal (SIGTTOU) and runs once the shell brings it to the foreground.
+TEST(ConsoleTerminal, StartedInTheBackgroundItWaitsForTheForeground) {
+  int master = -1;
+  pid_t pid = start_under_shell(&master, quoted_echo() +
+                                             " & until [ -n \"$(jobs -s)\" ]; do sleep 0.05; "
+                                             "done; echo \"[waiting]\"; fg; echo \"[ended $?]\"");
+  if (pid < 0) GTEST_SKIP() << "no bash or no pseudo-terminal here";
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  size_t waiting = seen.find("[waiting]");
+  ASSERT_NE(waiting, std::string::npos) << seen;
+  EXPECT_LT(waiting, seen.find("cmd=[--console]")) << seen;
+  EXPECT_NE(seen.find("Stopped"), std::string::npos) << seen;
+  ASSERT_EQ(write(master, "hi\r\x1b", 4), 4);
+  ASSERT_TRUE(read_until(master, seen, ">hi")) << seen;
+  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  wait_for_canonical_mode(master);
+  ASSERT_EQ(write(master, "\r", 1), 1);
+  EXPECT_TRUE(read_until(master, seen, "[ended 27]")) << seen;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+}
+
+// Alt+b (ESC b, a shell's word-back) keeps the line and ends nothing; so does
+// Alt with an arrow key.
+TEST(ConsoleTerminal, AltKeysKeepTheLine) {
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console");
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  ASSERT_EQ(write(master, "look", 4), 4);
+  ASSERT_EQ(write(master,
+                  "\x1b"
+                  "b",
+                  2),
+            2);
+  ASSERT_EQ(write(master, "\x1b[1;3D!\r", 9), 9);
+  ASSERT_TRUE(read_until(master, seen, ">look!")) << seen;
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  wait_for_canonical_mode(master);
+  ASSERT_EQ(write(master, "\r", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 27);
+}
+
+// A narrower terminal: a terminal that rewraps long lines has put the cursor
+// of a 30-column line on its second row of 20; the line is erased from its
+// first row down and drawn again in what fits.
+TEST(ConsoleTerminal, ResizingDrawsTheLineAgainWithNothingLeftOfTheOld) {
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console");
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  const std::string line = "abcdefghijklmnopqrstuvwxyz0123";
+  ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ASSERT_TRUE(read_until(master, seen, "\x1b[J" + line + "\r\x1b[30C")) << seen;
+  size_t before = seen.size();
+  winsize narrow{};
+  narrow.ws_row = 24;
+  narrow.ws_col = 20;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &narrow), 0);  // SIGWINCH to the program
+  // Up one row, erase to the end of the screen, the last 18 characters.
+  ASSERT_TRUE(read_until(master, seen, "\x1b[A\r\x1b[J" + line.substr(12) + "\r\x1b[18C"))
+      << seen.substr(before);
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  wait_for_canonical_mode(master);
+  ASSERT_EQ(write(master, "\r", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+}
+
+// In a UTF-8 locale the terminal's UTF-8 is typed as the code page's bytes
+// (a character it lacks types nothing), the cursor counts characters, and
+// the text is shown as UTF-8 on the terminal while a file gets the bytes.
+TEST(ConsoleTerminal, Utf8TypedAsTheCodePageAndShownAsUtf8) {
+  char path[] = "/tmp/platform_console_utf8_XXXXXX";
+  int out = mkstemp(path);
+  ASSERT_GE(out, 0);
+  for (bool to_file : {false, true}) {
+    int master = -1;
+    pid_t pid =
+        start_on_terminal(&master, {kEcho, "--console"}, "xterm", "C.UTF-8", to_file ? out : -1);
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    std::string seen;
+    if (!to_file) {
+      ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+    }
+    // e acute, a character Windows-1252 lacks (o double acute), the euro sign.
+    const std::string typed = "caf\xc3\xa9\xc5\x91\xe2\x82\xac";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ASSERT_TRUE(read_until(master, seen, "\x1b[Jcaf\xc3\xa9\xe2\x82\xac\r\x1b[5C")) << seen;
+    ASSERT_EQ(write(master, "\x7f\r", 2), 2);  // Backspace takes the whole euro sign
+    if (!to_file) {
+      ASSERT_TRUE(read_until(master, seen, ">caf\xc3\xa9\r\n")) << seen;
+    }
+    ASSERT_EQ(write(master, "\x1b", 1), 1);
+    if (!to_file) {
+      ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+    }
+    wait_for_canonical_mode(master);
+    ASSERT_EQ(write(master, "\r", 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+  }
+  lseek(out, 0, SEEK_SET);
+  std::string file = read_all(out);
+  close(out);
+  unlink(path);
+  // The last read took the line feed of the Enter that ended the run.
+  EXPECT_EQ(file, "cmd=[--console]\n>caf\xe9\nbye\ngot \n\n");
+}
+
+// A terminal without cursor movement gets no escape sequence at all: the
+// typed line as it grows, and again on a line of its own after any other
+// change or the program's text.
+TEST(ConsoleTerminal, ADumbTerminalGetsAPlainLine) {
+  for (const char* term : {"dumb", "no-such-terminal-vorlindar"}) {
+    int master = -1;
+    pid_t pid = start_on_terminal(&master, {kEcho, "--console"}, term);
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+    ASSERT_EQ(write(master, "lok", 3), 3);
+    ASSERT_TRUE(read_until(master, seen, "lok")) << seen;
+    ASSERT_EQ(write(master, "\x7f", 1), 1);
+    ASSERT_TRUE(read_until(master, seen, "lok\r\nlo")) << seen;
+    ASSERT_EQ(write(master, "ok\r", 3), 3);
+    ASSERT_TRUE(read_until(master, seen, "lok\r\nlook\r\n>look\r\n")) << seen;
+    ASSERT_EQ(write(master, "\x1b", 1), 1);
+    ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+    wait_for_canonical_mode(master);
+    ASSERT_EQ(write(master, "\r", 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_EQ(seen.find('\x1b'), std::string::npos) << term << ": " << seen;
   }
 }
 
