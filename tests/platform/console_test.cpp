@@ -698,6 +698,21 @@ std::string quoted_echo() {
   return "'" + kEcho + "' --console";
 }
 
+// Escape ends the echo program's run and Enter answers its last read; the
+// wait status. The terminal is closed.
+int end_with_escape(pid_t pid, int master, std::string& seen, bool wait_for_bye = true) {
+  EXPECT_EQ(write(master, "\x1b", 1), 1);
+  if (wait_for_bye) {
+    EXPECT_TRUE(read_until(master, seen, "bye")) << seen;
+  }
+  wait_for_canonical_mode(master);
+  EXPECT_EQ(write(master, "\r", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  return status;
+}
+
 TEST(ConsoleTerminal, CtrlZGivesTheTerminalBackAndFgPutsTheGameAndItsLineBack) {
   const termios before = fresh_terminal_modes();
   int master = -1;
@@ -775,13 +790,7 @@ TEST(ConsoleTerminal, AltKeysKeepTheLine) {
             2);
   ASSERT_EQ(write(master, "\x1b[1;3D!\r", 9), 9);
   ASSERT_TRUE(read_until(master, seen, ">look!")) << seen;
-  ASSERT_EQ(write(master, "\x1b", 1), 1);
-  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "\r", 1), 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  int status = end_with_escape(pid, master, seen);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 27);
 }
@@ -806,13 +815,7 @@ TEST(ConsoleTerminal, ResizingDrawsTheLineAgainWithNothingLeftOfTheOld) {
   // Up one row, erase to the end of the screen, the last 18 characters.
   ASSERT_TRUE(read_until(master, seen, "\x1b[A\r\x1b[J" + line.substr(12) + "\r\x1b[18C"))
       << seen.substr(before);
-  ASSERT_EQ(write(master, "\x1b", 1), 1);
-  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "\r", 1), 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  end_with_escape(pid, master, seen);
 }
 
 // In a UTF-8 locale the terminal's UTF-8 is typed as the code page's bytes
@@ -839,15 +842,7 @@ TEST(ConsoleTerminal, Utf8TypedAsTheCodePageAndShownAsUtf8) {
     if (!to_file) {
       ASSERT_TRUE(read_until(master, seen, ">caf\xc3\xa9\r\n")) << seen;
     }
-    ASSERT_EQ(write(master, "\x1b", 1), 1);
-    if (!to_file) {
-      ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-    }
-    wait_for_canonical_mode(master);
-    ASSERT_EQ(write(master, "\r", 1), 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
+    end_with_escape(pid, master, seen, !to_file);
   }
   lseek(out, 0, SEEK_SET);
   std::string file = read_all(out);
@@ -873,13 +868,7 @@ TEST(ConsoleTerminal, ADumbTerminalGetsAPlainLine) {
     ASSERT_TRUE(read_until(master, seen, "lok\r\nlo")) << seen;
     ASSERT_EQ(write(master, "ok\r", 3), 3);
     ASSERT_TRUE(read_until(master, seen, "lok\r\nlook\r\n>look\r\n")) << seen;
-    ASSERT_EQ(write(master, "\x1b", 1), 1);
-    ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-    wait_for_canonical_mode(master);
-    ASSERT_EQ(write(master, "\r", 1), 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
+    end_with_escape(pid, master, seen);
     EXPECT_EQ(seen.find('\x1b'), std::string::npos) << term << ": " << seen;
   }
 }
