@@ -5,8 +5,9 @@
 // program has none) lost nothing it was asked for and says nothing.
 //
 // The runtime gives no hook into its writes, so the check is made at exit:
-// its error flag tells that a write failed, and errno still holds why (the
-// last flush fails again, or nothing touched errno after the failure).
+// its error flag tells that a write failed, and errno why (the last flush
+// fails again, or errno still holds the failure of the game's own last
+// flush; failing both, "Input/output error").
 #include <errno.h>
 #include <io.h>
 #include <stdio.h>
@@ -19,10 +20,13 @@ namespace {
 bool connected_at_start = false;
 
 void report_standard_output_error() {
-  errno = 0;
+  // The runtime drops what a failed write could not take, so the last
+  // failure's errno is what is left of it when nothing is pending now.
+  int left = errno;
   int flushed = fflush(stdout);
   if (!connected_at_start || (flushed == 0 && !ferror(stdout))) return;
-  int error = errno != 0 ? errno : EIO;
+  int error = flushed != 0 ? errno : left;
+  if (error == 0) error = EIO;
   char path[MAX_PATH] = "vorlindar";
   GetModuleFileNameA(nullptr, path, sizeof path);
   const char* name = strrchr(path, '\\');

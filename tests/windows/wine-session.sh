@@ -64,7 +64,12 @@ mkdir -p "$work"
 if [ -n "$native" ]; then
   [ -x "$native" ] || fail "no Linux build at $native"
   [ -n "$script" ] || fail "--expect-native needs --type"
+  # Its exit code is the wParam of the last message it took (13 after quit):
+  # only a death by signal is a failure.
+  native_status=0
   "$native" --console <"$script" >"$work/native.expected" 2>"$work/native.stderr" ||
+    native_status=$?
+  [ "$native_status" -lt 128 ] ||
     fail "the Linux build failed on $script: $(cat "$work/native.stderr")"
   expect="$work/native.expected"
   echo "expected output: $native --console < $(basename "$script")"
