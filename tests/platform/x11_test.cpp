@@ -587,6 +587,30 @@ TEST_F(X11Window, LookIsDrawnThenEscapeEndsTheRun) {
   }
 }
 
+// Standard output into a file is block-buffered, yet each answer is there
+// before the next key is taken, for programs that read the transcript while
+// the game runs (`vorlindar --window | tee log`).
+TEST_F(X11Window, EachAnswerReachesStandardOutputBeforeTheNextKey) {
+  std::string transcript = read_file(kData / "gear.expected");
+  size_t look = transcript.find("\r\n>look\r\n");
+  ASSERT_NE(look, std::string::npos);
+  size_t look_end = transcript.find("\r\n\r\n>", look + 2);
+  ASSERT_NE(look_end, std::string::npos);
+  const std::string answered =
+      opening_of(transcript) + transcript.substr(look + 2, look_end + 4 - (look + 2));
+  Window w = start(kGame);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(type(w, "look\n"), 0);
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (out().size() < answered.size() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  std::string written = out();
+  EXPECT_EQ(written.substr(0, answered.size()), answered)
+      << "the answer to look was not written out while the game waited for the next key";
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  EXPECT_TRUE(finish().has_value()) << "Escape did not end the run";
+}
+
 // Closing from outside: the window manager's close request (WM_DELETE_WINDOW)
 // and a client that destroys the window both end the run through WM_CLOSE,
 // with exit code 0. Standard input is not read during the run: its line is
