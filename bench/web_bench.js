@@ -2,7 +2,8 @@
 // machine's speed). Run after `make web` with puppeteer-core installed:
 //   NODE_PATH=build/web-node/node_modules node bench/web_bench.js [build-web]
 // Prints: load to the banner drawn, Enter to the answer drawn with a full
-// 256 KiB history, idle passes per second, and the pages' file sizes.
+// 256 KiB history (in the page's elements, and on the screen at the next
+// frame), idle passes per second, and the pages' file sizes.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -39,23 +40,35 @@ async function main() {
       }
     });
     await s.settle(page);
+    // Enter to the answer: in the page's elements (a mutation observer sees
+    // the rows once the game hands the turn back) and on the screen (the
+    // next frame after that). Each line is told apart by a number after the
+    // verb, which the health command leaves alone, since identical answers
+    // would leave the rows as they were.
     const answers = await page.evaluate(async () => {
       const times = [];
       const key = (k) => document.dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true}));
+      const area = document.querySelector('.edit.multiline .text-area');
       for (let n = 0; n < 10; ++n) {
-        for (const k of ['h', 'e', 'a', 'l', 't', 'h']) key(k);
+        const line = `health ${n}`;
+        for (const k of line) key(k === ' ' ? ' ' : k);
         await new Promise((r) => setTimeout(r, 50));
-        const rows = () => document.querySelector('.edit.multiline .text-area').textContent;
-        const before = window.vorlindarPage.stats().rowsDrawn;
+        const answered = () => {
+          const text = area.textContent, at = text.lastIndexOf(`>${line}`);
+          return at >= 0 && text.indexOf('bleeding.', at) > at;
+        };
         const t0 = performance.now();
-        key('Enter');
-        await new Promise((resolve) => {
-          const check = () => (window.vorlindarPage.stats().rowsDrawn > before && /fatigue|health|feel/i.test(rows()))
-              ? resolve() : setTimeout(check, 0);
-          check();
+        const inPage = await new Promise((resolve) => {
+          const watch = new MutationObserver(() => {
+            if (!answered()) return;
+            watch.disconnect();
+            resolve(performance.now() - t0);
+          });
+          watch.observe(area, {childList: true, subtree: true, characterData: true});
+          key('Enter');
         });
         await new Promise((r) => requestAnimationFrame(r));
-        times.push(performance.now() - t0);
+        times.push({inPage, onScreen: performance.now() - t0});
       }
       return times;
     });
@@ -64,7 +77,8 @@ async function main() {
                    'LiberationMono-Regular.ttf'];
     const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
     console.log(`load to banner drawn: median ${median(loads).toFixed(1)} ms (${loads.map((x) => x.toFixed(0)).join(', ')})`);
-    console.log(`Enter to answer drawn (256 KiB history, to the next frame): median ${median(answers).toFixed(1)} ms, max ${Math.max(...answers).toFixed(1)} ms`);
+    const inPage = answers.map((a) => a.inPage), onScreen = answers.map((a) => a.onScreen);
+    console.log(`Enter to answer (256 KiB history): in the page median ${median(inPage).toFixed(1)} ms, max ${Math.max(...inPage).toFixed(1)} ms; on the screen (next frame) median ${median(onScreen).toFixed(1)} ms, max ${Math.max(...onScreen).toFixed(1)} ms`);
     console.log(`idle passes per second: ${idle.toFixed(0)}`);
     let total = 0;
     for (const f of files) {

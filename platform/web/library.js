@@ -8,6 +8,60 @@ mergeInto(LibraryManager.library, {
     return HEAPU8.slice(ptr, ptr + length);
   },
 
+  // One turn to the browser between two passes of the game's loop. A message
+  // posted to ourselves comes back as the next task, after the input waiting
+  // and without the clamp of a zero timeout (about 4 ms), so the game answers
+  // within the frame. Browsers render between such tasks; should frames stop
+  // coming while the page is shown (a browser that puts posted messages before
+  // rendering), the turn waits for the next frame instead.
+  $webTurn: {
+    port: null,
+    resume: null,
+    lastFrame: 0,
+    start: function() {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function() {
+        var resume = webTurn.resume;
+        webTurn.resume = null;
+        if (resume) resume();
+      };
+      webTurn.port = channel.port2;
+      webTurn.lastFrame = performance.now();
+      var frame = function() {
+        webTurn.lastFrame = performance.now();
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    },
+    take: function(resume) {
+      if (!webTurn.port) webTurn.start();
+      var now = performance.now();
+      if (!document.hidden && now - webTurn.lastFrame > 50) {
+        // Starved of frames: let one be drawn (or 100 ms pass, if the page was
+        // hidden meanwhile and gets none).
+        var done = false;
+        var once = function() {
+          if (done) return;
+          done = true;
+          webTurn.lastFrame = performance.now();
+          resume();
+        };
+        requestAnimationFrame(once);
+        setTimeout(once, 100);
+        return;
+      }
+      webTurn.resume = resume;
+      webTurn.port.postMessage(0);
+    },
+  },
+
+  web_page_yield__deps: ['$webTurn', '$callUserCallback'],
+  web_page_yield: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      webTurn.take(function() { callUserCallback(function() { wakeUp(0); }); });
+    });
+  },
+
   web_page_take_event__deps: ['$webBytes'],
   web_page_take_event: function(fields, text, textRoom, code, codeRoom, polls) {
     var e = vorlindarPage.takeEvent(polls);
@@ -53,11 +107,14 @@ mergeInto(LibraryManager.library, {
     vorlindarPage.readClipboard(target >>> 0);
   },
 
-  web_page_message_box: function(text, caption, type) {
-    vorlindarPage.messageBox(UTF8ToString(text), UTF8ToString(caption), type >>> 0);
-  },
-  web_page_message_box_open: function() {
-    return vorlindarPage.messageBoxOpen() ? 1 : 0;
+  // The dialog is modal for the game too: the call returns when it closes.
+  web_page_message_box__deps: ['$webBytes', '$callUserCallback'],
+  web_page_message_box: function(text, length, caption, type) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      vorlindarPage.messageBox(webBytes(text, length), UTF8ToString(caption), type >>> 0, function() {
+        callUserCallback(function() { wakeUp(0); });
+      });
+    });
   },
   web_page_ended: function(code) {
     vorlindarPage.ended(code);

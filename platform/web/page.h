@@ -37,9 +37,12 @@ void web_page_scroll_bar(uint32_t id, int x, int top, int height, int arrow, int
 void web_page_copy(const char* text, int length, int primary);
 void web_page_read_clipboard(uint32_t target);
 
-// A modal dialog of the page; open until the player dismisses it.
-void web_page_message_box(const char* text, const char* caption, unsigned type);
-int web_page_message_box_open();
+// One turn to the browser (its input, its rendering), then back.
+void web_page_yield();
+
+// A modal dialog of the page with the text's bytes; returns when the player
+// has dismissed it.
+void web_page_message_box(const char* text, int length, const char* caption, unsigned type);
 
 // WinMain returned `code`.
 void web_page_ended(int code);

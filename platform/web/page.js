@@ -198,15 +198,25 @@
 
   // --- Message box ----------------------------------------------------------
 
-  function messageBox(text, title, type) {
+  // The text is the game's bytes (Windows-1252); `done` lets the game go on.
+  var boxDone = null;
+  function messageBox(bytes, title, type, done) {
     dialog.querySelector('.caption').textContent = title;
-    dialog.querySelector('.text').textContent = text;
+    dialog.querySelector('.text').textContent = text1252(bytes);
     boxOpen = true;
+    boxDone = done;
     dialog.showModal();
     dialog.querySelector('button').focus();
   }
-  dialog.addEventListener('close', function() { boxOpen = false; });
-  dialog.addEventListener('cancel', function() { boxOpen = false; });
+  function messageBoxClosed() {
+    if (!boxOpen) return;
+    boxOpen = false;
+    var done = boxDone;
+    boxDone = null;
+    if (done) done();
+  }
+  // Escape cancels the dialog as OK does: the box has no other answer.
+  dialog.addEventListener('close', messageBoxClosed);
 
   // --- Standard streams ------------------------------------------------------
 
@@ -314,7 +324,6 @@
     copy: copy,
     readClipboard: readClipboard,
     messageBox: messageBox,
-    messageBoxOpen: function() { return boxOpen; },
     ended: ended,
     write: write,
     readInput: readInput,

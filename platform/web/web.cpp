@@ -8,8 +8,10 @@
 //
 // Decisions of ours, where the game asks nothing precise:
 // - The game's loop never waits. When the queue is empty and the page has
-//   nothing waiting, an idle pass yields one turn to the browser (a zero
-//   sleep under ASYNCIFY), in which the page takes its events and draws.
+//   nothing waiting, an idle pass yields one turn to the browser under
+//   ASYNCIFY (a message the page posts to itself, not a zero sleep, whose
+//   timer the browser holds back about 4 ms), in which the page takes its
+//   events and draws.
 // - Drawing is deferred to the next empty queue, as WM_PAINT is: a command
 //   that writes twenty pieces is drawn once. Only rows that changed are sent.
 // - The performance counter is the page's high-resolution clock
@@ -372,7 +374,7 @@ void web_poll() {
   if (take_page_events() || queue_pending()) return;
   draw_dirty();
   // One turn to the browser: the page takes its events and paints.
-  emscripten_sleep(0);
+  web_page_yield();
 }
 
 int64_t web_counter() {
@@ -385,8 +387,9 @@ int64_t web_frequency() {
 
 int web_message_box(HWND, const char* text, const char* caption, UINT type) {
   draw_dirty();
-  web_page_message_box(text ? text : "", caption ? caption : "Error", type);
-  while (web_page_message_box_open()) emscripten_sleep(0);
+  std::string_view shown = text ? text : "";
+  web_page_message_box(shown.data(), static_cast<int>(shown.size()), caption ? caption : "Error",
+                       type);
   return IDOK;
 }
 
