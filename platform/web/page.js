@@ -345,6 +345,11 @@
     },
   };
 
+  // The shipped face loads with the program instead of at the first text
+  // laid out in it, so that the banner seldom shows in a stand-in font.
+  if (document.fonts && document.fonts.load)
+    document.fonts.load('16px "Vorlindar Mono"').catch(function() {});
+
   window.Module = {
     locateFile: function(path) { return path; },
     print: function() {},

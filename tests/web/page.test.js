@@ -1,7 +1,9 @@
 // The page around the game: the closing wait for Enter and the start again,
 // the clipboard (copy with Ctrl+C, paste with Ctrl+V typed as a command),
-// goblins arriving and leaving on the page's own clock, and the picture of
-// the page after `look` (saved in the build folder, shown in the README).
+// goblins arriving and leaving on the page's own clock (real, and virtual for
+// their times), the page's frames and keys beside the game's busy loop, the
+// message box of a failed call, and the picture of the page after `look`
+// (saved in the build folder, shown in the README).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -9,6 +11,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {after, before, describe, test} = require('node:test');
 const s = require('./session.js');
+
+const kPoll = {polling: 10};
 
 async function typeLine(page, text) {
   await s.typeBytes(page, Buffer.from(text + '\n', 'latin1'));
@@ -88,10 +92,120 @@ describe('the page', () => {
     }
   });
 
+  test('goblins keep the game clock\'s times on the browser\'s virtual time', async () => {
+    const page = await s.openGame(browser, server, 'vorlindar');
+    try {
+      // When each announcement reaches the transcript, on the page's clock,
+      // which is virtual from here on: the budget runs as fast as the game
+      // takes its turns, and the game's counter reads the same clock.
+      await page.evaluate(() => {
+        window.goblinTimes = [];
+        const transcript = document.getElementById('transcript');
+        new MutationObserver(() => {
+          const text = transcript.textContent;
+          const times = window.goblinTimes;
+          for (const [kind, pattern] of [['arrived', /wanders into the room\./g], ['left', /lumbers away\./g]]) {
+            const seen = (text.match(pattern) || []).length;
+            while (times.filter((t) => t.kind === kind).length < seen) times.push({kind, at: performance.now()});
+          }
+        }).observe(transcript, {childList: true, characterData: true, subtree: true});
+      });
+      const start = await page.evaluate(() => window.vorlindarPage.stats().banner);
+      const cdp = await page.createCDPSession();
+      const spent = new Promise((resolve) => cdp.on('Emulation.virtualTimeBudgetExpired', resolve));
+      await cdp.send('Emulation.setVirtualTimePolicy',
+                     {policy: 'advance', budget: 60000, maxVirtualTimeTaskStarvationCount: 100});
+      await spent;
+      const times = await page.evaluate(() => window.goblinTimes);
+      const arrived = times.filter((t) => t.kind === 'arrived').map((t) => t.at);
+      const left = times.filter((t) => t.kind === 'left').map((t) => t.at);
+      // In a minute the first goblin has come (the odds against are beyond
+      // counting) and gone; at most three ever come.
+      assert.ok(arrived.length >= 1 && arrived.length <= 3, JSON.stringify(times));
+      assert.ok(left.length >= 1 && left.length <= arrived.length, JSON.stringify(times));
+      // None before 5 seconds of play, none leaving before 8 seconds in the
+      // room (the slack is the turn in which the page sees the text).
+      const kSlack = 50;
+      assert.ok(arrived[0] - start >= 5000 - kSlack, JSON.stringify({start, times}));
+      assert.ok(left[0] - arrived[0] >= 8000 - kSlack, JSON.stringify(times));
+      assert.match(await s.transcriptText(page), /An ugly goblin lumbers away\.\r\n\r\n/);
+      assert.equal(await s.errorsText(page), '');
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('the game\'s busy loop leaves the page its frames and its keys', async () => {
+    const page = await s.openGame(browser, server, 'vorlindar');
+    try {
+      await page.bringToFront();
+      // Animation frames come while the game turns (the page would stand
+      // still without them) ...
+      const frames = await page.evaluate(() => new Promise((resolve) => {
+        let n = 0;
+        const frame = () => (++n === 5 ? resolve(n) : requestAnimationFrame(frame));
+        requestAnimationFrame(frame);
+      }));
+      assert.equal(frames, 5);
+      // ... and so do keys, between two passes of the loop.
+      await typeLine(page, 'health');
+      assert.match(await s.transcriptText(page), />health\r\n  \[DEBUG\] actual vitality/);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a failed system call\'s report is a modal dialog of the page that holds the game until OK', async () => {
+    const page = await s.openGame(browser, server, 'web-report-demo');
+    const alerts = [];
+    page.on('dialog', async (d) => {
+      alerts.push(d.type());
+      await d.dismiss();
+    });
+    try {
+      const box = '#message-box';
+      const expected = '--Description--\nerror 1400: Failed to destroy the window.\n\n' +
+          '--Microsoft\u00ae Description--\nInvalid window handle.\r\n\n\nFILE: src/main\nLINE: 31\n';
+      for (const answer of ['Enter', 'click']) {
+        // Typed without waiting for the game: it stops in the box.
+        await s.typeBytes(page, Buffer.from('fail\n'));
+        await page.waitForSelector(`${box}[open]`, kPoll);
+        assert.equal(await page.$eval(`${box} .caption`, (el) => el.textContent), 'Error');
+        assert.equal(await page.$eval(`${box} .text`, (el) => el.textContent), expected);
+        assert.ok(await page.$eval(box, (el) => el.matches(':modal')));
+        // The game waits in the call: nothing after the report yet, and keys
+        // go to the dialog, not to the game.
+        await page.keyboard.press('KeyX');
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const held = await s.gameState(page);
+        assert.equal(held.messageBox, true);
+        assert.equal(held.pending, 0);
+        assert.doesNotMatch(await s.transcriptText(page), /Reported\r\n\r\n$/);
+        if (answer === 'Enter')
+          await page.keyboard.press('Enter');
+        else
+          await page.click(`${box} button`);
+        await page.waitForFunction(() => /Reported\r\n\r\n$/.test(
+            document.getElementById('transcript').textContent), kPoll);
+        assert.equal(await page.$eval(box, (el) => el.open), false);
+      }
+      // Both reports came, the game went on after each, no key reached it
+      // meanwhile, and the page never called alert().
+      const text = await s.transcriptText(page);
+      assert.equal(text, 'Demo ready.\r\n>fail\r\nReported\r\n\r\n>fail\r\nReported\r\n\r\n');
+      assert.deepEqual(alerts, []);
+      assert.deepEqual(page.vorlindarErrors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('the window after look, as a picture', async () => {
     const page = await s.openGame(browser, server, 'vorlindar');
     try {
-      await page.evaluate(() => document.fonts.ready);
+      // The picture once the shipped face is in (the page asks for it at
+      // once, but the browser may still be loading it).
+      await page.evaluate(() => document.fonts.load('12px "Vorlindar Mono"'));
       await typeLine(page, 'look');
       const frame = await page.$('.frame');
       const file = path.join(s.webBuild(), 'web.png');
