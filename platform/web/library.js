@@ -116,6 +116,23 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  web_page_menu_open__deps: ['$webBytes'],
+  web_page_menu_open: function(fields, texts, count, x, y) {
+    var items = [];
+    for (var i = 0; i < count; ++i) {
+      var at = (fields >> 2) + 3 * i, text = HEAPU32[(texts >> 2) + i], end = text;
+      while (HEAPU8[end]) ++end;
+      items.push({enabled: !!HEAP32[at], separator: !!HEAP32[at + 1], underlined: HEAP32[at + 2],
+                  bytes: webBytes(text, end - text)});
+    }
+    vorlindarPage.menuOpen(items, x, y);
+  },
+  web_page_menu_highlight: function(index) {
+    vorlindarPage.menuHighlight(index);
+  },
+  web_page_menu_close: function() {
+    vorlindarPage.menuClose();
+  },
   web_page_ended: function(code) {
     vorlindarPage.ended(code);
   },

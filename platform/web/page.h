@@ -44,6 +44,14 @@ void web_page_yield();
 // has dismissed it.
 void web_page_message_box(const char* text, int length, const char* caption, unsigned type);
 
+// The context menu: `count` items, each with three fields (enabled,
+// separator, the underlined character's index or -1) and its text (the
+// access key's '&' taken out), at (x, y) of the main window's outer
+// rectangle; the highlighted item (-1: none); gone again.
+void web_page_menu_open(const int32_t* fields, const char* const* texts, int count, int x, int y);
+void web_page_menu_highlight(int index);
+void web_page_menu_close();
+
 // WinMain returned `code`.
 void web_page_ended(int code);
 }
@@ -55,12 +63,18 @@ enum PageEvent : int {
   kPageNone = 0,
   kPageKeyDown = 1,
   kPageKeyUp = 2,
-  kPagePaste = 3,       // text: the page's paste gesture (Ctrl+V, Shift+Insert)
-  kPageClose = 4,       // the caption's close button
-  kPageClipboard = 5,   // text: the answer of web_page_read_clipboard for window field target
-  kPagePointer = 6,     // fields: message, x, y, key state, target (client of the main window)
-  kPageWheel = 7,       // fields: delta, x, y, key state
-  kPageMenuChoice = 8,  // fields: detail = the chosen id (0 dismissed)
+  kPagePaste = 3,      // text: the page's paste gesture (Ctrl+V, Shift+Insert)
+  kPageClose = 4,      // the caption's close button
+  kPageClipboard = 5,  // text: the answer of web_page_read_clipboard for window field target
+  // Points are in the main window's outer rectangle.
+  kPagePointer = 6,  // x, y; message: kPointer*; target: button; detail: buttons; modifiers
+  kPageWheel = 7,    // x, y; detail: deltaY; message: deltaMode; modifiers
+  kPageMenu = 8,     // detail: the item's index (-1: none); message: kMenu*
+};
+enum PageMenuEvent : int {
+  kMenuHover = 0,    // the pointer is over the item
+  kMenuClick = 1,    // the item was clicked
+  kMenuDismiss = 2,  // a click outside the menu
 };
 enum PageField : int {
   kFieldModifiers = 0,

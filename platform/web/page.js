@@ -304,6 +304,133 @@
     events.push({kind: 3, text: text.slice(0, 65536), fields: [2, 0, 0, 0, 0, 0]});
   });
 
+  // --- Pointer -------------------------------------------------------------
+  // Points go to the game in the main window's outer rectangle (the screen
+  // element); the core finds the window under them, or the one that holds the
+  // pointer while a button is down, which can be beyond the screen.
+
+  var held = 0;  // buttons pressed on the screen, not yet let go (1 << button)
+
+  function screenPoint(e) {
+    var r = screen.getBoundingClientRect();
+    return [Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top)];
+  }
+
+  function pushPointer(type, e) {
+    var p = screenPoint(e);
+    events.push({kind: 6, fields: [modifiers(e), p[0], p[1], e.buttons, e.button, type]});
+  }
+
+  screen.addEventListener('mousedown', function(e) {
+    if (!playing() || menu || e.button > 2) return;
+    // No text selection, focus or autoscroll of the browser's own.
+    e.preventDefault();
+    held |= 1 << e.button;
+    pushPointer(1, e);
+  });
+  document.addEventListener('mouseup', function(e) {
+    if (e.button > 2 || !(held & (1 << e.button))) return;
+    held &= ~(1 << e.button);
+    if (!playing()) return;
+    pushPointer(2, e);
+    // The middle button pastes the last selection into the box under it.
+    var box = e.target.closest && e.target.closest('.edit');
+    if (e.button === 1 && box && !box.classList.contains('read-only') && primary)
+      events.push({kind: 5, text: primary, fields: [0, 0, 0, 0, Number(box.dataset.window), 0]});
+  });
+  document.addEventListener('mousemove', function(e) {
+    if (!playing() || menu) return;
+    var p = screenPoint(e);
+    var inside = p[0] >= 0 && p[1] >= 0 && p[0] < screen.offsetWidth && p[1] < screen.offsetHeight;
+    if (inside || held) pushPointer(0, e);
+  });
+  // The core shows its own menu when the right button is let go.
+  screen.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+  screen.addEventListener('wheel', function(e) {
+    if (!playing() || menu) return;
+    e.preventDefault();
+    var p = screenPoint(e);
+    events.push({kind: 7, fields: [modifiers(e), p[0], p[1], Math.round(e.deltaY), 0, e.deltaMode]});
+  }, {passive: false});
+
+  // --- The context menu -------------------------------------------------------
+  // Drawn as the core lists it; the game decides the keys, the page reports
+  // where the pointer is and what it clicks (kind 8: hover 0, click 1,
+  // dismiss 2).
+
+  var menu = null;
+
+  function pushMenu(what, index) {
+    events.push({kind: 8, fields: [0, 0, 0, index, 0, what]});
+  }
+
+  function menuOpen(items, x, y) {
+    menuClose();
+    menu = document.createElement('div');
+    menu.id = 'context-menu';
+    menu.setAttribute('role', 'menu');
+    items.forEach(function(item, i) {
+      var el = document.createElement('div');
+      if (item.separator) {
+        el.className = 'menu-separator';
+        el.setAttribute('role', 'separator');
+      } else {
+        var text = text1252(item.bytes);
+        el.className = 'menu-item' + (item.enabled ? '' : ' greyed');
+        el.setAttribute('role', 'menuitem');
+        el.setAttribute('aria-disabled', String(!item.enabled));
+        el.dataset.label = text;
+        var u = item.underlined;
+        if (u >= 0 && u < text.length) {
+          el.appendChild(document.createTextNode(text.slice(0, u)));
+          var key = document.createElement('u');
+          key.textContent = text[u];
+          el.appendChild(key);
+          el.appendChild(document.createTextNode(text.slice(u + 1)));
+        } else {
+          el.textContent = text;
+        }
+      }
+      el.dataset.index = String(i);
+      menu.appendChild(el);
+    });
+    document.body.appendChild(menu);
+    // Beside the point, kept on the page.
+    var r = screen.getBoundingClientRect();
+    var left = Math.min(r.left + x + 1, document.documentElement.clientWidth - menu.offsetWidth);
+    menu.style.left = window.scrollX + Math.max(0, left) + 'px';
+    menu.style.top = window.scrollY + r.top + y + 1 + 'px';
+    menu.addEventListener('mousemove', function(e) {
+      var el = e.target.closest('[data-index]');
+      pushMenu(0, el ? Number(el.dataset.index) : -1);
+    });
+    menu.addEventListener('mouseleave', function() { pushMenu(0, -1); });
+    menu.addEventListener('mousedown', function(e) { e.preventDefault(); e.stopPropagation(); });
+    menu.addEventListener('mouseup', function(e) {
+      var el = e.target.closest('[data-index]');
+      if (el) pushMenu(1, Number(el.dataset.index));
+    });
+    menu.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+  }
+
+  function menuHighlight(index) {
+    if (!menu) return;
+    for (var el of menu.children) el.classList.toggle('lit', Number(el.dataset.index) === index);
+  }
+
+  function menuClose() {
+    if (menu) menu.remove();
+    menu = null;
+  }
+
+  // A press outside the menu dismisses it, and goes nowhere else.
+  document.addEventListener('mousedown', function(e) {
+    if (!menu || menu.contains(e.target)) return;
+    e.preventDefault();
+    e.stopPropagation();
+    pushMenu(2, -1);
+  }, true);
+
   document.getElementById('close-window').addEventListener('click', function() {
     if (playing()) events.push({kind: 4, fields: [0, 0, 0, 0, 0, 0]});
   });
@@ -324,12 +451,16 @@
     copy: copy,
     readClipboard: readClipboard,
     messageBox: messageBox,
+    menuOpen: menuOpen,
+    menuHighlight: menuHighlight,
+    menuClose: menuClose,
     ended: ended,
     write: write,
     readInput: readInput,
     // For tools and tests: where the game is, and figures of the page.
     state: function() {
-      return {state: state, pending: events.length, polls: stats.polls, messageBox: boxOpen};
+      return {state: state, pending: events.length, polls: stats.polls, messageBox: boxOpen,
+              menu: !!menu};
     },
     stats: function() { return Object.assign({}, stats); },
     primarySelection: function() { return primary; },

@@ -1,5 +1,6 @@
 #include "platform/web/translate.h"
 
+#include <algorithm>
 #include <span>
 
 #include "platform/code_page.h"
@@ -152,6 +153,51 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
   a.kind = KeyAction::Kind::Key;
   a.ch = ch;
   return a;
+}
+
+PointerAction translate_pointer(int type, int button, unsigned buttons, unsigned page_modifiers) {
+  static constexpr struct {
+    UINT down, up;
+    WPARAM flag;
+  } kButtons[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+                  {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+                  {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}};
+  PointerAction a;
+  a.key_state = ((buttons & 1) ? MK_LBUTTON : 0) | ((buttons & 2) ? MK_RBUTTON : 0) |
+                ((buttons & 4) ? MK_MBUTTON : 0) | ((page_modifiers & kPageShift) ? MK_SHIFT : 0) |
+                ((page_modifiers & kPageControl) ? MK_CONTROL : 0);
+  if (type == kPointerMove) {
+    a.message = WM_MOUSEMOVE;
+    return a;
+  }
+  if ((type != kPointerPress && type != kPointerRelease) || button < 0 || button > 2) return {};
+  const auto& b = kButtons[button];
+  if (type == kPointerPress) {
+    a.message = b.down;
+    a.key_state |= b.flag;
+  } else {
+    a.message = b.up;
+    a.key_state &= ~b.flag;
+  }
+  return a;
+}
+
+int translate_wheel(int delta_y, int delta_mode) {
+  long long delta = 0;
+  switch (delta_mode) {
+    case 0:
+      delta = -static_cast<long long>(delta_y) * WHEEL_DELTA / kPixelsPerNotch;
+      break;
+    case 1:
+      delta = -static_cast<long long>(delta_y) * WHEEL_DELTA / kLinesPerNotch;
+      break;
+    case 2:
+      delta = -static_cast<long long>(delta_y) * WHEEL_DELTA;
+      break;
+    default:
+      return 0;
+  }
+  return static_cast<int>(std::clamp<long long>(delta, -kMaxWheelDelta, kMaxWheelDelta));
 }
 
 }  // namespace web

@@ -1,5 +1,5 @@
-// What the page hands the web front end, turned into the core's input: key
-// events as the browser describes them, and pasted text. Plain C++, with no
+// What the page hands the web front end, turned into the core's input: key,
+// pointer and wheel events as the browser describes them, and pasted text. Plain C++, with no
 // browser in sight, so that it can be tested and fuzzed natively.
 #pragma once
 
@@ -44,6 +44,35 @@ struct KeyAction {
 //   Meta belong to the browser and the desktop (None).
 KeyAction translate_key(std::string_view key, std::string_view code, unsigned page_modifiers,
                         bool down);
+
+// One pointer event of the page: `type` kPointerMove, kPointerPress or
+// kPointerRelease; `button` MouseEvent.button (0 left, 1 middle, 2 right)
+// for a press or release; `buttons` MouseEvent.buttons (1 left, 2 right, 4
+// middle) as held after the event; `page_modifiers` the kPage* bits. The
+// message the core takes (0: none, for the browser's back and forward
+// buttons) and the MK_* flags of the keys and buttons held after it: the
+// pressed button is held after its press and not after its release, whatever
+// the page said.
+inline constexpr int kPointerMove = 0;
+inline constexpr int kPointerPress = 1;
+inline constexpr int kPointerRelease = 2;
+struct PointerAction {
+  UINT message = 0;
+  WPARAM key_state = 0;
+  bool operator==(const PointerAction&) const = default;
+};
+PointerAction translate_pointer(int type, int button, unsigned buttons, unsigned page_modifiers);
+
+// A turn of the wheel: WheelEvent.deltaY (positive toward the player) in
+// WheelEvent.deltaMode's units (0 pixels, 1 lines, 2 pages) as the core's
+// delta, in WHEEL_DELTA units a notch and positive away from the player. A
+// notch is what browsers scroll for one (100 pixels, 3 lines, as the system
+// scrolls 3 lines a notch); a page counts as one notch. The result is kept
+// within kMaxWheelDelta either way, so that it fits the message's 16 bits.
+inline constexpr int kPixelsPerNotch = 100;
+inline constexpr int kLinesPerNotch = 3;
+inline constexpr int kMaxWheelDelta = 100 * WHEEL_DELTA;
+int translate_wheel(int delta_y, int delta_mode);
 
 // UTF-8 text (a paste, a key) in Windows-1252: characters the code page lacks
 // and malformed sequences are dropped, a lone "\n" or "\r" and "\r\n" all

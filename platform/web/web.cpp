@@ -24,6 +24,11 @@
 //   A paste asked for otherwise reads the clipboard through the page, later.
 // - MessageBoxA: a modal dialog of the page (never alert()); the game waits in
 //   the call, the page keeps drawing and takes no game input meanwhile.
+// - The pointer: presses, releases, moves and the wheel go to the core in the
+//   main window's client coordinates (double clicks are the core's); the
+//   page's own menu for the right button is held back, since the core's menu
+//   comes with the release. The middle button pastes the page's last
+//   selection, as X programs paste their primary selection.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -313,40 +318,188 @@ void post_key_action(const KeyAction& a) {
   set_input_modifiers(0);
 }
 
+// One event of the page, as web_page_take_event gives it.
+struct PageInput {
+  int kind = kPageNone;
+  int32_t f[kFieldCount] = {};
+  std::string_view text;
+  std::string_view code;
+};
+
+bool take_page_event(PageInput& e, char (&code)[kCodeRoom]) {
+  e = PageInput{};
+  e.kind = web_page_take_event(e.f, g.text.data(), kTextRoom, code, kCodeRoom, g.polls);
+  e.text = g.text.data();
+  e.code = code;
+  return e.kind != kPageNone;
+}
+
+// The page gives points in the main window's outer rectangle (the area the
+// page draws the window in); the core takes them in its client area.
+POINT main_client_point(int x, int y) {
+  const int f = window_frame_px(main_window());
+  return POINT{x - f, y - f};
+}
+
+void handle_page_event(const PageInput& e) {
+  switch (e.kind) {
+    case kPageKeyDown:
+    case kPageKeyUp:
+      post_key_action(translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]),
+                                    e.kind == kPageKeyDown));
+      break;
+    case kPagePaste:
+      g.paste = cp1252_of_utf8(e.text);
+      g.paste_waiting = true;
+      set_input_modifiers(kModControl);
+      post_key('V', 'V' - 'A' + 1);
+      set_input_modifiers(0);
+      break;
+    case kPageClipboard:
+      if (HWND target = window_of(static_cast<uint32_t>(e.f[kFieldTarget])))
+        post_paste(target, cp1252_of_utf8(e.text));
+      break;
+    case kPageClose:
+      post_close();
+      break;
+    case kPagePointer: {
+      PointerAction a = translate_pointer(e.f[kFieldMessage], e.f[kFieldTarget],
+                                          static_cast<unsigned>(e.f[kFieldDetail]),
+                                          static_cast<unsigned>(e.f[kFieldModifiers]));
+      if (a.message == 0) break;
+      POINT p = main_client_point(e.f[kFieldX], e.f[kFieldY]);
+      post_pointer(a.message, p.x, p.y, a.key_state);
+      break;
+    }
+    case kPageWheel: {
+      int delta = translate_wheel(e.f[kFieldDetail], e.f[kFieldMessage]);
+      if (delta == 0) break;
+      POINT p = main_client_point(e.f[kFieldX], e.f[kFieldY]);
+      PointerAction held =
+          translate_pointer(kPointerMove, 0, 0, static_cast<unsigned>(e.f[kFieldModifiers]));
+      post_wheel(p.x, p.y, delta, held.key_state);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 // Takes what the page has waiting; true when anything was.
 bool take_page_events() {
   bool any = false;
   char code[kCodeRoom];
-  for (;;) {
-    int32_t f[kFieldCount] = {};
-    int kind = web_page_take_event(f, g.text.data(), kTextRoom, code, kCodeRoom, g.polls);
-    if (kind == kPageNone) return any;
+  PageInput e;
+  while (take_page_event(e, code)) {
     any = true;
-    std::string_view text(g.text.data());
-    switch (kind) {
-      case kPageKeyDown:
-      case kPageKeyUp:
-        post_key_action(translate_key(text, code, static_cast<unsigned>(f[kFieldModifiers]),
-                                      kind == kPageKeyDown));
-        break;
-      case kPagePaste:
-        g.paste = cp1252_of_utf8(text);
-        g.paste_waiting = true;
-        set_input_modifiers(kModControl);
-        post_key('V', 'V' - 'A' + 1);
-        set_input_modifiers(0);
-        break;
-      case kPageClipboard:
-        if (HWND target = window_of(static_cast<uint32_t>(f[kFieldTarget])))
-          post_paste(target, cp1252_of_utf8(text));
-        break;
-      case kPageClose:
-        post_close();
-        break;
-      default:
-        break;
-    }
+    handle_page_event(e);
   }
+  return any;
+}
+
+// ---------------------------------------------------------------------------
+// The context menu
+// ---------------------------------------------------------------------------
+
+// The next enabled item from `from` in direction `step`, wrapping round.
+int next_enabled(std::span<const MenuItem> items, int from, int step) {
+  const int n = static_cast<int>(items.size());
+  for (int k = 1; k <= n; ++k) {
+    const MenuItem& item = items[static_cast<size_t>(((from + step * k) % n + n) % n)];
+    if (!item.separator && item.enabled) return ((from + step * k) % n + n) % n;
+  }
+  return -1;
+}
+
+// The page draws the items and reports where the pointer is and what it
+// clicked; keys are decided here, with the core's access keys. The game
+// waits in the call (the menu is modal), so no other input goes anywhere
+// meanwhile, except the caption's close button, which closes the menu and
+// then the window.
+UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
+  if (items.empty()) return 0;
+  draw_dirty();
+  std::vector<std::string> labels;
+  std::vector<int32_t> fields;
+  labels.reserve(items.size());
+  for (const MenuItem& item : items) {
+    int underlined = -1;
+    labels.push_back(item.separator ? std::string() : menu_label_text(item.label, &underlined));
+    fields.insert(fields.end(), {static_cast<int32_t>(item.enabled),
+                                 static_cast<int32_t>(item.separator), underlined});
+  }
+  std::vector<const char*> texts;
+  for (const std::string& label : labels) texts.push_back(label.c_str());
+  const int f = window_frame_px(main_window());
+  web_page_menu_open(fields.data(), texts.data(), static_cast<int>(items.size()), x + f, y + f);
+
+  int hover = -1;
+  bool ended = false, close_after = false;
+  UINT chosen = 0;
+  // A greyed item chooses nothing; the menu stays unless `ends`.
+  auto choose = [&](int i, bool ends) {
+    if (i >= 0 && static_cast<size_t>(i) < items.size() && items[static_cast<size_t>(i)].enabled &&
+        !items[static_cast<size_t>(i)].separator) {
+      chosen = items[static_cast<size_t>(i)].id;
+      ended = true;
+    } else if (ends) {
+      ended = true;
+    }
+  };
+  char code[kCodeRoom];
+  PageInput e;
+  while (!ended) {
+    const int shown = hover;
+    while (!ended && take_page_event(e, code)) {
+      if (e.kind == kPageClose) {
+        close_after = ended = true;
+      } else if (e.kind == kPageMenu) {
+        int at = e.f[kFieldDetail];
+        bool usable = at >= 0 && static_cast<size_t>(at) < items.size() &&
+                      !items[static_cast<size_t>(at)].separator &&
+                      items[static_cast<size_t>(at)].enabled;
+        if (e.f[kFieldMessage] == kMenuHover) hover = usable ? at : -1;
+        if (e.f[kFieldMessage] == kMenuClick) choose(at, false);
+        if (e.f[kFieldMessage] == kMenuDismiss) ended = true;
+      } else if (e.kind == kPageKeyDown) {
+        KeyAction k =
+            translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
+        if (k.kind == KeyAction::Kind::SysKey || k.vk == VK_ESCAPE) {
+          ended = true;  // Escape, and Alt as the system's menus take it
+        } else if (k.vk == VK_UP || k.vk == VK_DOWN) {
+          int from = hover >= 0 ? hover : (k.vk == VK_DOWN ? -1 : static_cast<int>(items.size()));
+          int next = next_enabled(items, from, k.vk == VK_DOWN ? 1 : -1);
+          if (next >= 0) hover = next;
+        } else if (k.vk == VK_RETURN) {
+          choose(hover, true);
+        } else if (k.kind == KeyAction::Kind::Key && k.ch > ' ') {
+          bool only = false;
+          int at = menu_item_for_key(items, static_cast<unsigned char>(k.ch), hover, &only);
+          if (at >= 0 && only)
+            choose(at, true);
+          else if (at >= 0)
+            hover = at;
+        }
+      }
+    }
+    if (ended) break;
+    if (hover != shown) web_page_menu_highlight(hover);
+    // A turn of the menu counts as a poll: the page can tell that its
+    // events have been taken.
+    g.polls += 1;
+    web_page_yield();
+  }
+  web_page_menu_close();
+  if (close_after) post_close();
+  return chosen;
+}
+
+// Whether there is text to paste is the clipboard's secret until the player
+// pastes (reading it needs the page's paste gesture or a permission), so the
+// menu's Paste is offered in an editable box whenever; it pastes nothing
+// when the clipboard holds no text.
+bool web_clipboard_has_text() {
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -413,6 +566,8 @@ const FrontEnd kWeb{
     .font_changed = on_font_changed,
     .set_selection = web_set_selection,
     .request_paste = web_request_paste,
+    .track_menu = web_track_menu,
+    .clipboard_has_text = web_clipboard_has_text,
 };
 
 }  // namespace
