@@ -7,7 +7,8 @@
 // -1; only a press types, and never with Ctrl held a character above the
 // control characters; the modifiers are the core's own; a paste holds only
 // bytes of the code page with every line end as "\r\n", and plain ASCII
-// without line ends comes through unchanged.
+// without line ends comes through unchanged. The first bytes are also taken
+// as a pointer event and a wheel turn (check_pointer).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +49,27 @@ void check_paste(std::string_view bytes) {
   if (plain) CHECK(out == bytes);
 }
 
+// The first bytes again as a pointer event and a wheel turn: whatever the
+// page says, the message is one of the pointer's or none, the flags are MK_*
+// ones, and a wheel delta fits the message's 16 bits.
+void check_pointer(const uint8_t* data, size_t size) {
+  if (size < 8) return;
+  int type = static_cast<int8_t>(data[1]), button = static_cast<int8_t>(data[2]);
+  unsigned buttons = data[3], mods = data[0] & 0x1F;
+  web::PointerAction a = web::translate_pointer(type, button, buttons, mods);
+  CHECK(a.message == 0 || a.message == WM_MOUSEMOVE ||
+        (a.message >= WM_LBUTTONDOWN && a.message <= WM_MBUTTONUP));
+  CHECK((a.key_state &
+         ~static_cast<WPARAM>(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) == 0);
+  if (a.message == 0) CHECK(a.key_state == 0);
+  int32_t delta_y = 0;
+  for (int i = 0; i < 4; ++i)
+    delta_y = static_cast<int32_t>(static_cast<uint32_t>(delta_y) << 8 | data[4 + i]);
+  int delta = web::translate_wheel(delta_y, data[1] & 3);
+  CHECK(delta >= -web::kMaxWheelDelta && delta <= web::kMaxWheelDelta);
+  CHECK(static_cast<short>(delta) == delta);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,5 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
   check_key(key, code, mods, down);
   check_paste(rest);
+  check_pointer(data, size);
   return 0;
 }

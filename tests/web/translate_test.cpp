@@ -97,4 +97,62 @@ TEST(WebTranslate, PasteText) {
   for (const Case& c : cases) EXPECT_EQ(web::cp1252_of_utf8(c.utf8), c.want) << c.utf8;
 }
 
+TEST(WebTranslate, Pointer) {
+  using web::kPointerMove, web::kPointerPress, web::kPointerRelease, web::PointerAction;
+  struct Case {
+    int type, button;
+    unsigned buttons, mods;
+    PointerAction want;
+  } cases[] = {
+      {kPointerPress, 0, 1, 0, {WM_LBUTTONDOWN, MK_LBUTTON}},
+      {kPointerRelease, 0, 0, 0, {WM_LBUTTONUP, 0}},
+      {kPointerPress, 1, 4, 0, {WM_MBUTTONDOWN, MK_MBUTTON}},
+      {kPointerRelease, 1, 0, 0, {WM_MBUTTONUP, 0}},
+      {kPointerPress, 2, 2, 0, {WM_RBUTTONDOWN, MK_RBUTTON}},
+      {kPointerRelease, 2, 0, 0, {WM_RBUTTONUP, 0}},
+      // The keys held go with every message; other buttons held stay held.
+      {kPointerPress,
+       0,
+       1 | 2,
+       kShift | kCtrl,
+       {WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL}},
+      {kPointerRelease, 2, 1, kShift, {WM_RBUTTONUP, MK_LBUTTON | MK_SHIFT}},
+      {kPointerMove, 0, 1, 0, {WM_MOUSEMOVE, MK_LBUTTON}},
+      {kPointerMove, 0, 0, kAlt, {WM_MOUSEMOVE, 0}},
+      // The pressed button is held after its press and not after its release,
+      // whatever the page's buttons say.
+      {kPointerPress, 0, 0, 0, {WM_LBUTTONDOWN, MK_LBUTTON}},
+      {kPointerRelease, 0, 1, 0, {WM_LBUTTONUP, 0}},
+      // The browser's back and forward buttons and unknown kinds are no input.
+      {kPointerPress, 3, 8, 0, {}},
+      {kPointerRelease, 4, 0, 0, {}},
+      {kPointerPress, -1, 0, 0, {}},
+      {7, 0, 1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    PointerAction got = web::translate_pointer(c.type, c.button, c.buttons, c.mods);
+    EXPECT_EQ(got.message, c.want.message) << c.type << " " << c.button;
+    EXPECT_EQ(got.key_state, c.want.key_state) << c.type << " " << c.button;
+  }
+}
+
+TEST(WebTranslate, Wheel) {
+  struct Case {
+    int delta_y, mode, want;
+  } cases[] = {
+      {-100, 0, WHEEL_DELTA},  // one notch away from the player
+      {100, 0, -WHEEL_DELTA},
+      {-50, 0, WHEEL_DELTA / 2},  // a finer wheel or a touchpad: the core adds them up
+      {-3, 1, WHEEL_DELTA},
+      {6, 1, -2 * WHEEL_DELTA},
+      {-1, 2, WHEEL_DELTA},
+      {0, 0, 0},
+      {-100, 3, 0},  // no such mode
+      {-2000000000, 0, web::kMaxWheelDelta},
+      {2000000000, 1, -web::kMaxWheelDelta},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(web::translate_wheel(c.delta_y, c.mode), c.want) << c.delta_y << " mode " << c.mode;
+}
+
 }  // namespace
