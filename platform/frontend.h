@@ -142,6 +142,9 @@ std::string menu_label_text(const char* label, int* underlined = nullptr);
 // moves the highlight, to the first of them after `from`, so `only` tells.
 int menu_item_for_key(std::span<const MenuItem> items, unsigned char ch, int from = -1,
                       bool* only = nullptr);
+// The item an arrow key moves the highlight to: the next enabled one after
+// `from` going by `step` (1 down, -1 up), round the ends; -1 when none is.
+int menu_next_enabled(std::span<const MenuItem> items, int from, int step);
 
 // ---------------------------------------------------------------------------
 // The hooks of a front end.

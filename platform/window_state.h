@@ -84,6 +84,18 @@ struct ScrollBarInfo {
   ScrollBarPart pressed = ScrollBarPart::Nowhere;  // held down by the pointer
 };
 ScrollBarInfo edit_scroll_bar(HWND hwnd);
+// One row of an EDIT as a front end draws it: its bytes, the columns of the
+// selection on it [sel_from, sel_to) (both -1: none), and the caret's column
+// (-1: not on this row, or the box has not the focus). Multi-line: the
+// row-th visible line, empty past the text; the caret belongs to the last
+// line that starts at or before it. One-line: row 0, the columns shown from
+// edit_first_visible_column. The text is valid until the box's text changes.
+struct EditRow {
+  std::string_view text;
+  long sel_from = -1, sel_to = -1;
+  long caret = -1;
+};
+EditRow edit_row(HWND hwnd, int row);
 // Caret and selection as byte offsets (sel_begin <= sel_end; caret is one end).
 size_t edit_caret(HWND hwnd);
 size_t edit_sel_begin(HWND hwnd);

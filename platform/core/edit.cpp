@@ -1158,6 +1158,40 @@ ScrollBarInfo edit_scroll_bar(HWND hwnd) {
   return w ? bar_info(*w) : ScrollBarInfo{};
 }
 
+EditRow edit_row(HWND hwnd, int row) {
+  EditRow out;
+  Window* w = edit_window(hwnd);
+  if (!w || row < 0) return out;
+  const size_t caret = w->es.caret;
+  size_t begin = 0, length = 0;
+  bool caret_here = false;
+  if (w->es.multiline) {
+    const LineModel& lines = w->es.lines;
+    const size_t index = static_cast<size_t>(w->es.first_line) + static_cast<size_t>(row);
+    if (index >= lines.size()) return out;
+    begin = lines[index].begin;
+    length = lines[index].length;
+    const bool last = index + 1 == lines.size() || lines[index + 1].begin > caret;
+    caret_here = last && caret >= begin && caret <= begin + length;
+  } else {
+    if (row != 0) return out;
+    begin = std::min(w->text.size(), static_cast<size_t>(w->es.first_column));
+    length = std::min(w->text.size() - begin, static_cast<size_t>(columns_of(*w)));
+    caret_here = caret >= begin;
+  }
+  out.text = std::string_view(w->text).substr(begin, length);
+  const size_t sb = sel_begin(*w), se = sel_end(*w);
+  if (sb < se && se > begin && sb <= begin + length) {
+    const size_t from = std::max(sb, begin), to = std::min(se, begin + length);
+    if (to > from) {
+      out.sel_from = static_cast<long>(from - begin);
+      out.sel_to = static_cast<long>(to - begin);
+    }
+  }
+  if (caret_here && GetFocus() == hwnd) out.caret = static_cast<long>(caret - begin);
+  return out;
+}
+
 void core::paste_into(HWND hwnd, std::string_view text) {
   if (Window* w = edit_window(hwnd)) paste_text(*w, text);
 }

@@ -74,4 +74,14 @@ int menu_item_for_key(std::span<const MenuItem> items, unsigned char ch, int fro
   return found;
 }
 
+int menu_next_enabled(std::span<const MenuItem> items, int from, int step) {
+  const int n = static_cast<int>(items.size());
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((from + step * k) % n + n) % n;
+    const MenuItem& item = items[static_cast<size_t>(i)];
+    if (!item.separator && item.enabled) return i;
+  }
+  return -1;
+}
+
 }  // namespace platform

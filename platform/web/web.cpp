@@ -127,15 +127,6 @@ void send_row(HWND hwnd, int row, const ShownRow& shown) {
                     static_cast<int>(shown.caret));
 }
 
-// The columns of the selection that fall on a row beginning at `begin`.
-void selection_on_row(size_t sel_b, size_t sel_e, size_t begin, size_t length, ShownRow& out) {
-  if (sel_b >= sel_e || sel_e <= begin || sel_b > begin + length) return;
-  size_t from = std::max(sel_b, begin), to = std::min(sel_e, begin + length);
-  if (to <= from) return;
-  out.sel_from = static_cast<long>(from - begin);
-  out.sel_to = static_cast<long>(to - begin);
-}
-
 // Bytes the page shows as blanks: control characters hold no glyph.
 std::string shown_bytes(std::string_view text) {
   std::string out(text);
@@ -154,30 +145,21 @@ void send_scroll_bar(HWND hwnd, PageWindow& w) {
                       b.thumb_length, b.pressed == ScrollBarPart::Thumb);
 }
 
+// The row as the page shows it.
+ShownRow shown_row(HWND hwnd, int row) {
+  EditRow r = edit_row(hwnd, row);
+  return ShownRow{shown_bytes(r.text), r.sel_from, r.sel_to, r.caret};
+}
+
 void draw_multiline(HWND hwnd, PageWindow& w) {
   const int visible = edit_visible_lines(hwnd);
-  const int first = edit_first_visible_line(hwnd);
-  std::span<const LineSpan> spans = edit_lines(hwnd);
-  std::string_view text = window_text(hwnd);
-  const bool focused = GetFocus() == hwnd;
-  const size_t caret = edit_caret(hwnd), sb = edit_sel_begin(hwnd), se = edit_sel_end(hwnd);
   if (w.full || w.rows.size() != static_cast<size_t>(visible)) {
     w.rows.assign(static_cast<size_t>(visible), ShownRow{});
     w.full = true;
     send_layout(hwnd);
   }
   for (int row = 0; row < visible; ++row) {
-    ShownRow line;
-    size_t index = static_cast<size_t>(first + row);
-    if (index < spans.size()) {
-      const LineSpan& s = spans[index];
-      line.text = shown_bytes(text.substr(s.begin, s.length));
-      selection_on_row(sb, se, s.begin, s.length, line);
-      // The caret belongs to the last line that starts at or before it.
-      bool last = index + 1 == spans.size() || spans[index + 1].begin > caret;
-      if (focused && caret >= s.begin && caret <= s.begin + s.length && last)
-        line.caret = static_cast<long>(caret - s.begin);
-    }
+    ShownRow line = shown_row(hwnd, row);
     ShownRow& shown = w.rows[static_cast<size_t>(row)];
     if (!w.full && shown == line) continue;
     send_row(hwnd, row, line);
@@ -187,15 +169,7 @@ void draw_multiline(HWND hwnd, PageWindow& w) {
 }
 
 void draw_single_line(HWND hwnd, PageWindow& w) {
-  const int columns = std::max(1, edit_columns(hwnd));
-  std::string_view text = window_text(hwnd);
-  const size_t caret = edit_caret(hwnd);
-  ShownRow line;
-  size_t from = std::min(text.size(), static_cast<size_t>(edit_first_visible_column(hwnd)));
-  std::string_view part = text.substr(from, static_cast<size_t>(columns));
-  line.text = shown_bytes(part);
-  selection_on_row(edit_sel_begin(hwnd), edit_sel_end(hwnd), from, part.size(), line);
-  if (GetFocus() == hwnd) line.caret = static_cast<long>(caret - from);
+  ShownRow line = shown_row(hwnd, 0);
   if (w.full || w.rows.size() != 1) {
     w.rows.assign(1, ShownRow{});
     send_layout(hwnd);
@@ -401,16 +375,6 @@ bool take_page_events() {
 // The context menu
 // ---------------------------------------------------------------------------
 
-// The next enabled item from `from` in direction `step`, wrapping round.
-int next_enabled(std::span<const MenuItem> items, int from, int step) {
-  const int n = static_cast<int>(items.size());
-  for (int k = 1; k <= n; ++k) {
-    const MenuItem& item = items[static_cast<size_t>(((from + step * k) % n + n) % n)];
-    if (!item.separator && item.enabled) return ((from + step * k) % n + n) % n;
-  }
-  return -1;
-}
-
 // The page draws the items and reports where the pointer is and what it
 // clicked; keys are decided here, with the core's access keys. The game
 // waits in the call (the menu is modal), so no other input goes anywhere
@@ -467,11 +431,11 @@ UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
         if (k.kind == KeyAction::Kind::SysKey || k.vk == VK_ESCAPE) {
           ended = true;  // Escape, and Alt as the system's menus take it
         } else if (k.vk == VK_UP || k.vk == VK_DOWN) {
-          int from = hover >= 0 ? hover : (k.vk == VK_DOWN ? -1 : static_cast<int>(items.size()));
-          int next = next_enabled(items, from, k.vk == VK_DOWN ? 1 : -1);
+          int from = hover >= 0 ? hover : (k.vk == VK_DOWN ? -1 : 0);
+          int next = menu_next_enabled(items, from, k.vk == VK_DOWN ? 1 : -1);
           if (next >= 0) hover = next;
         } else if (k.vk == VK_RETURN) {
-          choose(hover, true);
+          choose(hover, false);
         } else if (k.kind == KeyAction::Kind::Key && k.ch > ' ') {
           bool only = false;
           int at = menu_item_for_key(items, static_cast<unsigned char>(k.ch), hover, &only);

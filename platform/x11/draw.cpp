@@ -130,14 +130,10 @@ void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int 
   }
 }
 
-// The columns of [from, to) that fall on a line beginning at `begin` with
-// `length` characters; -1 when the selection misses the line.
-void selection_on_line(size_t sel_b, size_t sel_e, size_t begin, size_t length, ShownLine& out) {
-  if (sel_b >= sel_e || sel_e <= begin || sel_b > begin + length) return;
-  size_t from = std::max(sel_b, begin), to = std::min(sel_e, begin + length);
-  if (to <= from) return;
-  out.sel_from = static_cast<long>(from - begin);
-  out.sel_to = static_cast<long>(to - begin);
+// The row as the window shows it.
+ShownLine shown_line(HWND hwnd, int row) {
+  EditRow r = edit_row(hwnd, row);
+  return ShownLine{std::string(r.text), r.sel_from, r.sel_to, r.caret};
 }
 
 void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
@@ -179,27 +175,12 @@ void draw_multiline(HWND hwnd, XWin& w) {
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
   }
   const int visible = edit_visible_lines(hwnd);
-  const int first = edit_first_visible_line(hwnd);
-  std::span<const LineSpan> spans = edit_lines(hwnd);
-  std::string_view text = window_text(hwnd);
-  const bool focused = GetFocus() == hwnd;
-  const size_t caret = edit_caret(hwnd), sb = edit_sel_begin(hwnd), se = edit_sel_end(hwnd);
   if (w.full || w.lines.size() != static_cast<size_t>(visible)) {
     w.lines.assign(static_cast<size_t>(visible), ShownLine{});
     w.full = true;
   }
   for (int row = 0; row < visible; ++row) {
-    ShownLine line;
-    size_t index = static_cast<size_t>(first + row);
-    if (index < spans.size()) {
-      const LineSpan& s = spans[index];
-      line.text.assign(text.substr(s.begin, s.length));
-      selection_on_line(sb, se, s.begin, s.length, line);
-      // The caret belongs to the last line that starts at or before it.
-      bool last = index + 1 == spans.size() || spans[index + 1].begin > caret;
-      if (focused && caret >= s.begin && caret <= s.begin + s.length && last)
-        line.caret = static_cast<long>(caret - s.begin);
-    }
+    ShownLine line = shown_line(hwnd, row);
     ShownLine& shown = w.lines[static_cast<size_t>(row)];
     if (!w.full && shown == line) continue;
     draw_line(w, font, background, x, y0 + row * font.cell.line_height, area - kEditMarginPx, line);
@@ -215,14 +196,7 @@ void draw_single_line(HWND hwnd, XWin& w) {
   const int f = window_frame_px(hwnd);
   const int x = f + kEditMarginPx;
   const int inner = w.width - 2 * f;
-  const int columns = std::max(1, edit_columns(hwnd));
-  std::string_view text = window_text(hwnd);
-  const size_t caret = edit_caret(hwnd);
-  ShownLine line;
-  size_t from = std::min(text.size(), static_cast<size_t>(edit_first_visible_column(hwnd)));
-  line.text.assign(text.substr(from, static_cast<size_t>(columns)));
-  selection_on_line(edit_sel_begin(hwnd), edit_sel_end(hwnd), from, line.text.size(), line);
-  if (GetFocus() == hwnd) line.caret = static_cast<long>(caret - from);
+  ShownLine line = shown_line(hwnd, 0);
   if (w.lines.size() != 1) w.lines.assign(1, ShownLine{}), w.full = true;
   if (w.full) {
     fill(w, background, f, f, inner, w.height - 2 * f);

@@ -68,17 +68,6 @@ void draw_menu(XWin& w, const MenuLayout& m, int hover) {
   }
 }
 
-// The next enabled item from `from` in direction `step`, wrapping round.
-int next_enabled(const MenuLayout& m, int from, int step) {
-  int n = static_cast<int>(m.items.size());
-  for (int k = 1; k <= n; ++k) {
-    int i = ((from + step * k) % n + n) % n;
-    if (!m.items[static_cast<size_t>(i)].separator && m.items[static_cast<size_t>(i)].enabled)
-      return i;
-  }
-  return -1;
-}
-
 // The menu's place on the screen: beside the point of the main window's
 // client area where it was asked for.
 void root_point(int x, int y, int& root_x, int& root_y) {
@@ -155,8 +144,8 @@ UINT track_menu(HWND, std::span<const MenuItem> items, int at_x, int at_y) {
         KeySym sym = XLookupKeysym(&ev.xkey, 0);
         if (sym == XK_Escape) return true;
         if (sym == XK_Down || sym == XK_Up) {
-          hover = next_enabled(m, hover < 0 ? (sym == XK_Down ? -1 : 0) : hover,
-                               sym == XK_Down ? 1 : -1);
+          hover = menu_next_enabled(m.items, hover < 0 ? (sym == XK_Down ? -1 : 0) : hover,
+                                    sym == XK_Down ? 1 : -1);
           draw_menu(menu, m, hover);
           return false;
         }

@@ -503,6 +503,67 @@ TEST(MenuLabels, AccessKeysAreTheMarkedLetters) {
     EXPECT_EQ(platform::menu_item_for_key(items, k.ch, k.from, &only), k.item) << k.ch;
     EXPECT_EQ(only, k.only) << k.ch;
   }
+  // The arrows skip separators and greyed items, round the ends.
+  struct Arrow {
+    int from, step, item;
+  };
+  for (Arrow a :
+       {Arrow{-1, 1, 0}, Arrow{0, 1, 3}, Arrow{3, 1, 0}, Arrow{0, -1, 3}, Arrow{3, -1, 0}}) {
+    EXPECT_EQ(platform::menu_next_enabled(items, a.from, a.step), a.item)
+        << a.from << " by " << a.step;
+  }
+  const platform::MenuItem greyed[] = {{1, "&Copy", false, false}, {0, nullptr, false, true}};
+  EXPECT_EQ(platform::menu_next_enabled(greyed, -1, 1), -1);
+}
+
+// --- What front ends draw --------------------------------------------------------------
+
+TEST_F(Pointer, EachRowShowsItsLineWithTheSelectionAndTheCaretOnIt) {
+  struct Row {
+    HWND* box;
+    int row;
+    const char* text;
+    long sel_from, sel_to, caret;
+  };
+  auto check = [](std::initializer_list<Row> rows) {
+    for (const Row& r : rows) {
+      platform::EditRow got = platform::edit_row(*r.box, r.row);
+      EXPECT_EQ(got.text, r.text) << "row " << r.row;
+      EXPECT_EQ(got.sel_from, r.sel_from) << "row " << r.row;
+      EXPECT_EQ(got.sel_to, r.sel_to) << "row " << r.row;
+      EXPECT_EQ(got.caret, r.caret) << "row " << r.row;
+    }
+  };
+  fill_output(0);
+  // From "line 01" column 5 to "line 02" column 2; the caret only where the
+  // focus is.
+  SendMessageA(output_, EM_SETSEL, 9 + 5, 18 + 2);
+  check({{&output_, 0, "line 00", -1, -1, -1},
+         {&output_, 1, "line 01", 5, 7, -1},
+         {&output_, 2, "line 02", 0, 2, -1}});
+  SetFocus(output_);
+  check({{&output_, 2, "line 02", 0, 2, 2}, {&output_, 3, "line 03", -1, -1, -1}});
+  // The rows follow the view; past the text they are empty.
+  fill_output(22);
+  check({{&output_, 0, "line 22", -1, -1, -1},
+         {&output_, 17, "line 39", -1, -1, -1},
+         {&output_, 18, "", -1, -1, -1},
+         {&output_, 19, "", -1, -1, -1},
+         {&output_, -1, "", -1, -1, -1}});
+  // A line broken without a blank: the caret at the break is on the next
+  // line, which starts there. 94 columns fit beside the scroll bar.
+  SetWindowTextA(output_, std::string(200, 'x').c_str());
+  SendMessageA(output_, EM_SETSEL, 94, 94);
+  check({{&output_, 0, std::string(94, 'x').c_str(), -1, -1, -1},
+         {&output_, 1, std::string(94, 'x').c_str(), -1, -1, 0},
+         {&output_, 2, std::string(12, 'x').c_str(), -1, -1, -1}});
+  // The one-line box has one row.
+  SetWindowTextA(input_, "look at goblin");
+  SetFocus(input_);
+  SendMessageA(input_, EM_SETSEL, 5, 7);
+  check({{&input_, 0, "look at goblin", 5, 7, 7}, {&input_, 1, "", -1, -1, -1}});
+  HWND gone = nullptr;
+  check({{&gone, 0, "", -1, -1, -1}});
 }
 
 // --- The desktop's paste --------------------------------------------------------------------
