@@ -20,10 +20,10 @@
 
 namespace {
 
-using Kind = web::KeyAction::Kind;
+using Kind = platform::web::KeyAction::Kind;
 
 void check_key(std::string_view key, std::string_view code, unsigned mods, bool down) {
-  web::KeyAction a = web::translate_key(key, code, mods, down);
+  platform::web::KeyAction a = platform::web::translate_key(key, code, mods, down);
   if (a.kind == Kind::None) return;
   CHECK(a.vk > 0 && a.vk < 0xFF);
   CHECK(a.ch >= -1 && a.ch <= 255);
@@ -37,7 +37,7 @@ void check_key(std::string_view key, std::string_view code, unsigned mods, bool 
 }
 
 void check_paste(std::string_view bytes) {
-  std::string out = web::cp1252_of_utf8(bytes);
+  std::string out = platform::web::cp1252_of_utf8(bytes);
   CHECK(out.size() <= 2 * bytes.size());
   for (size_t i = 0; i < out.size(); ++i) {
     if (out[i] == '\r') CHECK(i + 1 < out.size() && out[i + 1] == '\n');
@@ -56,7 +56,7 @@ void check_pointer(const uint8_t* data, size_t size) {
   if (size < 8) return;
   int type = static_cast<int8_t>(data[1]), button = static_cast<int8_t>(data[2]);
   unsigned buttons = data[3], mods = data[0] & 0x1F;
-  web::PointerAction a = web::translate_pointer(type, button, buttons, mods);
+  platform::web::PointerAction a = platform::web::translate_pointer(type, button, buttons, mods);
   CHECK(a.message == 0 || a.message == WM_MOUSEMOVE ||
         (a.message >= WM_LBUTTONDOWN && a.message <= WM_MBUTTONUP));
   CHECK((a.key_state &
@@ -65,8 +65,8 @@ void check_pointer(const uint8_t* data, size_t size) {
   int32_t delta_y = 0;
   for (int i = 0; i < 4; ++i)
     delta_y = static_cast<int32_t>(static_cast<uint32_t>(delta_y) << 8 | data[4 + i]);
-  int delta = web::translate_wheel(delta_y, data[1] & 3);
-  CHECK(delta >= -web::kMaxWheelDelta && delta <= web::kMaxWheelDelta);
+  int delta = platform::web::translate_wheel(delta_y, data[1] & 3);
+  CHECK(delta >= -platform::web::kMaxWheelDelta && delta <= platform::web::kMaxWheelDelta);
   CHECK(static_cast<short>(delta) == delta);
 }
 

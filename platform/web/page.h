@@ -56,7 +56,7 @@ void web_page_menu_close();
 void web_page_ended(int code);
 }
 
-namespace web {
+namespace platform::web {
 
 // Event kinds and fields of web_page_take_event.
 enum PageEvent : int {
@@ -86,4 +86,4 @@ enum PageField : int {
   kFieldCount = 6,
 };
 
-}  // namespace web
+}  // namespace platform::web

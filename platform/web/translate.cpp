@@ -6,7 +6,7 @@
 #include "platform/code_page.h"
 #include "platform/frontend.h"
 
-namespace web {
+namespace platform::web {
 namespace {
 
 struct NamedKey {
@@ -200,4 +200,4 @@ int translate_wheel(int delta_y, int delta_mode) {
   return static_cast<int>(std::clamp<long long>(delta, -kMaxWheelDelta, kMaxWheelDelta));
 }
 
-}  // namespace web
+}  // namespace platform::web

@@ -8,7 +8,7 @@
 
 #include "platform/win32.h"
 
-namespace web {
+namespace platform::web {
 
 // Modifier bits of a page key event (KeyboardEvent's shiftKey, ctrlKey,
 // altKey, metaKey and getModifierState("AltGraph")).
@@ -79,4 +79,4 @@ int translate_wheel(int delta_y, int delta_mode);
 // become "\r\n", as a pasted line end is in a Windows box.
 std::string cp1252_of_utf8(std::string_view utf8);
 
-}  // namespace web
+}  // namespace platform::web

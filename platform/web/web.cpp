@@ -42,10 +42,8 @@
 #include "platform/web/translate.h"
 #include "platform/win32.h"
 
-namespace web {
+namespace platform::web {
 namespace {
-
-using namespace platform;
 
 constexpr int kTextRoom = 65536 * 3 + 1;  // the page cuts a paste to 65536 characters
 constexpr int kCodeRoom = 64;
@@ -80,7 +78,7 @@ struct Web {
   std::vector<char> text = std::vector<char>(kTextRoom);
 };
 
-Web g;
+Web driver;
 
 uint32_t id_of(HWND hwnd) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));
@@ -93,7 +91,7 @@ PageWindow* rec(HWND hwnd) {
 void mark_dirty(HWND hwnd) {
   if (PageWindow* w = rec(hwnd)) {
     w->dirty = true;
-    g.any_dirty = true;
+    driver.any_dirty = true;
   }
 }
 
@@ -181,8 +179,8 @@ void draw_single_line(HWND hwnd, PageWindow& w) {
 }
 
 void draw_dirty() {
-  if (!g.any_dirty) return;
-  g.any_dirty = false;
+  if (!driver.any_dirty) return;
+  driver.any_dirty = false;
   for (HWND hwnd : all_windows()) {
     PageWindow* w = rec(hwnd);
     if (!w || !w->dirty) continue;
@@ -248,11 +246,11 @@ void web_set_selection(Selection which, std::string_view text) {
 }
 
 void web_request_paste(HWND target, Selection which) {
-  if (which == Selection::Clipboard && g.paste_waiting) {
+  if (which == Selection::Clipboard && driver.paste_waiting) {
     // The paste gesture's own text; copied first, since pasting may reuse it.
-    std::string text = std::move(g.paste);
-    g.paste.clear();
-    g.paste_waiting = false;
+    std::string text = std::move(driver.paste);
+    driver.paste.clear();
+    driver.paste_waiting = false;
     post_paste(target, text);  // answered during the request: pasted at once
     return;
   }
@@ -302,8 +300,8 @@ struct PageInput {
 
 bool take_page_event(PageInput& e, char (&code)[kCodeRoom]) {
   e = PageInput{};
-  e.kind = web_page_take_event(e.f, g.text.data(), kTextRoom, code, kCodeRoom, g.polls);
-  e.text = g.text.data();
+  e.kind = web_page_take_event(e.f, driver.text.data(), kTextRoom, code, kCodeRoom, driver.polls);
+  e.text = driver.text.data();
   e.code = code;
   return e.kind != kPageNone;
 }
@@ -323,8 +321,8 @@ void handle_page_event(const PageInput& e) {
                                     e.kind == kPageKeyDown));
       break;
     case kPagePaste:
-      g.paste = cp1252_of_utf8(e.text);
-      g.paste_waiting = true;
+      driver.paste = cp1252_of_utf8(e.text);
+      driver.paste_waiting = true;
       set_input_modifiers(kModControl);
       post_key('V', 'V' - 'A' + 1);
       set_input_modifiers(0);
@@ -450,7 +448,7 @@ UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
     if (hover != shown) web_page_menu_highlight(hover);
     // A turn of the menu counts as a poll: the page can tell that its
     // events have been taken.
-    g.polls += 1;
+    driver.polls += 1;
     web_page_yield();
   }
   web_page_menu_close();
@@ -471,8 +469,8 @@ bool web_clipboard_has_text() {
 // ---------------------------------------------------------------------------
 
 bool web_open() {
-  g = Web{};
-  g.opened = true;
+  driver = Web{};
+  driver.opened = true;
   return true;
 }
 
@@ -483,11 +481,11 @@ void web_close() {
       delete w;
     }
   }
-  g.opened = false;
+  driver.opened = false;
 }
 
 void web_poll() {
-  g.polls += 1;
+  driver.polls += 1;
   if (take_page_events() || queue_pending()) return;
   draw_dirty();
   // One turn to the browser: the page takes its events and paints.
@@ -540,4 +538,4 @@ const platform::FrontEnd* front_end() {
   return &kWeb;
 }
 
-}  // namespace web
+}  // namespace platform::web

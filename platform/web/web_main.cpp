@@ -14,9 +14,7 @@ int main() {
   if (fe->open) fe->open();
   platform::set_front_end(fe);
   char command_line[] = "";
-  // The usual load address of a Windows program's image.
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
-  int result = WinMain(instance, nullptr, command_line, SW_SHOWDEFAULT);
+  int result = WinMain(platform::program_instance(), nullptr, command_line, SW_SHOWDEFAULT);
   std::fflush(nullptr);
   if (fe->close) fe->close();
   web_page_ended(result);

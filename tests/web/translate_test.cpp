@@ -10,8 +10,8 @@
 
 namespace {
 
-using web::KeyAction;
-using Kind = web::KeyAction::Kind;
+using platform::web::KeyAction;
+using Kind = platform::web::KeyAction::Kind;
 
 struct KeyCase {
   const char* key;
@@ -21,7 +21,8 @@ struct KeyCase {
   KeyAction want;
 };
 
-constexpr unsigned kShift = web::kPageShift, kCtrl = web::kPageControl, kAlt = web::kPageAlt;
+constexpr unsigned kShift = platform::web::kPageShift, kCtrl = platform::web::kPageControl,
+                   kAlt = platform::web::kPageAlt;
 constexpr unsigned kModShift = platform::kModShift, kModCtrl = platform::kModControl;
 
 const KeyCase kKeyCases[] = {
@@ -57,11 +58,11 @@ const KeyCase kKeyCases[] = {
     {"Alt", "AltLeft", kAlt, true, {Kind::SysKey, VK_MENU, -1, 0}},
     {"a", "KeyA", kAlt, false, {Kind::SysKeyUp, 'A', -1, 0}},
     {"a", "KeyA", 0, false, {Kind::KeyUp, 'A', -1, 0}},
-    {"c", "KeyC", web::kPageMeta, true, {}},
+    {"c", "KeyC", platform::web::kPageMeta, true, {}},
     {"Dead", "BracketLeft", 0, true, {}},
     {"Process", "KeyA", 0, true, {}},
     {"Unidentified", "", 0, true, {}},
-    {"AltGraph", "AltRight", web::kPageAltGraph, true, {}},
+    {"AltGraph", "AltRight", platform::web::kPageAltGraph, true, {}},
     {"\xE2\x82\xAC\xE2\x82\xAC", "KeyE", 0, true, {}},  // two characters
     {"\xE4\xB8\xAD", "KeyA", 0, true, {}},              // not in the code page
     {"\xC3", "KeyA", 0, true, {}},                      // cut short
@@ -70,7 +71,7 @@ const KeyCase kKeyCases[] = {
 
 TEST(WebTranslate, Keys) {
   for (const KeyCase& c : kKeyCases) {
-    KeyAction got = web::translate_key(c.key, c.code, c.mods, c.down);
+    KeyAction got = platform::web::translate_key(c.key, c.code, c.mods, c.down);
     EXPECT_EQ(got.kind, c.want.kind) << c.key << " " << c.code << " mods " << c.mods;
     if (c.want.kind == Kind::None) continue;
     EXPECT_EQ(got.vk, c.want.vk) << c.key << " " << c.code;
@@ -94,11 +95,12 @@ TEST(WebTranslate, PasteText) {
       {"\x80\xBFok", "ok"},                              // stray continuations
       {std::string("a\0b", 3), std::string("a\0b", 3)},  // the box drops what it cannot take
   };
-  for (const Case& c : cases) EXPECT_EQ(web::cp1252_of_utf8(c.utf8), c.want) << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(platform::web::cp1252_of_utf8(c.utf8), c.want) << c.utf8;
 }
 
 TEST(WebTranslate, Pointer) {
-  using web::kPointerMove, web::kPointerPress, web::kPointerRelease, web::PointerAction;
+  using platform::web::kPointerMove, platform::web::kPointerPress, platform::web::kPointerRelease,
+      platform::web::PointerAction;
   struct Case {
     int type, button;
     unsigned buttons, mods;
@@ -130,7 +132,7 @@ TEST(WebTranslate, Pointer) {
       {7, 0, 1, 0, {}},
   };
   for (const Case& c : cases) {
-    PointerAction got = web::translate_pointer(c.type, c.button, c.buttons, c.mods);
+    PointerAction got = platform::web::translate_pointer(c.type, c.button, c.buttons, c.mods);
     EXPECT_EQ(got.message, c.want.message) << c.type << " " << c.button;
     EXPECT_EQ(got.key_state, c.want.key_state) << c.type << " " << c.button;
   }
@@ -148,11 +150,12 @@ TEST(WebTranslate, Wheel) {
       {-1, 2, WHEEL_DELTA},
       {0, 0, 0},
       {-100, 3, 0},  // no such mode
-      {-2000000000, 0, web::kMaxWheelDelta},
-      {2000000000, 1, -web::kMaxWheelDelta},
+      {-2000000000, 0, platform::web::kMaxWheelDelta},
+      {2000000000, 1, -platform::web::kMaxWheelDelta},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(web::translate_wheel(c.delta_y, c.mode), c.want) << c.delta_y << " mode " << c.mode;
+    EXPECT_EQ(platform::web::translate_wheel(c.delta_y, c.mode), c.want)
+        << c.delta_y << " mode " << c.mode;
 }
 
 }  // namespace
