@@ -2,6 +2,7 @@
 // front end, and a reset of all core state between tests.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/win32.h"
@@ -34,5 +35,15 @@ bool same_class_name(std::string_view a, std::string_view b);
 // Forgets every window, class, font, queued message, the focus, the quit
 // request and the last error (tests). Sends no messages. Keeps the front end.
 void reset_core();
+
+// A window's text and EDIT state (line model, view, selection, limit, undo),
+// kept to be put back later: a fuzz target starts each run from one long
+// history without writing it again. Null when `hwnd` names no window.
+struct WindowSnapshot;
+std::shared_ptr<const WindowSnapshot> save_window_state(HWND hwnd);
+// Puts back what save_window_state kept, as a copy, into `hwnd` (a window of
+// the same kind); the front end hears of the new text and view. False when
+// `hwnd` names no window.
+bool restore_window_state(HWND hwnd, const WindowSnapshot& snapshot);
 
 }  // namespace platform

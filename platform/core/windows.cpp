@@ -253,6 +253,29 @@ void* window_front_end_data(HWND hwnd) {
   return w ? w->front_end_data : nullptr;
 }
 
+struct WindowSnapshot {
+  WindowText text;
+  EditState es;
+};
+
+std::shared_ptr<const WindowSnapshot> save_window_state(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w) return nullptr;
+  return std::make_shared<const WindowSnapshot>(WindowSnapshot{w->text, w->es});
+}
+
+bool restore_window_state(HWND hwnd, const WindowSnapshot& snapshot) {
+  Window* w = find_window(hwnd);
+  if (!w) return false;
+  // Copy-assigned, so that the window's buffers are reused: a restore costs a
+  // copy of the text and its lines, no allocation once they are large enough.
+  w->text = snapshot.text;
+  w->es = snapshot.es;
+  if (fe() && fe()->text_changed) fe()->text_changed(hwnd, 0);
+  if (w->edit && w->es.multiline && fe() && fe()->scroll_changed) fe()->scroll_changed(hwnd);
+  return true;
+}
+
 void reset_core() {
   State& c = state();
   c.classes.clear();
