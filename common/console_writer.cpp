@@ -214,20 +214,27 @@ void output(HWND box, const char* format, ...) {
   // Only the line-feed test is bounded, and by the entry column for the whole
   // call; the unsigned bound lets no line feed through at column 100 and every
   // one beyond it.
+  // Every character counts a column, so the column after the scan is the
+  // count of characters after the last line feed taken (modulo 2^32, as a
+  // count one by one would give); the line feeds are looked for a block at a
+  // time.
   const uint32_t bound = kOutputWidth - entry_column;
   const char* pending = message;
   size_t pending_length = strlen(message);
-  for (uint32_t i = 0; i < pending_length; ++i) {
-    ++current_column;
-    if (i < bound && pending[i] == '\n') {
-      write_piece(pending, i + 1);
-      ++num_lines;
-      scroll();
-      pending += i + 1;
-      pending_length -= i + 1;
-      current_column = 0;
-      i = static_cast<uint32_t>(-1);
+  for (;;) {
+    const size_t searched = std::min<size_t>(bound, pending_length);
+    const void* found = memchr(pending, '\n', searched);
+    if (found == nullptr) {
+      current_column += static_cast<uint32_t>(pending_length);
+      break;
     }
+    const size_t i = static_cast<size_t>(static_cast<const char*>(found) - pending);
+    write_piece(pending, i + 1);
+    ++num_lines;
+    scroll();
+    pending += i + 1;
+    pending_length -= i + 1;
+    current_column = 0;
   }
 
   if (current_column > kOutputWidth) {
