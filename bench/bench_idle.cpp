@@ -26,9 +26,9 @@ void idle_passes(benchmark::State& state) {
 }
 
 void BM_IdlePassHeadless(benchmark::State& state) {
-  headless::reset();
+  platform::headless::reset();
   idle_passes(state);
-  headless::reset();
+  platform::headless::reset();
 }
 BENCHMARK(BM_IdlePassHeadless);
 
@@ -38,7 +38,7 @@ void BM_IdlePassConsole(benchmark::State& state) {
     state.SkipWithError("pipe failed");
     return;
   }
-  headless::reset();
+  platform::headless::reset();
   platform::console::set_input_fd(fds[0]);
   const platform::FrontEnd* fe = platform::console::front_end();
   platform::set_front_end(fe);
@@ -48,7 +48,7 @@ void BM_IdlePassConsole(benchmark::State& state) {
   platform::console::set_input_fd(0);
   close(fds[0]);
   close(fds[1]);
-  headless::reset();
+  platform::headless::reset();
 }
 BENCHMARK(BM_IdlePassConsole);
 

@@ -42,9 +42,9 @@ class QuietStdout {
 };
 
 HWND make_box() {
-  headless::reset();
+  platform::headless::reset();
   return CreateWindowExA(0, "EDIT", "", WS_VSCROLL | ES_MULTILINE | ES_READONLY, 10, 10, 770, 310,
-                         nullptr, nullptr, headless::instance(), nullptr);
+                         nullptr, nullptr, platform::headless::instance(), nullptr);
 }
 
 // Sets the box back to its history when it has grown 4 KB beyond it; a full

@@ -50,29 +50,29 @@ struct Boxes {
 Boxes make_boxes(uint8_t layout) {
   static bool ready = false;
   if (!ready) {
-    headless::reset();
+    platform::headless::reset();
     ready = true;
   }
   platform::reset_core();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = main_proc;
-  wc.hInstance = headless::instance();
+  wc.hInstance = platform::headless::instance();
   wc.lpszClassName = "fuzz";
   RegisterClassExA(&wc);
   Boxes b{};
   b.main = CreateWindowExA(WS_EX_CLIENTEDGE, "fuzz", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400,
-                           nullptr, nullptr, headless::instance(), nullptr);
+                           nullptr, nullptr, platform::headless::instance(), nullptr);
   static constexpr int kWidths[] = {765, 770, 40, 1};
   b.width = kWidths[layout & 3];
   b.border = (layout & 4) == 0;
   const DWORD style = WS_CHILD | WS_VISIBLE | (b.border ? WS_BORDER : 0);
   b.input = CreateWindowExA(0, "EDIT", "", style, 10, 330, b.width, 18, b.main, nullptr,
-                            headless::instance(), nullptr);
+                            platform::headless::instance(), nullptr);
   b.output = CreateWindowExA(
       0, "EDIT", "",
       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10, 770,
-      310, b.main, nullptr, headless::instance(), nullptr);
+      310, b.main, nullptr, platform::headless::instance(), nullptr);
   CHECK(b.main && b.input && b.output);
   SetWindowTextA(b.output, "[Whistling Wind Tavern, Alcove]\r\nA room.\r\n");
   SetFocus(b.input);
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string output_before(platform::window_text(b.output));
   // Nothing carries over from the previous input.
   platform::set_input_modifiers(0);
-  headless::set_clipboard("");
-  headless::set_clipboard("", platform::Selection::Primary);
+  platform::headless::set_clipboard("");
+  platform::headless::set_clipboard("", platform::Selection::Primary);
 
   for (size_t at = 1; at + 1 < size; at += 2) {
     const uint8_t op = data[at] % 8;
@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       default: {
         const size_t n = std::min<size_t>(arg, size - (at + 2));
-        headless::set_clipboard(std::string(reinterpret_cast<const char*>(data + at + 2), n));
+        platform::headless::set_clipboard(
+            std::string(reinterpret_cast<const char*>(data + at + 2), n));
         at += n;
         break;
       }

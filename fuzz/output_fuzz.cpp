@@ -216,11 +216,11 @@ Fixture& fixture() {
   static Fixture* made = nullptr;
   if (made != nullptr) return *made;
   made = new Fixture;
-  headless::reset();
+  platform::headless::reset();
   platform::reset_core();
-  made->box = CreateWindowExA(0, "EDIT", "",
-                              WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-                              10, 10, 770, 310, nullptr, nullptr, headless::instance(), nullptr);
+  made->box = CreateWindowExA(
+      0, "EDIT", "", WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+      770, 310, nullptr, nullptr, platform::headless::instance(), nullptr);
   CHECK(made->box != nullptr);
   made->out =
       fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, capture_write, nullptr, nullptr});

@@ -37,24 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = quiet_stdin();
   CHECK(ready);
   if (size > 4096) return 0;
-  headless::reset();
-  headless::set_message_boxes_to_stderr(false);
+  platform::headless::reset();
+  platform::headless::set_message_boxes_to_stderr(false);
   set_output_state(OutputState{0, 0});
 
-  std::vector<headless::Step> steps;
+  std::vector<platform::headless::Step> steps;
   std::string text;
   size_t largest_box = 0;
   auto flush_text = [&] {
     if (text.empty()) return;
-    steps.push_back(headless::text_step(text));
+    steps.push_back(platform::headless::text_step(text));
     text.clear();
   };
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == 1 && i + 1 < size) {
       flush_text();
-      steps.push_back(headless::advance_ms(100.0 * data[++i]));
-      steps.push_back(headless::call([&] {
-        largest_box = std::max(largest_box, headless::text(headless::output_box()).size());
+      steps.push_back(platform::headless::advance_ms(100.0 * data[++i]));
+      steps.push_back(platform::headless::call([&] {
+        largest_box = std::max(largest_box,
+                               platform::headless::text(platform::headless::output_box()).size());
       }));
     } else {
       text += static_cast<char>(data[i]);
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* memory = open_memstream(&captured, &captured_size);
   CHECK(memory != nullptr);
   stdout = memory;
-  headless::run_win_main(std::move(steps));
+  platform::headless::run_win_main(std::move(steps));
   std::fflush(stdout);
   stdout = saved_stdout;
 
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string teardown = "\nPress Enter to quit...";
   CHECK(out.size() >= teardown.size() && out.substr(out.size() - teardown.size()) == teardown);
   CHECK(largest_box <= static_cast<size_t>(kOutputTextSize - 1));
-  CHECK(headless::text(headless::output_box()).size() <= static_cast<size_t>(kOutputTextSize - 1));
+  CHECK(platform::headless::text(platform::headless::output_box()).size() <=
+        static_cast<size_t>(kOutputTextSize - 1));
   return 0;
 }

@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
       }
       break;
     case FrontEndChoice::Headless:
-      headless::reset();
-      headless::set_script({});
-      fe = headless::front_end();
+      platform::headless::reset();
+      platform::headless::set_script({});
+      fe = platform::headless::front_end();
       break;
     case FrontEndChoice::Console:
       fe = platform::find_front_end("console");

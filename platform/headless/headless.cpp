@@ -9,7 +9,7 @@
 #include "platform/testing.h"
 #include "platform/window_state.h"
 
-namespace headless {
+namespace platform::headless {
 namespace {
 
 struct Failure {
@@ -401,4 +401,4 @@ const platform::FrontEnd* front_end() {
   return &kHeadless;
 }
 
-}  // namespace headless
+}  // namespace platform::headless

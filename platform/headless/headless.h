@@ -1,12 +1,12 @@
 // The headless front end: nothing is drawn, everything is driven by a test.
 //
 // Typical use:
-//   headless::reset();                       // fresh layer, headless installed
-//   int rc = headless::run_win_main({
-//       headless::line("look"),             // typed into the focused window, then Enter
-//       headless::advance_ms(2500),         // the performance counter moves on
-//       headless::call([] { ... }),         // inspect state mid-run
-//       headless::key(VK_ESCAPE),
+//   platform::headless::reset();                       // fresh layer, headless installed
+//   int rc = platform::headless::run_win_main({
+//       platform::headless::line("look"),             // typed into the focused window, then Enter
+//       platform::headless::advance_ms(2500),         // the performance counter moves on
+//       platform::headless::call([] { ... }),         // inspect state mid-run
+//       platform::headless::key(VK_ESCAPE),
 //   });
 //
 // Script steps are delivered one per empty-queue poll: PeekMessageA finds the
@@ -34,7 +34,7 @@
 #include "platform/win32.h"
 #include "platform/window_state.h"
 
-namespace headless {
+namespace platform::headless {
 
 // The headless front end (its table entry); reset() installs it.
 const platform::FrontEnd* front_end();
@@ -181,4 +181,4 @@ inline int run_win_main(std::vector<Step> steps, EndOfScript at_end = EndOfScrip
   return WinMain(instance(), nullptr, cmd.data(), SW_SHOWDEFAULT);
 }
 
-}  // namespace headless
+}  // namespace platform::headless

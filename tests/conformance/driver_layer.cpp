@@ -8,12 +8,12 @@
 #include "tests/conformance/driver.h"
 
 void driver_start() {
-  headless::reset();
-  headless::set_message_boxes_to_stderr(false);
+  platform::headless::reset();
+  platform::headless::set_message_boxes_to_stderr(false);
 }
 
 HINSTANCE driver_instance() {
-  return headless::instance();
+  return platform::headless::instance();
 }
 
 void driver_activate(HWND) {
@@ -23,7 +23,7 @@ void driver_activate(HWND) {
 void driver_key(UINT vk, unsigned modifiers) {
   unsigned mods = ((modifiers & kShift) ? platform::kModShift : 0) |
                   ((modifiers & kCtrl) ? platform::kModControl : 0);
-  headless::press_chord(vk, mods);
+  platform::headless::press_chord(vk, mods);
 }
 
 void driver_type(char ch) {
@@ -52,9 +52,9 @@ void driver_settle() {
 }
 
 void driver_set_clipboard(const std::string& text) {
-  headless::set_clipboard(text);
+  platform::headless::set_clipboard(text);
 }
 
 std::string driver_clipboard() {
-  return headless::clipboard();
+  return platform::headless::clipboard();
 }

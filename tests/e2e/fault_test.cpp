@@ -36,20 +36,20 @@ TEST(GoblinFault, FailedGoblinsAreReportedAndALaterOneStillComes) {
   // The player is creature 1; goblins 1 to 3 cannot be made.
   setenv("VORLINDAR_FAIL_ALLOC", "creature:2,creature:3,creature:4", 1);
   reset_allocation_counts();
-  headless::reset();
-  headless::set_message_boxes_to_stderr(false);
+  platform::headless::reset();
+  platform::headless::set_message_boxes_to_stderr(false);
   set_output_state(OutputState{0, 0});
 
-  std::vector<headless::Step> steps;
-  steps.push_back(headless::line("look"));
+  std::vector<platform::headless::Step> steps;
+  steps.push_back(platform::headless::line("look"));
   // 1000 seconds of play: some 200 rolls of the spawn clock.
-  for (int i = 0; i < 2000; ++i) steps.push_back(headless::advance_ms(500));
-  steps.push_back(headless::line("look goblin"));
-  steps.push_back(headless::line("quit"));
+  for (int i = 0; i < 2000; ++i) steps.push_back(platform::headless::advance_ms(500));
+  steps.push_back(platform::headless::line("look goblin"));
+  steps.push_back(platform::headless::line("quit"));
 
   StreamCapture err(stderr);
   StreamCapture out(stdout);
-  headless::run_win_main(std::move(steps));
+  platform::headless::run_win_main(std::move(steps));
   const std::string output = out.finish();
   const std::string errors = err.finish();
   unsetenv("VORLINDAR_FAIL_ALLOC");

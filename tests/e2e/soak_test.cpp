@@ -55,21 +55,21 @@ class QuietStdout {
 TEST(Soak, TheBoxStaysWithinItsBufferAndKeepsTheNewestText) {
   constexpr int kCommands = 20000;
   constexpr size_t kLimit = kOutputTextSize - 1;
-  headless::reset();
-  headless::set_message_boxes_to_stderr(false);
+  platform::headless::reset();
+  platform::headless::set_message_boxes_to_stderr(false);
 
   size_t largest = 0;
   int checks = 0;
   int bad_tail = 0;
-  std::vector<headless::Step> steps;
+  std::vector<platform::headless::Step> steps;
   for (int i = 0; i < kCommands; ++i) {
     const std::string& line = kLines[static_cast<size_t>(i) % kLines.size()];
-    steps.push_back(headless::line(line));
-    steps.push_back(headless::advance_ms(250));
+    steps.push_back(platform::headless::line(line));
+    steps.push_back(platform::headless::advance_ms(250));
     if (i % 97 == 0) {
       const std::string echo = ">" + line + "\r\n";
-      steps.push_back(headless::call([&, echo] {
-        const std::string text = headless::text(headless::output_box());
+      steps.push_back(platform::headless::call([&, echo] {
+        const std::string text = platform::headless::text(platform::headless::output_box());
         largest = std::max(largest, text.size());
         ++checks;
         // The command just run is in the box whole, with what it printed.
@@ -77,21 +77,21 @@ TEST(Soak, TheBoxStaysWithinItsBufferAndKeepsTheNewestText) {
       }));
     }
   }
-  steps.push_back(headless::line("quit"));
+  steps.push_back(platform::headless::line("quit"));
 
   int rc;
   {
     QuietStdout quiet;
-    rc = headless::run_win_main(std::move(steps));
+    rc = platform::headless::run_win_main(std::move(steps));
   }
   (void)rc;
-  EXPECT_TRUE(headless::script_done());
+  EXPECT_TRUE(platform::headless::script_done());
   EXPECT_GT(checks, 200);
   EXPECT_EQ(bad_tail, 0);
   EXPECT_LE(largest, kLimit);
   // The history did reach the bound: older text had to go.
   EXPECT_GT(largest, kLimit - 4096);
-  const std::string text = headless::text(headless::output_box());
+  const std::string text = platform::headless::text(platform::headless::output_box());
   EXPECT_LE(text.size(), kLimit);
   const std::string last = std::string(">quit\r\n") + kAfterCommand;
   ASSERT_GE(text.size(), last.size());
@@ -106,11 +106,11 @@ LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 // its class again over and over: class atoms are 16 bits, and only reusing
 // them after a reset keeps registration from failing after 16384 rounds.
 TEST(Soak, TheLayerCanBeResetMoreTimesThanThereAreClassAtoms) {
-  headless::reset();
+  platform::headless::reset();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = plain_proc;
-  wc.hInstance = headless::instance();
+  wc.hInstance = platform::headless::instance();
   wc.lpszClassName = "vorlindar";
   int failures = 0;
   for (int round = 0; round < 20000; ++round) {

@@ -89,8 +89,8 @@ class QuietStdin {
 class EarlyRun : public testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
+    platform::headless::reset();
+    platform::headless::set_message_boxes_to_stderr(false);
     set_output_state({0, 0});
     reset_allocation_counts();
   }
@@ -98,12 +98,13 @@ class EarlyRun : public testing::Test {
 
   // Runs WinMain on `steps`; the box's text is read by a last step, before
   // the script's end closes the window.
-  int run(std::vector<headless::Step> steps) {
-    steps.push_back(headless::call([this] { box = headless::text(headless::output_box()); }));
+  int run(std::vector<platform::headless::Step> steps) {
+    steps.push_back(platform::headless::call(
+        [this] { box = platform::headless::text(platform::headless::output_box()); }));
     QuietStdin quiet;
     StreamCapture out_capture(stdout);
     StreamCapture err_capture(stderr);
-    const int rc = headless::run_win_main(std::move(steps));
+    const int rc = platform::headless::run_win_main(std::move(steps));
     err = err_capture.finish();
     out = out_capture.finish();
     return rc;
@@ -119,16 +120,16 @@ TEST_F(EarlyRun, StartsWithTheTestTextsAndTheBanner) {
   EXPECT_EQ(box, kBoxStartup);
   EXPECT_EQ(out, kStdoutStartup + "\nPress Enter to quit...");
   EXPECT_EQ(err, "");
-  EXPECT_TRUE(headless::message_boxes().empty());
+  EXPECT_TRUE(platform::headless::message_boxes().empty());
 }
 
 TEST_F(EarlyRun, WindowAndBoxes) {
   platform::Rect input{}, output_rect{};
   std::string title;
-  run({headless::call([&] {
-    input = platform::window_rect(headless::input_box());
-    output_rect = platform::window_rect(headless::output_box());
-    title = headless::text(headless::main_window());
+  run({platform::headless::call([&] {
+    input = platform::window_rect(platform::headless::input_box());
+    output_rect = platform::window_rect(platform::headless::output_box());
+    title = platform::headless::text(platform::headless::main_window());
   })});
   EXPECT_EQ(title, "vorlindar");
   // The early input box is as wide as the output box.
@@ -143,10 +144,11 @@ TEST_F(EarlyRun, WindowAndBoxes) {
 }
 
 TEST_F(EarlyRun, EveryCommandEndsWithOneLineEndAndUnknownVerbsGetNothing) {
-  run({headless::line("sit"), headless::line("stand"), headless::line("help"),
-       headless::line("dance"), headless::line("look"), headless::line("equipment"),
-       headless::line("swap"), headless::line("inventory"), headless::line("remove boots"),
-       headless::line("health")});
+  run({platform::headless::line("sit"), platform::headless::line("stand"),
+       platform::headless::line("help"), platform::headless::line("dance"),
+       platform::headless::line("look"), platform::headless::line("equipment"),
+       platform::headless::line("swap"), platform::headless::line("inventory"),
+       platform::headless::line("remove boots"), platform::headless::line("health")});
   // The banner leaves the column at 14, so the first echo is not capitalised
   // (">" has no case anyway); look's and equipment's answers end without a
   // line end of their own, and the loop's one line end closes them.
@@ -174,7 +176,7 @@ TEST_F(EarlyRun, EveryCommandEndsWithOneLineEndAndUnknownVerbsGetNothing) {
 }
 
 TEST_F(EarlyRun, WearWritesItsDebugLineToStandardOutputOnly) {
-  run({headless::line("wear boots"), headless::line("wear boots")});
+  run({platform::headless::line("wear boots"), platform::headless::line("wear boots")});
   const std::string box_commands =
       ">wear boots\r\n"
       "You equip a pair of moccassin boots.\r\n"
@@ -191,7 +193,8 @@ TEST_F(EarlyRun, WearWritesItsDebugLineToStandardOutputOnly) {
 }
 
 TEST_F(EarlyRun, LeftHandWearIgnoresTheLastCharacter) {
-  run({headless::line("swap"), headless::line("wear bootx"), headless::line("equipment")});
+  run({platform::headless::line("swap"), platform::headless::line("wear bootx"),
+       platform::headless::line("equipment")});
   EXPECT_EQ(box, kBoxStartup +
                      ">swap\r\n"
                      "You move boots to your left hand.\r\n"
@@ -205,7 +208,8 @@ TEST_F(EarlyRun, LeftHandWearIgnoresTheLastCharacter) {
 }
 
 TEST_F(EarlyRun, ThePlayerIsNotInTheRoom) {
-  run({headless::line("look Halvek"), headless::line("look boots"), headless::line("attack")});
+  run({platform::headless::line("look Halvek"), platform::headless::line("look boots"),
+       platform::headless::line("attack")});
   EXPECT_EQ(box, kBoxStartup +
                      ">look Halvek\r\n"
                      "What are you trying to look at?\r\n"
@@ -216,7 +220,7 @@ TEST_F(EarlyRun, ThePlayerIsNotInTheRoom) {
 }
 
 TEST_F(EarlyRun, QuitEndsTheRunAfterItsLineEnd) {
-  run({headless::line("quit")});
+  run({platform::headless::line("quit")});
   EXPECT_EQ(out, kStdoutStartup + ">quit\r\n\r\n\nPress Enter to quit...");
 }
 
@@ -239,11 +243,11 @@ unsigned seed_with_early_failure() {
 
 TEST_F(EarlyRun, GoblinsArriveOnTheClockAndCanBeAttacked) {
   const unsigned seed = seed_with_early_failure();
-  std::vector<headless::Step> steps{headless::call([seed] { srand(seed); })};
+  std::vector<platform::headless::Step> steps{platform::headless::call([seed] { srand(seed); })};
   // Ten intervals, then a look at the first goblin and an attack on it.
-  for (int i = 0; i < 10; ++i) steps.push_back(headless::advance_ms(5000));
-  steps.push_back(headless::line("look goblin"));
-  steps.push_back(headless::line("attack"));
+  for (int i = 0; i < 10; ++i) steps.push_back(platform::headless::advance_ms(5000));
+  steps.push_back(platform::headless::line("look goblin"));
+  steps.push_back(platform::headless::line("attack"));
   run(steps);
 
   int goblins = 0;
@@ -423,10 +427,10 @@ std::vector<int> reported_lines(const std::string& text, const std::string& mark
 
 TEST_P(EarlyStartupFailure, ReportsWithTheEarlyLineNumbers) {
   const FailureCase& c = GetParam();
-  headless::fail_next(c.call, 5, c.times, c.class_name);
+  platform::headless::fail_next(c.call, 5, c.times, c.class_name);
   run({});
   std::vector<int> box_lines;
-  for (const auto& record : headless::message_boxes()) {
+  for (const auto& record : platform::headless::message_boxes()) {
     EXPECT_NE(record.text.find("FILE: src/main\n"), std::string::npos) << record.text;
     for (int line : reported_lines(record.text, "LINE: ")) box_lines.push_back(line);
   }
@@ -460,25 +464,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EarlyRun, AClassThatCannotBeRegisteredEndsAtOnce) {
-  headless::fail_next(platform::ApiCall::RegisterClassEx, 5);
+  platform::headless::fail_next(platform::ApiCall::RegisterClassEx, 5);
   EXPECT_EQ(run({}), 0);
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  EXPECT_NE(headless::message_boxes()[0].text.find("Failed to register the window class."),
-            std::string::npos);
-  EXPECT_NE(headless::message_boxes()[0].text.find("LINE: 120\n"), std::string::npos);
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  EXPECT_NE(
+      platform::headless::message_boxes()[0].text.find("Failed to register the window class."),
+      std::string::npos);
+  EXPECT_NE(platform::headless::message_boxes()[0].text.find("LINE: 120\n"), std::string::npos);
   EXPECT_EQ(out, "");
 }
 
 TEST_F(EarlyRun, RestoringTheFocusReportsLine292) {
-  run({headless::call([] {
-         SetFocus(headless::output_box());
-         headless::fail_next(platform::ApiCall::SetFocus, 5);
+  run({platform::headless::call([] {
+         SetFocus(platform::headless::output_box());
+         platform::headless::fail_next(platform::ApiCall::SetFocus, 5);
        }),
-       headless::key('A')});
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  EXPECT_NE(headless::message_boxes()[0].text.find("Failed to set focus to the edit box."),
-            std::string::npos);
-  EXPECT_NE(headless::message_boxes()[0].text.find("LINE: 291\n"), std::string::npos);
+       platform::headless::key('A')});
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  EXPECT_NE(
+      platform::headless::message_boxes()[0].text.find("Failed to set focus to the edit box."),
+      std::string::npos);
+  EXPECT_NE(platform::headless::message_boxes()[0].text.find("LINE: 291\n"), std::string::npos);
 }
 
 // The scene goes on without whatever could not be made.
@@ -496,8 +502,9 @@ class EarlySceneFault : public EarlyRun, public testing::WithParamInterface<Scen
 
 TEST_P(EarlySceneFault, TheGameGoesOnWithoutIt) {
   setenv("VORLINDAR_FAIL_ALLOC", GetParam().rule, 1);
-  run({headless::line("look"), headless::line("wear boots"), headless::line("inventory"),
-       headless::line("attack"), headless::line("swap"), headless::advance_ms(5000)});
+  run({platform::headless::line("look"), platform::headless::line("wear boots"),
+       platform::headless::line("inventory"), platform::headless::line("attack"),
+       platform::headless::line("swap"), platform::headless::advance_ms(5000)});
   EXPECT_NE(err.find(GetParam().report), std::string::npos);
   EXPECT_EQ(box.find("[Whistling Wind Tavern, Alcove]") != std::string::npos, GetParam().banner);
   EXPECT_NE(out.find("\nPress Enter to quit..."), std::string::npos);

@@ -20,10 +20,10 @@ std::string rep(const std::string& s, int n) {
 
 // A fresh layer with one multi-line read-only EDIT like the game's output box.
 HWND make_box(const std::string& text) {
-  headless::reset();
-  HWND box = CreateWindowExA(0, "EDIT", "",
-                             WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-                             10, 10, 770, 310, nullptr, nullptr, headless::instance(), nullptr);
+  platform::headless::reset();
+  HWND box = CreateWindowExA(
+      0, "EDIT", "", WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+      770, 310, nullptr, nullptr, platform::headless::instance(), nullptr);
   EXPECT_NE(box, nullptr);
   SetWindowTextA(box, text.c_str());
   return box;
@@ -208,7 +208,7 @@ TEST_P(OutputTest, WritesBoxAndStandardOutput) {
   StreamCapture out(stdout);
   for (const std::string& m : c.messages) output(box, "%s", m.c_str());
   EXPECT_EQ(out.finish(), c.stdout_bytes);
-  EXPECT_EQ(headless::text(box), c.box_after);
+  EXPECT_EQ(platform::headless::text(box), c.box_after);
   EXPECT_EQ(get_output_state().current_column, c.column_after);
   EXPECT_EQ(get_output_state().num_lines, 7 + c.lines_added);
 }
@@ -233,7 +233,7 @@ TEST(OutputFormat, FormatsItsArgumentsAndCutsAtTheMessageBuffer) {
   output(box, "%s", huge.c_str());
   const std::string cut = "Q" + std::string(kOutputMessageSize - 2, 'q');
   EXPECT_EQ(out.finish(), "\r\n" + cut);
-  EXPECT_EQ(headless::text(box), "\r\n" + cut);
+  EXPECT_EQ(platform::headless::text(box), "\r\n" + cut);
 }
 
 TEST(OutputScroll, KeepsTheNewestLineInView) {
@@ -242,8 +242,8 @@ TEST(OutputScroll, KeepsTheNewestLineInView) {
   StreamCapture out(stdout);
   for (int i = 0; i < 60; ++i) output(box, "line %d\r\n", i);
   out.finish();
-  EXPECT_GT(headless::first_visible_line(box), 0);
-  const std::vector<std::string> shown = headless::visible_lines(box);
+  EXPECT_GT(platform::headless::first_visible_line(box), 0);
+  const std::vector<std::string> shown = platform::headless::visible_lines(box);
   bool newest_shown = false;
   for (const std::string& l : shown) newest_shown = newest_shown || l == "Line 59";
   EXPECT_TRUE(newest_shown);
@@ -274,12 +274,12 @@ TEST(OutputFullBox, DropsTheOldestWholeLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HWND box = make_box(c.before);
-    ASSERT_EQ(headless::text(box).size(), c.before.size());
+    ASSERT_EQ(platform::headless::text(box).size(), c.before.size());
     set_output_state({5, 0});
     StreamCapture out(stdout);
     output(box, "%s", c.message.c_str());
     EXPECT_EQ(out.finish(), c.message);
-    const std::string text = headless::text(box);
+    const std::string text = platform::headless::text(box);
     EXPECT_EQ(text.size(), c.after.size());
     EXPECT_TRUE(text == c.after);
   }
@@ -291,7 +291,7 @@ TEST(OutputFullBox, ALongGameNeverLosesTheNewestText) {
   StreamCapture out(stdout);
   for (int i = 0; i < 7500; ++i) output(box, "message number %d of a long game\r\n\r\n", i);
   const std::string all = out.finish();
-  const std::string text = headless::text(box);
+  const std::string text = platform::headless::text(box);
   EXPECT_LE(text.size(), static_cast<size_t>(kOutputTextSize - 1));
   EXPECT_EQ(text.substr(text.size() - 38), "Message number 7499 of a long game\r\n\r\n");
   // The oldest text kept starts on a whole line.

@@ -57,8 +57,8 @@ std::string system_text(DWORD code) {
 class WinErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
+    platform::headless::reset();
+    platform::headless::set_message_boxes_to_stderr(false);
   }
 };
 
@@ -76,13 +76,13 @@ TEST_F(WinErrorTest, ShowsTheComposedTextWithTheLineOneLess) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
+    platform::headless::reset();
+    platform::headless::set_message_boxes_to_stderr(false);
     const std::string sys = system_text(c.code);
     SetLastError(c.code);
     win_error(c.description, "src/main", c.line);
-    ASSERT_EQ(headless::message_boxes().size(), 1u);
-    const headless::MessageBoxRecord& box = headless::message_boxes()[0];
+    ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+    const platform::headless::MessageBoxRecord& box = platform::headless::message_boxes()[0];
     EXPECT_EQ(box.text, "--Description--\nerror " + std::to_string(c.code) + ": " + c.description +
                             "\n\n--Microsoft\xAE Description--\n" + sys +
                             "\n\nFILE: src/main\nLINE: " + c.shown_line + "\n");
@@ -97,17 +97,18 @@ TEST_F(WinErrorTest, ShowsTheComposedTextWithTheLineOneLess) {
 TEST_F(WinErrorTest, ReadsTheErrorCodeBeforeAnythingElse) {
   SetLastError(ERROR_INVALID_HANDLE);
   win_error("x", "src/main", 1);
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  EXPECT_EQ(headless::message_boxes()[0].text.rfind("--Description--\nerror 6: x\n", 0), 0u);
-  EXPECT_NE(headless::message_boxes()[0].text.find("LINE: 0\n"), std::string::npos);
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  EXPECT_EQ(platform::headless::message_boxes()[0].text.rfind("--Description--\nerror 6: x\n", 0),
+            0u);
+  EXPECT_NE(platform::headless::message_boxes()[0].text.find("LINE: 0\n"), std::string::npos);
 }
 
 TEST_F(WinErrorTest, NeverOverrunsItsBuffer) {
   const std::string long_description(3 * kWinErrorTextSize, 'd');
   SetLastError(0);
   win_error(long_description.c_str(), "src/main", 32);
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  const std::string& text = headless::message_boxes()[0].text;
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  const std::string& text = platform::headless::message_boxes()[0].text;
   EXPECT_EQ(text.size(), static_cast<size_t>(kWinErrorTextSize - 1));
   EXPECT_EQ(text.rfind("--Description--\nerror 0: ddd", 0), 0u);
 }
@@ -119,7 +120,7 @@ TEST_F(WinErrorTest, WritesNothingToTheStreams) {
   win_error("Failed to update the window.", "src/main", 148);
   EXPECT_EQ(out.finish(), "");
   EXPECT_EQ(err.finish(), "");
-  EXPECT_EQ(headless::message_boxes().size(), 1u);
+  EXPECT_EQ(platform::headless::message_boxes().size(), 1u);
 }
 
 }  // namespace

@@ -543,18 +543,19 @@ class LoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("VORLINDAR_FAIL_ALLOC");
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
+    platform::headless::reset();
+    platform::headless::set_message_boxes_to_stderr(false);
     set_output_state({0, 0});
     freopen("/dev/null", "r", stdin);
   }
   // Runs WinMain over `steps`; returns its exit code, standard output and
   // standard error.
-  int run(std::vector<headless::Step> steps,
-          headless::EndOfScript at_end = headless::EndOfScript::CloseMainWindow) {
+  int run(
+      std::vector<platform::headless::Step> steps,
+      platform::headless::EndOfScript at_end = platform::headless::EndOfScript::CloseMainWindow) {
     StreamCapture err(stderr);
     StreamCapture out(stdout);
-    const int rc = headless::run_win_main(std::move(steps), at_end);
+    const int rc = platform::headless::run_win_main(std::move(steps), at_end);
     out_text = out.finish();
     err_text = err.finish();
     return rc;
@@ -576,10 +577,10 @@ TEST_F(LoopTest, OpensTheWindowWithItsTwoBoxesAndTheBannerFirst) {
   std::string box_text;
   HWND focus = nullptr;
   HWND input = nullptr;
-  const int rc = run({headless::call([&] {
-    box_text = headless::text(headless::output_box());
+  const int rc = run({platform::headless::call([&] {
+    box_text = platform::headless::text(platform::headless::output_box());
     focus = GetFocus();
-    input = headless::input_box();
+    input = platform::headless::input_box();
   })});
   EXPECT_EQ(rc, 0);  // closed: the quit message's wParam
   EXPECT_EQ(
@@ -594,15 +595,17 @@ TEST_F(LoopTest, OpensTheWindowWithItsTwoBoxesAndTheBannerFirst) {
 }
 
 TEST_F(LoopTest, EnterOnAnEmptyBoxDoesNothing) {
-  run({headless::key(VK_RETURN), headless::key(VK_RETURN)});
+  run({platform::headless::key(VK_RETURN), platform::headless::key(VK_RETURN)});
   EXPECT_EQ(session(), "");
 }
 
 TEST_F(LoopTest, EchoesTheLineAsTypedAndAnswersWhatToUnknownVerbs) {
   std::string input_after;
-  run({headless::line("say %s and %d%%"), headless::line("sit"), headless::line("stand"),
-       headless::line("help"), headless::line("Look"),
-       headless::call([&] { input_after = headless::text(headless::input_box()); })});
+  run({platform::headless::line("say %s and %d%%"), platform::headless::line("sit"),
+       platform::headless::line("stand"), platform::headless::line("help"),
+       platform::headless::line("Look"), platform::headless::call([&] {
+         input_after = platform::headless::text(platform::headless::input_box());
+       })});
   EXPECT_EQ(session(),
             ">say %s and %d%%\r\nWhat?\r\n\r\n"
             ">sit\r\nWhat?\r\n\r\n"
@@ -619,24 +622,24 @@ TEST_F(LoopTest, QuitAndEscapeDrainTheQueueAndEndAfterOneIdlePass) {
     const char* what;
     std::function<void()> queue;
   };
-  const Case cases[] = {{"quit", [] { headless::type_text("quit\nswap\n"); }},
+  const Case cases[] = {{"quit", [] { platform::headless::type_text("quit\nswap\n"); }},
                         {"escape", [] {
-                           headless::press_key(VK_ESCAPE);
-                           headless::type_text("swap\n");
+                           platform::headless::press_key(VK_ESCAPE);
+                           platform::headless::type_text("swap\n");
                          }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     HWND main_window = nullptr;
-    const int rc = run({headless::call([&] {
-      main_window = headless::main_window();
+    const int rc = run({platform::headless::call([&] {
+      main_window = platform::headless::main_window();
       c.queue();
     })});
     const std::string quit_echo = std::string(c.what) == "quit" ? ">quit\r\n\r\n\r\n" : "";
     EXPECT_EQ(session(), quit_echo + ">swap\r\nYou move boots to your left hand.\r\n\r\n");
     // One poll queued the input; the next found nothing at all, and that
     // idle pass ended the loop (one more would have closed the window).
-    EXPECT_EQ(headless::polls(), 2u);
+    EXPECT_EQ(platform::headless::polls(), 2u);
     EXPECT_TRUE(IsWindow(main_window));
     // The wParam of the last message taken: the character of the last Enter.
     EXPECT_EQ(rc, '\r');
@@ -644,7 +647,7 @@ TEST_F(LoopTest, QuitAndEscapeDrainTheQueueAndEndAfterOneIdlePass) {
 }
 
 TEST_F(LoopTest, ClosingTheWindowEndsTheRunWithExitCodeZero) {
-  const int rc = run({headless::line("swap"), headless::close()});
+  const int rc = run({platform::headless::line("swap"), platform::headless::close()});
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(session(), ">swap\r\nYou move boots to your left hand.\r\n\r\n");
   EXPECT_EQ(out_text.substr(out_text.size() - 23), "\nPress Enter to quit...");
@@ -654,12 +657,15 @@ TEST_F(LoopTest, EnterRunsTheInputBoxLineWhereverTheFocusIs) {
   HWND focus_after = nullptr;
   HWND input = nullptr;
   std::string input_after;
-  run({headless::call([&] { input = headless::input_box(); }), headless::text_step("swap"),
-       headless::call([] { SetFocus(headless::output_box()); }), headless::key(VK_RETURN),
-       headless::call([] { SetFocus(headless::main_window()); }), headless::key(VK_RETURN),
-       headless::call([&] { focus_after = GetFocus(); }), headless::text_step("x"),
-       headless::call([&] {
-         input_after = headless::text(headless::input_box());
+  run({platform::headless::call([&] { input = platform::headless::input_box(); }),
+       platform::headless::text_step("swap"),
+       platform::headless::call([] { SetFocus(platform::headless::output_box()); }),
+       platform::headless::key(VK_RETURN),
+       platform::headless::call([] { SetFocus(platform::headless::main_window()); }),
+       platform::headless::key(VK_RETURN),
+       platform::headless::call([&] { focus_after = GetFocus(); }),
+       platform::headless::text_step("x"), platform::headless::call([&] {
+         input_after = platform::headless::text(platform::headless::input_box());
          focus_after = GetFocus();
        })});
   // The second Enter found the box emptied by the first.
@@ -671,14 +677,15 @@ TEST_F(LoopTest, EnterRunsTheInputBoxLineWhereverTheFocusIs) {
 }
 
 TEST_F(LoopTest, AFailedFocusRestoreIsReportedAndTheLoopGoesOn) {
-  run({headless::call([] {
-         SetFocus(headless::main_window());
-         headless::fail_next(platform::ApiCall::SetFocus, ERROR_INVALID_WINDOW_HANDLE);
+  run({platform::headless::call([] {
+         SetFocus(platform::headless::main_window());
+         platform::headless::fail_next(platform::ApiCall::SetFocus, ERROR_INVALID_WINDOW_HANDLE);
        }),
-       headless::text_step("x"), headless::call([] { SetFocus(headless::input_box()); }),
-       headless::line("swap")});
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  const std::string& text = headless::message_boxes()[0].text;
+       platform::headless::text_step("x"),
+       platform::headless::call([] { SetFocus(platform::headless::input_box()); }),
+       platform::headless::line("swap")});
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  const std::string& text = platform::headless::message_boxes()[0].text;
   EXPECT_EQ(text.rfind("--Description--\nerror 1400: Failed to set focus to the edit box.\n", 0),
             0u);
   EXPECT_NE(text.find("\n\nFILE: src/main\nLINE: 369\n"), std::string::npos);
@@ -738,14 +745,14 @@ TEST_F(LoopTest, StartUpFailuresAreReportedAndTheGameGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    headless::fail_next(c.call, ERROR_INVALID_PARAMETER, c.times, c.class_name);
-    run({headless::line("swap")});
-    ASSERT_EQ(headless::message_boxes().size(), c.boxes.size());
+    platform::headless::fail_next(c.call, ERROR_INVALID_PARAMETER, c.times, c.class_name);
+    run({platform::headless::line("swap")});
+    ASSERT_EQ(platform::headless::message_boxes().size(), c.boxes.size());
     for (size_t i = 0; i < c.boxes.size(); ++i) {
       const std::string& want = c.boxes[i];
       const std::string description = want.substr(0, want.find('|'));
       const std::string line = want.substr(want.find('|') + 1);
-      const std::string& text = headless::message_boxes()[i].text;
+      const std::string& text = platform::headless::message_boxes()[i].text;
       EXPECT_EQ(text.rfind("--Description--\nerror ", 0), 0u) << text;
       EXPECT_NE(text.find(": " + description + "\n\n--Microsoft"), std::string::npos) << text;
       EXPECT_NE(text.find("\n\nFILE: src/main\nLINE: " + line + "\n"), std::string::npos) << text;
@@ -759,24 +766,26 @@ TEST_F(LoopTest, StartUpFailuresAreReportedAndTheGameGoesOn) {
 }
 
 TEST_F(LoopTest, AClassThatCannotBeRegisteredEndsAtOnce) {
-  headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_CLASS_ALREADY_EXISTS);
-  const int rc = run({headless::line("swap")});
+  platform::headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_CLASS_ALREADY_EXISTS);
+  const int rc = run({platform::headless::line("swap")});
   EXPECT_EQ(rc, 0);
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  EXPECT_NE(headless::message_boxes()[0].text.find("Failed to register the window class."),
-            std::string::npos);
-  EXPECT_NE(headless::message_boxes()[0].text.find("LINE: 121\n"), std::string::npos);
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  EXPECT_NE(
+      platform::headless::message_boxes()[0].text.find("Failed to register the window class."),
+      std::string::npos);
+  EXPECT_NE(platform::headless::message_boxes()[0].text.find("LINE: 121\n"), std::string::npos);
   EXPECT_EQ(out_text, "");
-  EXPECT_TRUE(headless::windows().empty());
+  EXPECT_TRUE(platform::headless::windows().empty());
 }
 
 // The loop measures elapsed time with the counter and hands it to the clock.
 TEST_F(LoopTest, TheCounterDrivesTheClock) {
   const unsigned seed = seed_for({spawn_succeeds});
   std::string box_text;
-  run({headless::call([&] { srand(seed); }), headless::advance_ms(4999),
-       headless::call([&] { box_text = headless::text(headless::output_box()); }),
-       headless::advance_ms(1), headless::line("look")});
+  run({platform::headless::call([&] { srand(seed); }), platform::headless::advance_ms(4999),
+       platform::headless::call(
+           [&] { box_text = platform::headless::text(platform::headless::output_box()); }),
+       platform::headless::advance_ms(1), platform::headless::line("look")});
   EXPECT_EQ(box_text.find("wanders"), std::string::npos);
   EXPECT_EQ(session().rfind("An ugly goblin wanders into the room.\r\n\r\n>look\r\n", 0), 0u)
       << session();
@@ -788,36 +797,40 @@ TEST_F(LoopTest, TheCounterDrivesTheClock) {
 TEST_F(LoopTest, ACounterThatCannotBeReadHandsTheClockNoTime) {
   {
     const unsigned seed = seed_for({spawn_succeeds});
-    headless::fail_next(platform::ApiCall::QueryPerformanceFrequency, ERROR_INVALID_FUNCTION);
-    run({headless::call([&] { srand(seed); }), headless::advance_ms(60000), headless::line("x")});
+    platform::headless::fail_next(platform::ApiCall::QueryPerformanceFrequency,
+                                  ERROR_INVALID_FUNCTION);
+    run({platform::headless::call([&] { srand(seed); }), platform::headless::advance_ms(60000),
+         platform::headless::line("x")});
     EXPECT_EQ(session(), ">x\r\nWhat?\r\n\r\n");
   }
   SetUp();
   const unsigned seed = seed_for({spawn_succeeds});
   std::string after_failed_pass;
-  run({headless::call([&] {
+  run({platform::headless::call([&] {
          srand(seed);
-         headless::advance_clock_ms(6000);
-         headless::fail_next(platform::ApiCall::QueryPerformanceCounter, ERROR_INVALID_FUNCTION);
+         platform::headless::advance_clock_ms(6000);
+         platform::headless::fail_next(platform::ApiCall::QueryPerformanceCounter,
+                                       ERROR_INVALID_FUNCTION);
        }),
-       headless::call([&] { after_failed_pass = headless::text(headless::output_box()); }),
-       headless::line("x")});
+       platform::headless::call(
+           [&] { after_failed_pass = platform::headless::text(platform::headless::output_box()); }),
+       platform::headless::line("x")});
   EXPECT_EQ(err_text, error_block(kTimerValue, 387));
   EXPECT_EQ(after_failed_pass.find("wanders"), std::string::npos);
   EXPECT_EQ(session(), "An ugly goblin wanders into the room.\r\n\r\n>x\r\nWhat?\r\n\r\n");
 }
 
 TEST(MainWndProc, ReportsAFailedDestroyAndStillDoesTheDefault) {
-  headless::reset();
-  headless::set_message_boxes_to_stderr(false);
-  headless::fail_next(platform::ApiCall::DestroyWindow, ERROR_INVALID_WINDOW_HANDLE);
+  platform::headless::reset();
+  platform::headless::set_message_boxes_to_stderr(false);
+  platform::headless::fail_next(platform::ApiCall::DestroyWindow, ERROR_INVALID_WINDOW_HANDLE);
   MainWndProc(nullptr, WM_CLOSE, 0, 0);
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  EXPECT_NE(headless::message_boxes()[0].text.find("Failed to destroy the window."),
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  EXPECT_NE(platform::headless::message_boxes()[0].text.find("Failed to destroy the window."),
             std::string::npos);
-  EXPECT_NE(headless::message_boxes()[0].text.find("LINE: 31\n"), std::string::npos);
+  EXPECT_NE(platform::headless::message_boxes()[0].text.find("LINE: 31\n"), std::string::npos);
   initialize();  // does nothing
-  EXPECT_EQ(headless::message_boxes().size(), 1u);
+  EXPECT_EQ(platform::headless::message_boxes().size(), 1u);
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ inline void reset_column(HWND box) {
 // multi-line EDIT. Made once per test process.
 inline HWND test_box() {
   static HWND box = [] {
-    headless::reset();
+    platform::headless::reset();
     HWND parent = CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
-                                  nullptr, headless::instance(), nullptr);
+                                  nullptr, platform::headless::instance(), nullptr);
     return CreateWindowExA(
         0, "EDIT", "",
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
-        770, 310, parent, nullptr, headless::instance(), nullptr);
+        770, 310, parent, nullptr, platform::headless::instance(), nullptr);
   }();
   return box;
 }
@@ -76,7 +76,7 @@ class Transcript {
     return testing::internal::GetCapturedStdout();
   }
 
-  std::string box_text() const { return headless::text(box_); }
+  std::string box_text() const { return platform::headless::text(box_); }
 
   HWND box() const { return box_; }
 

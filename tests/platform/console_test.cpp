@@ -230,7 +230,7 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 class ConsoleFrontEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
+    platform::headless::reset();
     ASSERT_EQ(pipe(fds_), 0);
     platform::console::set_input_fd(fds_[0]);
     fe_ = platform::console::front_end();
@@ -252,7 +252,7 @@ class ConsoleFrontEnd : public ::testing::Test {
     platform::console::set_input_fd(0);
     close(fds_[0]);
     if (fds_[1] >= 0) close(fds_[1]);
-    headless::reset();
+    platform::headless::reset();
   }
   void write_input(const std::string& s) {
     ASSERT_EQ(write(fds_[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
@@ -298,13 +298,13 @@ TEST_F(ConsoleFrontEnd, EndOfInputClosesTheMainWindowAfterEveryKeyRead) {
 TEST_F(ConsoleFrontEnd, TypedTextReachesTheFocusedBox) {
   write_input("lok\x1b[Do\x1b[F!");
   run(50);
-  EXPECT_EQ(headless::text(input_), "look!");
+  EXPECT_EQ(platform::headless::text(input_), "look!");
 }
 
 TEST_F(ConsoleFrontEnd, ALoneEscapeCountsOnceNothingFollowsInTime) {
   write_input("\x1b");
   run(5);
-  EXPECT_EQ(headless::text(input_), "");
+  EXPECT_EQ(platform::headless::text(input_), "");
   // Whatever the machine's speed, waiting longer than the wait makes it Escape.
   std::this_thread::sleep_for(std::chrono::nanoseconds(platform::console::kEscapeWaitNs * 2));
   auto seen = run(5);

@@ -43,7 +43,7 @@ WNDCLASSEXA make_class(const char* name, WNDPROC proc) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(WNDCLASSEXA);
   wc.lpfnWndProc = proc;
-  wc.hInstance = headless::instance();
+  wc.hInstance = platform::headless::instance();
   wc.lpszClassName = name;
   return wc;
 }
@@ -51,8 +51,8 @@ WNDCLASSEXA make_class(const char* name, WNDPROC proc) {
 class Core : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
+    platform::headless::reset();
+    platform::headless::set_message_boxes_to_stderr(false);
     g_seen.clear();
     g_create_result = 0;
     WNDCLASSEXA wc = make_class("test", recording_proc);
@@ -63,20 +63,20 @@ class Core : public ::testing::Test {
 
   HWND top(const char* cls = "test") {
     HWND h = CreateWindowExA(0, cls, "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr, nullptr,
-                             headless::instance(), nullptr);
+                             platform::headless::instance(), nullptr);
     EXPECT_NE(h, nullptr);
     return h;
   }
   // The game's two boxes.
   HWND input_box(HWND parent, DWORD extra = 0) {
     return CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | extra, 10, 330, 765,
-                           18, parent, nullptr, headless::instance(), nullptr);
+                           18, parent, nullptr, platform::headless::instance(), nullptr);
   }
   HWND output_box(HWND parent) {
     return CreateWindowExA(
         0, "EDIT", "",
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
-        770, 310, parent, nullptr, headless::instance(), nullptr);
+        770, 310, parent, nullptr, platform::headless::instance(), nullptr);
   }
 
   static std::vector<UINT> drain_messages() {
@@ -103,7 +103,7 @@ class Core : public ::testing::Test {
 TEST_F(Core, PostedMessagesComeBeforeWaitingInputAndCharsBeforeTheNextKey) {
   HWND main = top();
   SetFocus(main);
-  headless::type_text("ab");
+  platform::headless::type_text("ab");
   PostMessageA(main, WM_USER + 1, 0, 0);
   MSG m;
   std::vector<std::pair<UINT, WPARAM>> order;
@@ -121,7 +121,7 @@ TEST_F(Core, QuitComesOnlyOnAnEmptyQueueWithItsExitCode) {
   HWND main = top();
   PostQuitMessage(7);
   PostMessageA(main, WM_USER, 0, 0);
-  headless::press_key(VK_RETURN);
+  platform::headless::press_key(VK_RETURN);
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
@@ -141,7 +141,7 @@ TEST_F(Core, KeysGoToTheFocusWhenTakenNotWhenTyped) {
   HWND main = top();
   HWND in = input_box(main);
   SetFocus(main);
-  headless::type_text("xy");
+  platform::headless::type_text("xy");
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.hwnd, main);
@@ -157,14 +157,14 @@ TEST_F(Core, KeysWithNoWindowToGoToAreDropped) {
   HWND main = top("game");
   HWND in = input_box(main);
   SetFocus(in);
-  headless::type_text("ab");
+  platform::headless::type_text("ab");
   PostMessageA(main, WM_CLOSE, 0, 0);
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   ASSERT_EQ(m.message, static_cast<UINT>(WM_CLOSE));
   DispatchMessageA(&m);
   ASSERT_FALSE(IsWindow(main));
-  headless::type_text("cd\n");
+  platform::headless::type_text("cd\n");
   platform::post_alt_key('E', 'e');
   EXPECT_EQ(drain_messages(), std::vector<UINT>{WM_QUIT});
   EXPECT_FALSE(platform::queue_pending());
@@ -177,7 +177,7 @@ TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
   HWND main = top();
   HWND in = input_box(main);
   SetFocus(in);
-  headless::type_text("look");
+  platform::headless::type_text("look");
   pump();
   g_seen.clear();
   platform::post_alt_key('B', 'b');
@@ -198,7 +198,7 @@ TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
                                                {WM_SYSKEYDOWN, VK_BACK},
                                                {WM_SYSCHAR, 8}};
   EXPECT_EQ(order, want);
-  EXPECT_EQ(headless::text(in), "look");
+  EXPECT_EQ(platform::headless::text(in), "look");
   EXPECT_EQ(platform::edit_caret(in), 4u);
 }
 
@@ -283,11 +283,11 @@ TEST_F(Core, CreationSendsNcCreateAndCreateAndCanBeRefused) {
   auto* cs = reinterpret_cast<CREATESTRUCTA*>(g_seen[1].lparam);
   (void)cs;  // only valid during the call; the handle is what matters
   EXPECT_EQ(g_seen[1].hwnd, main);
-  EXPECT_EQ(headless::text(main), "main");
+  EXPECT_EQ(platform::headless::text(main), "main");
   g_create_result = -1;
   EXPECT_EQ(CreateWindowExA(0, "test", "x", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
             nullptr);
-  EXPECT_EQ(headless::windows().size(), 1u);
+  EXPECT_EQ(platform::headless::windows().size(), 1u);
 }
 
 // --- Destroying ----------------------------------------------------------------
@@ -345,7 +345,7 @@ TEST_F(Core, ShowingTheMainWindowGivesItTheFocusAndSetFocusReturnsThePrevious) {
   HWND out = output_box(main);
   EXPECT_EQ(GetFocus(), nullptr);
   ShowWindow(main, SW_SHOWDEFAULT);
-  EXPECT_TRUE(headless::text(main) == "main" && GetFocus() == main);
+  EXPECT_TRUE(platform::headless::text(main) == "main" && GetFocus() == main);
   EXPECT_EQ(SetFocus(in), main);
   EXPECT_EQ(SetFocus(out), in);
   EXPECT_EQ(GetFocus(), out);
@@ -383,7 +383,7 @@ TEST_F(Core, InputBoxEditingKeys) {
       {"punctuation is not an arrow key", {{0, "a.%$'(b"}}, "a.%$'(b", 7},
   };
   for (const Case& c : cases) {
-    headless::reset();
+    platform::headless::reset();
     WNDCLASSEXA wc = make_class("test", recording_proc);
     RegisterClassExA(&wc);
     HWND main = top();
@@ -391,13 +391,13 @@ TEST_F(Core, InputBoxEditingKeys) {
     SetFocus(in);
     for (auto& [vk, text] : c.steps) {
       if (vk)
-        headless::press_key(vk);
+        platform::headless::press_key(vk);
       else
-        headless::type_text(text);
+        platform::headless::type_text(text);
     }
     pump();
-    EXPECT_EQ(headless::text(in), c.text) << c.what;
-    EXPECT_EQ(headless::caret(in), c.caret) << c.what;
+    EXPECT_EQ(platform::headless::text(in), c.text) << c.what;
+    EXPECT_EQ(platform::headless::caret(in), c.caret) << c.what;
   }
 }
 
@@ -408,33 +408,33 @@ TEST_F(Core, InputBoxTakesNoMoreThanFitsItsWidthUnlessAutoScrolling) {
   const int fits = (765 - 4) / platform::kDefaultCharWidth;
   EXPECT_EQ(platform::edit_columns(in), fits);
   SetFocus(in);
-  headless::type_text(std::string(200, 'x'));
+  platform::headless::type_text(std::string(200, 'x'));
   pump();
-  EXPECT_EQ(headless::text(in).size(), static_cast<size_t>(fits));
+  EXPECT_EQ(platform::headless::text(in).size(), static_cast<size_t>(fits));
   // Deleting one makes room for one.
-  headless::press_key(VK_BACK);
-  headless::type_text("yz");
+  platform::headless::press_key(VK_BACK);
+  platform::headless::type_text("yz");
   pump();
-  EXPECT_EQ(headless::text(in), std::string(fits - 1, 'x') + "y");
+  EXPECT_EQ(platform::headless::text(in), std::string(fits - 1, 'x') + "y");
 
   HWND wide = input_box(main, ES_AUTOHSCROLL);
   SetFocus(wide);
-  headless::type_text(std::string(200, 'x'));
+  platform::headless::type_text(std::string(200, 'x'));
   pump();
-  EXPECT_EQ(headless::text(wide).size(), 200u);
+  EXPECT_EQ(platform::headless::text(wide).size(), 200u);
 }
 
 TEST_F(Core, SetWindowTextPutsTheCaretAtTheStart) {
   HWND main = top();
   HWND in = input_box(main);
   SetFocus(in);
-  headless::type_text("abc");
+  platform::headless::type_text("abc");
   pump();
   SetWindowTextA(in, "");
-  EXPECT_EQ(headless::caret(in), 0u);
-  headless::type_text("d");
+  EXPECT_EQ(platform::headless::caret(in), 0u);
+  platform::headless::type_text("d");
   pump();
-  EXPECT_EQ(headless::text(in), "d");
+  EXPECT_EQ(platform::headless::text(in), "d");
 }
 
 // --- Multi-line EDIT ----------------------------------------------------------------
@@ -445,7 +445,7 @@ TEST_F(Core, OutputBoxHoldsTextOfAnyLengthAndGetWindowTextTruncates) {
   std::string big;
   for (int i = 0; big.size() < 1500000; ++i) big += "line " + std::to_string(i) + "\r\n";
   ASSERT_TRUE(SetWindowTextA(out, big.c_str()));
-  EXPECT_EQ(headless::text(out), big);
+  EXPECT_EQ(platform::headless::text(out), big);
   EXPECT_EQ(GetWindowTextLengthA(out), static_cast<int>(big.size()));
 
   struct Case {
@@ -490,13 +490,13 @@ TEST_F(Core, SoftWrapAtTheBoxWidth) {
   };
   for (const Case& c : cases) {
     SetWindowTextA(out, c.text.c_str());
-    EXPECT_EQ(headless::lines(out), c.lines) << c.what;
+    EXPECT_EQ(platform::headless::lines(out), c.lines) << c.what;
   }
   // Word break: no line longer than the width, and no word split.
   std::string para;
   for (int i = 0; i < 40; ++i) para += (i ? " " : "") + word;
   SetWindowTextA(out, para.c_str());
-  for (const std::string& l : headless::lines(out)) {
+  for (const std::string& l : platform::headless::lines(out)) {
     EXPECT_LE(l.size(), static_cast<size_t>(cols));
     EXPECT_EQ(l.size() % 11, 10u) << l;  // whole words, no trailing blank
   }
@@ -524,7 +524,7 @@ TEST_F(Core, GrowingTheTextWrapsAsAFreshBoxWould) {
     SetWindowTextA(out, text.c_str());
     HWND fresh = output_box(main);
     SetWindowTextA(fresh, text.c_str());
-    ASSERT_EQ(headless::lines(out), headless::lines(fresh)) << "step " << i;
+    ASSERT_EQ(platform::headless::lines(out), platform::headless::lines(fresh)) << "step " << i;
     DestroyWindow(fresh);
   }
 }
@@ -575,15 +575,16 @@ TEST_F(Core, ReplacingTheSelectionWrapsAsAFreshBoxWould) {
     text.replace(begin, end - begin, insert);
     SendMessageA(out, EM_SETSEL, begin, static_cast<LPARAM>(end));
     SendMessageA(out, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(insert.c_str()));
-    ASSERT_EQ(headless::text(out), text) << "step " << i;
+    ASSERT_EQ(platform::headless::text(out), text) << "step " << i;
     ASSERT_EQ(SendMessageA(out, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(text.size()));
     HWND fresh = output_box(main);
     SetWindowTextA(fresh, text.c_str());
-    ASSERT_EQ(headless::lines(out), headless::lines(fresh)) << "step " << i;
+    ASSERT_EQ(platform::headless::lines(out), platform::headless::lines(fresh)) << "step " << i;
     DestroyWindow(fresh);
-    const int first = headless::first_visible_line(out);
+    const int first = platform::headless::first_visible_line(out);
     ASSERT_GE(first, 0);
-    ASSERT_LE(first, std::max(0, headless::line_count(out) - platform::edit_visible_lines(out)))
+    ASSERT_LE(first,
+              std::max(0, platform::headless::line_count(out) - platform::edit_visible_lines(out)))
         << "step " << i;
   }
 }
@@ -618,7 +619,8 @@ TEST_F(Core, ReplaceSelStopsAtTheTextLimit) {
     const std::string insert(c.inserted, 'n');
     SendMessageA(out, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(insert.c_str()));
     const size_t kept = c.before - c.selected;
-    EXPECT_TRUE(headless::text(out) == std::string(kept, 'o') + std::string(c.after - kept, 'n'));
+    EXPECT_TRUE(platform::headless::text(out) ==
+                std::string(kept, 'o') + std::string(c.after - kept, 'n'));
     DestroyWindow(out);
   }
 }
@@ -631,7 +633,7 @@ TEST_F(Core, LineScrollClampsAndSettingTheTextShowsTheTop) {
   std::string text;
   for (int i = 0; i < 50; ++i) text += "l" + std::to_string(i) + "\r\n";
   SetWindowTextA(out, text.c_str());
-  ASSERT_EQ(headless::line_count(out), 51);
+  ASSERT_EQ(platform::headless::line_count(out), 51);
   const int last_page = 51 - visible;
   struct Case {
     int by;
@@ -641,19 +643,19 @@ TEST_F(Core, LineScrollClampsAndSettingTheTextShowsTheTop) {
   for (Case c : {Case{3, 3}, Case{-1, 2}, Case{-10, 0}, Case{1000, last_page}, Case{1, last_page},
                  Case{-1, last_page - 1}}) {
     SendMessageA(out, EM_LINESCROLL, 0, c.by);
-    now = headless::first_visible_line(out);
+    now = platform::headless::first_visible_line(out);
     EXPECT_EQ(now, c.first) << c.by;
     EXPECT_EQ(SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0), c.first);
   }
   SetWindowTextA(out, (text + "more").c_str());
-  EXPECT_EQ(headless::first_visible_line(out), 0);
+  EXPECT_EQ(platform::headless::first_visible_line(out), 0);
   // The game scrolls by its own count of line ends from the top.
   SendMessageA(out, EM_LINESCROLL, 0, 50);
-  EXPECT_EQ(headless::visible_lines(out).back(), "more");
+  EXPECT_EQ(platform::headless::visible_lines(out).back(), "more");
   // A box with less than a page of text does not scroll.
   SetWindowTextA(out, "short");
   SendMessageA(out, EM_LINESCROLL, 0, 5);
-  EXPECT_EQ(headless::first_visible_line(out), 0);
+  EXPECT_EQ(platform::headless::first_visible_line(out), 0);
 }
 
 TEST_F(Core, SetFontChangesTheWrapWidth) {
@@ -665,12 +667,12 @@ TEST_F(Core, SetFontChangesTheWrapWidth) {
   ASSERT_NE(font, nullptr);
   std::string text(100, 'a');
   SetWindowTextA(out, text.c_str());
-  EXPECT_EQ(headless::line_count(out), 2);  // 94 columns with the default font
+  EXPECT_EQ(platform::headless::line_count(out), 2);  // 94 columns with the default font
   SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(out, WM_GETFONT, 0, 0)), font);
   EXPECT_EQ(platform::edit_columns(out), (770 - 2 - 16) / 7);  // 107
   EXPECT_EQ(platform::edit_visible_lines(out), 310 / 14);
-  EXPECT_EQ(headless::line_count(out), 1);
+  EXPECT_EQ(platform::headless::line_count(out), 1);
   ASSERT_NE(platform::font_info(font), nullptr);
   EXPECT_STREQ(platform::font_info(font)->face, "Courier New");
 }
@@ -680,10 +682,10 @@ TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {
   HWND out = output_box(main);
   SetWindowTextA(out, "history\r\n");
   SetFocus(out);
-  headless::type_text("look\n");
-  for (UINT vk : {VK_BACK, VK_DELETE, VK_HOME}) headless::press_key(vk);
+  platform::headless::type_text("look\n");
+  for (UINT vk : {VK_BACK, VK_DELETE, VK_HOME}) platform::headless::press_key(vk);
   pump();
-  EXPECT_EQ(headless::text(out), "history\r\n");
+  EXPECT_EQ(platform::headless::text(out), "history\r\n");
 }
 
 // --- Errors, texts, message boxes, clock ----------------------------------------------
@@ -724,38 +726,39 @@ TEST_F(Core, FormatMessageGivesSystemTextsAndLocalFreeReleasesThem) {
 }
 
 TEST_F(Core, MessageBoxesAreRecordedAndWrittenToStandardError) {
-  headless::set_message_boxes_to_stderr(true);
+  platform::headless::set_message_boxes_to_stderr(true);
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, "Something\nfailed", "Error", MB_OK | MB_ICONERROR), IDOK);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "\n=== Message box: Error ===\nSomething\nfailed\n=== [OK] ===\n\n");
-  ASSERT_EQ(headless::message_boxes().size(), 1u);
-  EXPECT_EQ(headless::message_boxes()[0].text, "Something\nfailed");
-  EXPECT_EQ(headless::message_boxes()[0].caption, "Error");
-  EXPECT_EQ(headless::message_boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  ASSERT_EQ(platform::headless::message_boxes().size(), 1u);
+  EXPECT_EQ(platform::headless::message_boxes()[0].text, "Something\nfailed");
+  EXPECT_EQ(platform::headless::message_boxes()[0].caption, "Error");
+  EXPECT_EQ(platform::headless::message_boxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
 }
 
 TEST_F(Core, VirtualClock) {
   LARGE_INTEGER f, a, b;
   ASSERT_TRUE(QueryPerformanceFrequency(&f));
-  EXPECT_EQ(f.QuadPart, headless::kFrequency);
+  EXPECT_EQ(f.QuadPart, platform::headless::kFrequency);
   ASSERT_TRUE(QueryPerformanceCounter(&a));
-  headless::advance_clock_ms(2500);
+  platform::headless::advance_clock_ms(2500);
   ASSERT_TRUE(QueryPerformanceCounter(&b));
-  EXPECT_EQ(b.QuadPart - a.QuadPart, headless::kFrequency * 5 / 2);
+  EXPECT_EQ(b.QuadPart - a.QuadPart, platform::headless::kFrequency * 5 / 2);
 }
 
 TEST_F(Core, IconsAndCursorsOfTheSystem) {
   EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
   EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
   SetLastError(0);
-  EXPECT_EQ(LoadIconA(headless::instance(), "APPICON"), nullptr);
+  EXPECT_EQ(LoadIconA(platform::headless::instance(), "APPICON"), nullptr);
   EXPECT_NE(GetLastError(), 0u);
 }
 
 TEST_F(Core, RequestedFailures) {
   HWND main = top();
-  headless::fail_next(platform::ApiCall::CreateWindowEx, ERROR_NOT_ENOUGH_MEMORY, 1, "edit");
+  platform::headless::fail_next(platform::ApiCall::CreateWindowEx, ERROR_NOT_ENOUGH_MEMORY, 1,
+                                "edit");
   // Another class goes through; the EDIT fails once.
   EXPECT_NE(CreateWindowExA(0, "test", "", WS_CHILD, 0, 0, 1, 1, main, nullptr, nullptr, nullptr),
             nullptr);
@@ -763,16 +766,17 @@ TEST_F(Core, RequestedFailures) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
   EXPECT_NE(input_box(main), nullptr);
 
-  headless::fail_next(platform::ApiCall::QueryPerformanceCounter, ERROR_INVALID_FUNCTION, -1);
+  platform::headless::fail_next(platform::ApiCall::QueryPerformanceCounter, ERROR_INVALID_FUNCTION,
+                                -1);
   LARGE_INTEGER c;
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(QueryPerformanceCounter(&c));
-  headless::clear_failures();
+  platform::headless::clear_failures();
   EXPECT_TRUE(QueryPerformanceCounter(&c));
 
-  headless::fail_next(platform::ApiCall::SetFocus, ERROR_INVALID_WINDOW_HANDLE);
+  platform::headless::fail_next(platform::ApiCall::SetFocus, ERROR_INVALID_WINDOW_HANDLE);
   EXPECT_EQ(SetFocus(main), nullptr);
   EXPECT_EQ(GetFocus(), nullptr);
-  headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_CLASS_ALREADY_EXISTS);
+  platform::headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_CLASS_ALREADY_EXISTS);
   WNDCLASSEXA wc = make_class("other", recording_proc);
   EXPECT_EQ(RegisterClassExA(&wc), 0);
   EXPECT_NE(RegisterClassExA(&wc), 0);
@@ -783,17 +787,17 @@ TEST_F(Core, ResetForgetsEverything) {
   SetFocus(main);
   PostMessageA(main, WM_USER, 0, 0);
   PostQuitMessage(3);
-  headless::advance_clock(99);
+  platform::headless::advance_clock(99);
   MessageBoxA(nullptr, "t", "c", 0);
   SetLastError(5);
-  headless::reset();
+  platform::headless::reset();
   MSG m;
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_FALSE(IsWindow(main));
   EXPECT_EQ(GetFocus(), nullptr);
   EXPECT_EQ(GetLastError(), 0u);
-  EXPECT_EQ(headless::clock_counts(), 0);
-  EXPECT_TRUE(headless::message_boxes().empty());
+  EXPECT_EQ(platform::headless::clock_counts(), 0);
+  EXPECT_TRUE(platform::headless::message_boxes().empty());
   WNDCLASSEXA wc = make_class("test", recording_proc);
   EXPECT_NE(RegisterClassExA(&wc), 0);  // the class is gone too
 }
@@ -847,41 +851,46 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 namespace {
 
 TEST(HeadlessScript, LinesReachTheBoxBeforeTheirEnterAndTheScriptEndsByClosing) {
-  headless::reset();
+  platform::headless::reset();
   g_lines.clear();
   g_elapsed = 0;
   std::string mid_box;
-  int rc = headless::run_win_main({
-      headless::line("look"), headless::text_step("hea"),
-      headless::call([&] { mid_box = headless::text(headless::input_box()); }),
-      headless::text_step("lth"), headless::key(VK_RETURN), headless::advance_ms(1000),
-      headless::line(""),  // an empty box gives no line
+  int rc = platform::headless::run_win_main({
+      platform::headless::line("look"), platform::headless::text_step("hea"),
+      platform::headless::call(
+          [&] { mid_box = platform::headless::text(platform::headless::input_box()); }),
+      platform::headless::text_step("lth"), platform::headless::key(VK_RETURN),
+      platform::headless::advance_ms(1000),
+      platform::headless::line(""),  // an empty box gives no line
   });
   EXPECT_EQ(rc, 0);  // WM_QUIT's exit code, after the close at the end of the script
   EXPECT_EQ(g_lines, (std::vector<std::string>{"look", "health"}));
   EXPECT_EQ(mid_box, "hea");
-  EXPECT_EQ(g_elapsed, headless::kFrequency);
-  EXPECT_TRUE(headless::script_done());
-  EXPECT_EQ(headless::main_window(), nullptr);
+  EXPECT_EQ(g_elapsed, platform::headless::kFrequency);
+  EXPECT_TRUE(platform::headless::script_done());
+  EXPECT_EQ(platform::headless::main_window(), nullptr);
 }
 
 TEST(HeadlessScript, EscapeEndsWithTheLastMessagesParameter) {
-  headless::reset();
+  platform::headless::reset();
   g_lines.clear();
   // Escape's key press is followed by its WM_CHAR (27), the last message taken.
-  EXPECT_EQ(headless::run_win_main({headless::text_step("ab"), headless::key(VK_ESCAPE)}), 27);
-  EXPECT_NE(headless::main_window(), nullptr);  // Escape leaves the window up
+  EXPECT_EQ(platform::headless::run_win_main(
+                {platform::headless::text_step("ab"), platform::headless::key(VK_ESCAPE)}),
+            27);
+  EXPECT_NE(platform::headless::main_window(), nullptr);  // Escape leaves the window up
 }
 
 TEST(HeadlessScript, TheLoopEndsEvenWhenNothingClosesTheWindow) {
-  headless::reset();
+  platform::headless::reset();
   // The class registration fails: WinMain returns at once.
-  headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_NOT_ENOUGH_MEMORY);
-  EXPECT_EQ(headless::run_win_main({}), 0);
-  headless::reset();
+  platform::headless::fail_next(platform::ApiCall::RegisterClassEx, ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(platform::headless::run_win_main({}), 0);
+  platform::headless::reset();
   // No main window to close: the script's end asks for WM_QUIT.
-  headless::fail_next(platform::ApiCall::CreateWindowEx, ERROR_NOT_ENOUGH_MEMORY, 1, "prog");
-  EXPECT_EQ(headless::run_win_main({headless::line("x")}), 0);
+  platform::headless::fail_next(platform::ApiCall::CreateWindowEx, ERROR_NOT_ENOUGH_MEMORY, 1,
+                                "prog");
+  EXPECT_EQ(platform::headless::run_win_main({platform::headless::line("x")}), 0);
 }
 
 }  // namespace

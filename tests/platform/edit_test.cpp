@@ -37,9 +37,9 @@ class Edit : public GameBoxes {
   void act(const std::vector<Act>& acts) {
     for (const Act& a : acts) {
       if (!a.text.empty())
-        headless::type_text(a.text);
+        platform::headless::type_text(a.text);
       else
-        headless::press_chord(a.vk, a.mods);
+        platform::headless::press_chord(a.vk, a.mods);
     }
     pump();
   }
@@ -242,11 +242,11 @@ TEST_F(Edit, KeysSelectCutCopyPasteAndUndoInTheInputBox) {
   };
   for (const Case& c : cases) {
     SetUp();
-    headless::set_clipboard(c.clipboard_before);
+    platform::headless::set_clipboard(c.clipboard_before);
     act(c.acts);
-    EXPECT_EQ(headless::text(input_), c.text) << c.what;
+    EXPECT_EQ(platform::headless::text(input_), c.text) << c.what;
     EXPECT_EQ(sel(input_), std::make_pair(c.sel_begin, c.sel_end)) << c.what;
-    EXPECT_EQ(headless::clipboard(), c.clipboard) << c.what;
+    EXPECT_EQ(platform::headless::clipboard(), c.clipboard) << c.what;
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(Edit, WordMovesLineKeysAndDeletionsAsTheSystemControl) {
     SetWindowTextA(input_, t.c_str());
     SendMessageA(input_, EM_SETSEL, static_cast<WPARAM>(c.from), c.to);
     act(c.acts);
-    EXPECT_EQ(headless::text(input_), c.text) << c.what;
+    EXPECT_EQ(platform::headless::text(input_), c.text) << c.what;
     EXPECT_EQ(sel(input_), std::make_pair(c.sel_begin, c.sel_end)) << c.what;
   }
 }
@@ -343,14 +343,14 @@ TEST_F(Edit, LineAndPageKeysInTheOutputBoxMoveTheCaretAndTheView) {
       {K(VK_HOME, kCtrl), 0, 0},
   };
   for (const Step& s : steps) {
-    headless::press_chord(s.key.vk, s.key.mods);
+    platform::headless::press_chord(s.key.vk, s.key.mods);
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
     EXPECT_EQ(sel(output_), std::make_pair(s.caret, s.caret)) << s.caret;
-    EXPECT_EQ(headless::first_visible_line(output_), s.first) << s.caret;
+    EXPECT_EQ(platform::headless::first_visible_line(output_), s.first) << s.caret;
   }
 }
 
@@ -362,15 +362,15 @@ TEST_F(Edit, UndoMessagesAndTheirAnswers) {
   act({T("look")});
   EXPECT_TRUE(SendMessageA(input_, EM_CANUNDO, 0, 0));
   EXPECT_TRUE(SendMessageA(input_, EM_UNDO, 0, 0));
-  EXPECT_EQ(headless::text(input_), "");
+  EXPECT_EQ(platform::headless::text(input_), "");
   EXPECT_TRUE(SendMessageA(input_, EM_CANUNDO, 0, 0)) << "one level: the undo can be undone";
   EXPECT_TRUE(SendMessageA(input_, WM_UNDO, 0, 0));
-  EXPECT_EQ(headless::text(input_), "look");
+  EXPECT_EQ(platform::headless::text(input_), "look");
   // The loop clears the box after Enter: new text empties the undo buffer.
   SetWindowTextA(input_, "");
   EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
   EXPECT_TRUE(SendMessageA(input_, WM_UNDO, 0, 0));
-  EXPECT_EQ(headless::text(input_), "");
+  EXPECT_EQ(platform::headless::text(input_), "");
   act({T("x")});
   SendMessageA(input_, EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_FALSE(SendMessageA(input_, EM_CANUNDO, 0, 0));
@@ -398,16 +398,16 @@ TEST_F(Edit, SetSelAndGetSel) {
   // The messages of the menu act on the selection.
   SendMessageA(input_, EM_SETSEL, 4, 14);
   SendMessageA(input_, WM_COPY, 0, 0);
-  EXPECT_EQ(headless::clipboard(), " at goblin");
+  EXPECT_EQ(platform::headless::clipboard(), " at goblin");
   SendMessageA(input_, WM_CLEAR, 0, 0);
-  EXPECT_EQ(headless::text(input_), "look");
-  EXPECT_EQ(headless::clipboard(), " at goblin") << "clearing does not copy";
+  EXPECT_EQ(platform::headless::text(input_), "look");
+  EXPECT_EQ(platform::headless::clipboard(), " at goblin") << "clearing does not copy";
   SendMessageA(input_, WM_PASTE, 0, 0);
-  EXPECT_EQ(headless::text(input_), "look at goblin");
+  EXPECT_EQ(platform::headless::text(input_), "look at goblin");
   SendMessageA(input_, EM_SETSEL, 0, 5);
   SendMessageA(input_, WM_CUT, 0, 0);
-  EXPECT_EQ(headless::text(input_), "at goblin");
-  EXPECT_EQ(headless::clipboard(), "look ");
+  EXPECT_EQ(platform::headless::text(input_), "at goblin");
+  EXPECT_EQ(platform::headless::clipboard(), "look ");
 }
 
 // --- Pasting: what the box accepts, and its width ----------------------------------
@@ -443,18 +443,18 @@ TEST_F(Edit, PasteKeepsOnlyWhatTheBoxAcceptsAndNoMoreThanFits) {
   for (const Case& c : cases) {
     SetUp();
     act(c.before);
-    headless::set_clipboard(c.pasted);
+    platform::headless::set_clipboard(c.pasted);
     act({K('V', kCtrl)});
-    EXPECT_EQ(headless::text(input_), c.text) << c.what;
-    EXPECT_LE(headless::text(input_).size(), fits) << c.what;
+    EXPECT_EQ(platform::headless::text(input_), c.text) << c.what;
+    EXPECT_LE(platform::headless::text(input_).size(), fits) << c.what;
     // The game reads exactly this on Enter.
     EXPECT_EQ(line_read_on_enter(), c.text) << c.what;
   }
   // The desktop's paste (X's primary selection) goes through the same filter.
   SetUp();
-  headless::paste(input_, "look\n");
+  platform::headless::paste(input_, "look\n");
   pump();
-  EXPECT_EQ(headless::text(input_), "look");
+  EXPECT_EQ(platform::headless::text(input_), "look");
 }
 
 // --- The pointer ------------------------------------------------------------------
@@ -480,10 +480,10 @@ TEST_F(Edit, DoubleClickSelectsAWord) {
       {"past the text: clamped", cell(60, 10), ""},
   };
   for (const Case& c : cases) {
-    headless::set_clipboard("", Selection::Primary);
+    platform::headless::set_clipboard("", Selection::Primary);
     double_click(output_, c.at);
     EXPECT_EQ(platform::edit_selected_text(output_), c.word) << c.what;
-    EXPECT_EQ(headless::clipboard(Selection::Primary), c.word) << c.what;
+    EXPECT_EQ(platform::headless::clipboard(Selection::Primary), c.word) << c.what;
     EXPECT_EQ(GetFocus(), output_) << "a press gives the box the focus";
   }
 }
@@ -497,10 +497,11 @@ TEST_F(Edit, PressAndDragSelectAndShiftExtends) {
   drag(output_, cell(15, 0));
   drag(output_, cell(10, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{10}));
-  EXPECT_EQ(headless::clipboard_sets(Selection::Primary), 0) << "offered when the drag ends";
+  EXPECT_EQ(platform::headless::clipboard_sets(Selection::Primary), 0)
+      << "offered when the drag ends";
   release(output_, cell(10, 0));
   EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_EQ(headless::clipboard(Selection::Primary), "see an");
+  EXPECT_EQ(platform::headless::clipboard(Selection::Primary), "see an");
   // Moving after the release selects nothing.
   drag(output_, cell(2, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{4}, DWORD{10}));
@@ -508,7 +509,7 @@ TEST_F(Edit, PressAndDragSelectAndShiftExtends) {
   press(output_, cell(1, 0), kShift);
   release(output_, cell(1, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{1}, DWORD{4}));
-  EXPECT_EQ(headless::clipboard(Selection::Primary), "ou ");
+  EXPECT_EQ(platform::headless::clipboard(Selection::Primary), "ou ");
   // Dragging backward across a line end, and past the end of the text.
   press(output_, cell(2, 1));
   drag(output_, cell(18, 0));
@@ -519,12 +520,12 @@ TEST_F(Edit, PressAndDragSelectAndShiftExtends) {
   release(output_, cell(80, 1));
   EXPECT_EQ(platform::edit_selected_text(output_), "line.");
   // A click without Shift collapses the selection; a click offers nothing.
-  int offered = headless::clipboard_sets(Selection::Primary);
-  headless::advance_clock_ms(1000);  // not a double click with the last press
+  int offered = platform::headless::clipboard_sets(Selection::Primary);
+  platform::headless::advance_clock_ms(1000);  // not a double click with the last press
   press(output_, cell(3, 0));
   release(output_, cell(3, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{3}, DWORD{3}));
-  EXPECT_EQ(headless::clipboard_sets(Selection::Primary), offered);
+  EXPECT_EQ(platform::headless::clipboard_sets(Selection::Primary), offered);
   // New text from the game takes the selection away, as the system's box does.
   double_click(output_, cell(0, 0));
   SetWindowTextA(output_, "You see an ugly goblin.\r\nA line.\r\nMore.");
@@ -537,7 +538,7 @@ TEST_F(Edit, TheOutputBoxSelectsAndCopiesButNothingEditsIt) {
   std::string history = "[Whistling Wind Tavern, Alcove]\r\n";
   history += std::string(120, 'w') + " wrapped\r\n\r\n";
   SetWindowTextA(output_, history.c_str());
-  ASSERT_GT(headless::line_count(output_), 4) << "the long line is soft-wrapped";
+  ASSERT_GT(platform::headless::line_count(output_), 4) << "the long line is soft-wrapped";
   SetFocus(output_);
   struct Case {
     const char* what;
@@ -554,14 +555,14 @@ TEST_F(Edit, TheOutputBoxSelectsAndCopiesButNothingEditsIt) {
       {"delete", {K(VK_DELETE)}},
       {"typing", {T("look")}},
   };
-  headless::set_clipboard("pasted");
+  platform::headless::set_clipboard("pasted");
   for (const Case& c : edits) {
     SendMessageA(output_, EM_SETSEL, 0, -1);
     for (const Act& a : c.acts) {
       if (a.text.empty())
-        headless::press_chord(a.vk, a.mods);
+        platform::headless::press_chord(a.vk, a.mods);
       else
-        headless::type_text(a.text);
+        platform::headless::type_text(a.text);
     }
     // Dispatched straight to the box, not through the loop that moves the focus.
     MSG m;
@@ -570,27 +571,27 @@ TEST_F(Edit, TheOutputBoxSelectsAndCopiesButNothingEditsIt) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
-    EXPECT_EQ(headless::text(output_), history) << c.what;
-    EXPECT_EQ(headless::clipboard(), "pasted") << c.what;
+    EXPECT_EQ(platform::headless::text(output_), history) << c.what;
+    EXPECT_EQ(platform::headless::clipboard(), "pasted") << c.what;
   }
   for (UINT msg : {WM_CUT, WM_CLEAR, WM_PASTE, WM_UNDO, EM_UNDO}) {
     SendMessageA(output_, EM_SETSEL, 0, -1);
     SendMessageA(output_, msg, 0, 0);
-    EXPECT_EQ(headless::text(output_), history) << msg;
+    EXPECT_EQ(platform::headless::text(output_), history) << msg;
   }
   EXPECT_FALSE(SendMessageA(output_, EM_CANUNDO, 0, 0));
   // Copying gives the text as the box holds it: its "\r\n", no soft breaks.
   SendMessageA(output_, EM_SETSEL, 0, -1);
   SendMessageA(output_, WM_COPY, 0, 0);
-  EXPECT_EQ(headless::clipboard(), history);
+  EXPECT_EQ(platform::headless::clipboard(), history);
   SendMessageA(output_, EM_SETSEL, 2, 10);
-  headless::press_chord(VK_INSERT, kCtrl);
+  platform::headless::press_chord(VK_INSERT, kCtrl);
   MSG m;
   while (PeekMessageA(&m, output_, 0, 0, PM_REMOVE)) {
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
-  EXPECT_EQ(headless::clipboard(), "histling");
+  EXPECT_EQ(platform::headless::clipboard(), "histling");
 }
 
 // --- Through the game's loop ----------------------------------------------------------
@@ -604,11 +605,11 @@ TEST_F(Edit, CopyInTheOutputBoxThenPasteIntoTheInputBox) {
   double_click(output_, cell(17, 0));
   ASSERT_EQ(GetFocus(), output_);
   act({K('C', kCtrl)});
-  EXPECT_EQ(headless::clipboard(), "goblin.");
+  EXPECT_EQ(platform::headless::clipboard(), "goblin.");
   EXPECT_EQ(GetFocus(), input_);
   act({T("look "), K('V', kCtrl)});
   EXPECT_EQ(line_read_on_enter(), "look goblin.");
-  EXPECT_EQ(headless::text(output_), "You see an ugly goblin.\r\n");
+  EXPECT_EQ(platform::headless::text(output_), "You see an ugly goblin.\r\n");
 }
 
 // The Ctrl key's own press is a key for the loop too: pressed in the output
@@ -617,10 +618,10 @@ TEST_F(Edit, CopyInTheOutputBoxThenPasteIntoTheInputBox) {
 TEST_F(Edit, TheCtrlKeysOwnPressMovesTheFocusFirst) {
   SetWindowTextA(output_, "You see an ugly goblin.\r\n");
   double_click(output_, cell(17, 0));
-  headless::set_clipboard("before");
+  platform::headless::set_clipboard("before");
   act({K(VK_CONTROL), K('C', kCtrl)});
   EXPECT_EQ(GetFocus(), input_);
-  EXPECT_EQ(headless::clipboard(), "before");
+  EXPECT_EQ(platform::headless::clipboard(), "before");
 }
 
 }  // namespace

@@ -17,22 +17,22 @@ class GameBoxes : public ::testing::Test {
   }
 
   void SetUp() override {
-    headless::reset();
-    headless::set_message_boxes_to_stderr(false);
+    platform::headless::reset();
+    platform::headless::set_message_boxes_to_stderr(false);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = main_proc;
-    wc.hInstance = headless::instance();
+    wc.hInstance = platform::headless::instance();
     wc.lpszClassName = "vorlindar";
     ASSERT_NE(RegisterClassExA(&wc), 0);
     main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
-                            800, 400, nullptr, nullptr, headless::instance(), nullptr);
+                            800, 400, nullptr, nullptr, platform::headless::instance(), nullptr);
     input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
-                             main_, nullptr, headless::instance(), nullptr);
+                             main_, nullptr, platform::headless::instance(), nullptr);
     output_ = CreateWindowExA(
         0, "EDIT", "",
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
-        770, 310, main_, nullptr, headless::instance(), nullptr);
+        770, 310, main_, nullptr, platform::headless::instance(), nullptr);
     ASSERT_TRUE(main_ && input_ && output_);
     SetFocus(input_);
   }
@@ -49,24 +49,24 @@ class GameBoxes : public ::testing::Test {
   // The middle of character `col` of visible line `row` (after a 1-pixel margin).
   static POINT cell(int col, int row) { return POINT{1 + col * 8 + 3, row * 16 + 8}; }
   void click(HWND box, POINT p, unsigned mods = 0) {
-    headless::click(box, p.x, p.y, mods);
+    platform::headless::click(box, p.x, p.y, mods);
     pump();
   }
   void double_click(HWND box, POINT p) {
-    headless::click(box, p.x, p.y);
-    headless::click(box, p.x, p.y);
+    platform::headless::click(box, p.x, p.y);
+    platform::headless::click(box, p.x, p.y);
     pump();
   }
   void press(HWND box, POINT p, unsigned mods = 0) {
-    headless::press(box, p.x, p.y, mods);
+    platform::headless::press(box, p.x, p.y, mods);
     pump();
   }
   void drag(HWND box, POINT p) {
-    headless::drag(box, p.x, p.y);
+    platform::headless::drag(box, p.x, p.y);
     pump();
   }
   void release(HWND box, POINT p) {
-    headless::release(box, p.x, p.y);
+    platform::headless::release(box, p.x, p.y);
     pump();
   }
   static std::pair<DWORD, DWORD> sel(HWND box) {

@@ -31,7 +31,7 @@ class Pointer : public GameBoxes {
 
   // The virtual clock moves on, then what fell due is taken.
   void wait_ms(double ms) {
-    headless::advance_clock_ms(ms);
+    platform::headless::advance_clock_ms(ms);
     pump();
   }
   // 40 lines "line 00" ... "line 39" and the empty one after them: 41 lines,
@@ -42,9 +42,9 @@ class Pointer : public GameBoxes {
       text += "line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
     SetWindowTextA(output_, text.c_str());
     SendMessageA(output_, EM_LINESCROLL, 0, first_line);
-    ASSERT_EQ(headless::line_count(output_), 41);
+    ASSERT_EQ(platform::headless::line_count(output_), 41);
   }
-  int first() const { return headless::first_visible_line(output_); }
+  int first() const { return platform::headless::first_visible_line(output_); }
 };
 
 // --- Caret placement, double clicks ------------------------------------------------
@@ -113,16 +113,16 @@ TEST_F(Pointer, ASecondPressSoonAndNearIsADoubleClick) {
   };
   ASSERT_EQ(GetDoubleClickTime(), 500u);
   for (const Case& c : cases) {
-    headless::advance_clock_ms(10000);  // no double click with the case before
-    POINT p = cell(12, 0);              // in "ugly"
+    platform::headless::advance_clock_ms(10000);  // no double click with the case before
+    POINT p = cell(12, 0);                        // in "ugly"
     click(c.first_box ? c.first_box : output_, c.first_box ? cell(1, 0) : p);
-    headless::advance_clock_ms(c.later_ms);
+    platform::headless::advance_clock_ms(c.later_ms);
     click(output_, POINT{p.x + c.dx, p.y});
     std::string selected(platform::edit_selected_text(output_));
     EXPECT_EQ(selected, c.word ? "ugly" : "") << c.what;
   }
   // A third press is a press again: the caret, no word.
-  headless::advance_clock_ms(10000);
+  platform::headless::advance_clock_ms(10000);
   click(output_, cell(2, 0));
   click(output_, cell(2, 0));
   ASSERT_EQ(std::string(platform::edit_selected_text(output_)), "You");
@@ -154,30 +154,30 @@ TEST_F(Pointer, DraggingPastTheOutputBoxScrollsALineAMoveAndATick) {
   wait_ms(100);
   EXPECT_EQ(first(), 9);
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{15 * 9 + 2}, DWORD{28 * 9 + 2}));
-  EXPECT_EQ(headless::clipboard_sets(Selection::Primary), 0);
+  EXPECT_EQ(platform::headless::clipboard_sets(Selection::Primary), 0);
   release(output_, POINT{20, 310 + 5});
   wait_ms(500);
   EXPECT_EQ(first(), 9) << "the release ends it";
   EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_EQ(headless::clipboard(Selection::Primary),
-            headless::text(output_).substr(15 * 9 + 2, 13 * 9));
+  EXPECT_EQ(platform::headless::clipboard(Selection::Primary),
+            platform::headless::text(output_).substr(15 * 9 + 2, 13 * 9));
 }
 
 TEST_F(Pointer, TheOneLineBoxFollowsTheCaretSideways) {
   // Ten columns: (84 - 2 borders - 2 margins) / 8.
   HWND box = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10,
-                             360, 84, 18, main_, nullptr, headless::instance(), nullptr);
+                             360, 84, 18, main_, nullptr, platform::headless::instance(), nullptr);
   ASSERT_EQ(platform::edit_columns(box), 10);
   SetFocus(box);
-  headless::type_text("abcdefghijklmnopqrstuvwxyz");
+  platform::headless::type_text("abcdefghijklmnopqrstuvwxyz");
   pump();
   EXPECT_EQ(platform::edit_first_visible_column(box), 16) << "typing: the view follows the caret";
-  headless::press_key(VK_HOME);
+  platform::headless::press_key(VK_HOME);
   pump();
   EXPECT_EQ(platform::edit_first_visible_column(box), 0);
-  headless::advance_clock_ms(1000);
+  platform::headless::advance_clock_ms(1000);
   press(box, cell(3, 0));
-  EXPECT_EQ(headless::caret(box), 3u);
+  EXPECT_EQ(platform::headless::caret(box), 3u);
   struct Step {
     const char* what;
     int x;        // where the pointer is dragged (client coordinates); -1000: stays
@@ -196,17 +196,17 @@ TEST_F(Pointer, TheOneLineBoxFollowsTheCaretSideways) {
   for (const Step& s : steps) {
     if (s.x != -1000) drag(box, POINT{s.x, 8});
     if (s.wait > 0) wait_ms(s.wait);
-    EXPECT_EQ(headless::caret(box), s.caret) << s.what;
+    EXPECT_EQ(platform::headless::caret(box), s.caret) << s.what;
     EXPECT_EQ(platform::edit_first_visible_column(box), s.first_column) << s.what;
   }
   release(box, POINT{-10, 8});
   EXPECT_EQ(sel(box), std::make_pair(DWORD{0}, DWORD{3}));
   // A click maps through the first column shown.
-  headless::press_key(VK_END);
+  platform::headless::press_key(VK_END);
   pump();
-  headless::advance_clock_ms(1000);
+  platform::headless::advance_clock_ms(1000);
   click(box, cell(0, 0));
-  EXPECT_EQ(headless::caret(box), 16u);
+  EXPECT_EQ(platform::headless::caret(box), 16u);
 }
 
 // --- The wheel ----------------------------------------------------------------------------
@@ -229,13 +229,13 @@ TEST_F(Pointer, TheWheelScrollsThreeLinesANotch) {
   for (const Case& c : cases) {
     SetUp();
     fill_output(10);
-    for (int delta : c.turns) headless::wheel(output_, 200, 100, delta);
+    for (int delta : c.turns) platform::headless::wheel(output_, 200, 100, delta);
     pump();
     EXPECT_EQ(first(), c.first) << c.what;
     EXPECT_EQ(GetFocus(), input_) << c.what << ": the wheel moves no focus";
   }
   // Over the input box it scrolls nothing.
-  headless::wheel(input_, 100, 8, WHEEL_DELTA);
+  platform::headless::wheel(input_, 100, 8, WHEEL_DELTA);
   pump();
   EXPECT_EQ(first(), 22);
 }
@@ -378,29 +378,29 @@ TEST_F(Pointer, TheContextMenuGreysWhatDoesNotApply) {
   for (const Case& c : cases) {
     SetUp();
     SetWindowTextA(output_, "Demo ready.\r\n");
-    headless::type_text(c.typed);
+    platform::headless::type_text(c.typed);
     pump();
     HWND box = c.output ? output_ : input_;
     SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(c.sel_from), c.sel_to);
-    headless::set_clipboard(c.clipboard);
-    headless::right_click(box, 100, 8);
+    platform::headless::set_clipboard(c.clipboard);
+    platform::headless::right_click(box, 100, 8);
     pump();
-    ASSERT_EQ(headless::menus().size(), 1u) << c.what;
-    const headless::MenuRecord& m = headless::menus()[0];
+    ASSERT_EQ(platform::headless::menus().size(), 1u) << c.what;
+    const platform::headless::MenuRecord& m = platform::headless::menus()[0];
     EXPECT_EQ(m.owner, box) << c.what;
     EXPECT_EQ(GetFocus(), box) << c.what << ": the box takes the focus for its menu";
     std::vector<bool> enabled;
-    for (const headless::MenuEntry& item : m.items)
+    for (const platform::headless::MenuEntry& item : m.items)
       if (!item.separator) enabled.push_back(item.enabled);
     EXPECT_EQ(enabled, c.enabled) << c.what;
   }
   // The items as the system's menu names them, with their access keys, and
   // where the menu was asked for: at the pointer, in the main window's client
   // area (the input box's client area starts at 11, 331).
-  const headless::MenuRecord& m = headless::menus()[0];
+  const platform::headless::MenuRecord& m = platform::headless::menus()[0];
   std::vector<std::string> labels;
   std::vector<UINT> ids;
-  for (const headless::MenuEntry& item : m.items) {
+  for (const platform::headless::MenuEntry& item : m.items) {
     labels.push_back(item.label);
     ids.push_back(item.id);
   }
@@ -441,20 +441,20 @@ TEST_F(Pointer, TheChosenMenuItemIsDone) {
   };
   for (const Case& c : cases) {
     SetUp();
-    headless::type_text("look at goblin");
+    platform::headless::type_text("look at goblin");
     pump();
     SendMessageA(input_, EM_SETSEL, 5, 7);
-    headless::set_clipboard("the ");
+    platform::headless::set_clipboard("the ");
     if (c.key)
-      headless::answer_menu_key(c.key);
+      platform::headless::answer_menu_key(c.key);
     else
-      headless::answer_menu(c.id);
-    headless::right_click(input_, 50, 8);
+      platform::headless::answer_menu(c.id);
+    platform::headless::right_click(input_, 50, 8);
     pump();
-    EXPECT_EQ(headless::text(input_), c.text) << c.what;
+    EXPECT_EQ(platform::headless::text(input_), c.text) << c.what;
     EXPECT_EQ(sel(input_), std::make_pair(c.sel_begin, c.sel_end)) << c.what;
-    EXPECT_EQ(headless::clipboard(), c.clipboard) << c.what;
-    EXPECT_EQ(headless::clipboard(Selection::Primary), c.primary) << c.what;
+    EXPECT_EQ(platform::headless::clipboard(), c.clipboard) << c.what;
+    EXPECT_EQ(platform::headless::clipboard(Selection::Primary), c.primary) << c.what;
   }
   // A greyed item does nothing, whether the front end reports it or its key.
   for (char key : {'\0', 't', 'd', 'u'}) {
@@ -462,13 +462,13 @@ TEST_F(Pointer, TheChosenMenuItemIsDone) {
     SetWindowTextA(output_, "Demo ready.\r\n");
     SendMessageA(output_, EM_SETSEL, 0, 4);
     if (key)
-      headless::answer_menu_key(key);
+      platform::headless::answer_menu_key(key);
     else
-      headless::answer_menu(WM_CUT);
-    headless::right_click(output_, 100, 8);
+      platform::headless::answer_menu(WM_CUT);
+    platform::headless::right_click(output_, 100, 8);
     pump();
-    EXPECT_EQ(headless::text(output_), "Demo ready.\r\n") << key;
-    EXPECT_EQ(headless::clipboard(), "") << key;
+    EXPECT_EQ(platform::headless::text(output_), "Demo ready.\r\n") << key;
+    EXPECT_EQ(platform::headless::clipboard(), "") << key;
   }
 }
 
@@ -569,23 +569,23 @@ TEST_F(Pointer, EachRowShowsItsLineWithTheSelectionAndTheCaretOnIt) {
 // --- The desktop's paste --------------------------------------------------------------------
 
 TEST_F(Pointer, TheDesktopsPasteComesInOrderWithTheKeys) {
-  headless::type_text("ab");
-  headless::paste(input_, "X\r\nY");
-  headless::type_text("c");
-  headless::paste(nullptr, "Z");  // the focus when taken
-  EXPECT_EQ(headless::text(input_), "") << "nothing is pasted before it is taken";
+  platform::headless::type_text("ab");
+  platform::headless::paste(input_, "X\r\nY");
+  platform::headless::type_text("c");
+  platform::headless::paste(nullptr, "Z");  // the focus when taken
+  EXPECT_EQ(platform::headless::text(input_), "") << "nothing is pasted before it is taken";
   pump();
-  EXPECT_EQ(headless::text(input_), "abXYcZ");
-  headless::paste(output_, "nothing");
+  EXPECT_EQ(platform::headless::text(input_), "abXYcZ");
+  platform::headless::paste(output_, "nothing");
   pump();
-  EXPECT_EQ(headless::text(output_), "") << "the read-only box takes no paste";
+  EXPECT_EQ(platform::headless::text(output_), "") << "the read-only box takes no paste";
   // A paste for a window that goes is dropped with it.
   HWND box = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, main_, nullptr,
-                             headless::instance(), nullptr);
-  headless::paste(box, "gone");
+                             platform::headless::instance(), nullptr);
+  platform::headless::paste(box, "gone");
   DestroyWindow(box);
   pump();
-  EXPECT_EQ(headless::text(input_), "abXYcZ");
+  EXPECT_EQ(platform::headless::text(input_), "abXYcZ");
 }
 
 // --- The queue: routing, double clicks, timers, capture ---------------------------------------
@@ -609,7 +609,7 @@ LRESULT CALLBACK recording_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 class Queue : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
+    platform::headless::reset();
     g_seen.clear();
     for (auto [name, style] : {std::pair{"plain", 0u}, std::pair{"clicks", UINT{CS_DBLCLKS}}}) {
       WNDCLASSEXA wc{};
@@ -656,7 +656,7 @@ TEST_F(Queue, PointerInputGoesToTheWindowUnderItInItsCoordinates) {
       {"no child there: the main window", 250, 200, main_, WM_LBUTTONDOWN, MK_LBUTTON, {250, 200}},
   };
   for (const Case& c : cases) {
-    headless::advance_clock_ms(1000);
+    platform::headless::advance_clock_ms(1000);
     platform::post_pointer(WM_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
     std::vector<Seen> seen = take();
     ASSERT_EQ(seen.size(), 1u) << c.what;
@@ -715,7 +715,7 @@ TEST_F(Queue, DoubleClicksOnlyForClassesThatAskForThem) {
   for (int round = 0; round < 2; ++round) {
     const bool clicks = round == 0;
     const int x = clicks ? 50 : 350;
-    headless::advance_clock_ms(1000);
+    platform::headless::advance_clock_ms(1000);
     for (int i = 0; i < 3; ++i) {
       platform::post_pointer(WM_LBUTTONDOWN, x, 50, MK_LBUTTON);
       platform::post_pointer(WM_LBUTTONUP, x, 50, 0);
@@ -728,7 +728,7 @@ TEST_F(Queue, DoubleClicksOnlyForClassesThatAskForThem) {
         << (clicks ? "CS_DBLCLKS" : "no CS_DBLCLKS");
   }
   // The right button has its own.
-  headless::advance_clock_ms(1000);
+  platform::headless::advance_clock_ms(1000);
   platform::post_pointer(WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
   platform::post_pointer(WM_RBUTTONDOWN, 50, 50, MK_RBUTTON);
   platform::post_pointer(WM_RBUTTONDOWN, 50, 50, MK_RBUTTON);
@@ -740,7 +740,7 @@ TEST_F(Queue, DoubleClicksOnlyForClassesThatAskForThem) {
 TEST_F(Queue, TimersComeWhenDueAndNothingElseWaits) {
   EXPECT_EQ(SetTimer(child_, 7, 100, nullptr), 7u);
   EXPECT_TRUE(take().empty());
-  headless::advance_clock_ms(100);
+  platform::headless::advance_clock_ms(100);
   PostMessageA(child_, WM_USER, 0, 0);
   std::vector<Seen> seen = take();
   ASSERT_EQ(seen.size(), 2u);
@@ -749,23 +749,23 @@ TEST_F(Queue, TimersComeWhenDueAndNothingElseWaits) {
   EXPECT_EQ(seen[1].hwnd, child_);
   EXPECT_EQ(seen[1].wparam, 7u);
   EXPECT_TRUE(take().empty()) << "once a period";
-  headless::advance_clock_ms(1000);
+  platform::headless::advance_clock_ms(1000);
   EXPECT_EQ(take().size(), 1u) << "a late timer comes once";
   // Setting it again starts a new period of the new length.
   SetTimer(child_, 7, 300, nullptr);
-  headless::advance_clock_ms(200);
+  platform::headless::advance_clock_ms(200);
   EXPECT_TRUE(take().empty());
-  headless::advance_clock_ms(100);
+  platform::headless::advance_clock_ms(100);
   EXPECT_EQ(take().size(), 1u);
   EXPECT_TRUE(KillTimer(child_, 7));
   EXPECT_FALSE(KillTimer(child_, 7));
-  headless::advance_clock_ms(1000);
+  platform::headless::advance_clock_ms(1000);
   EXPECT_TRUE(take().empty()) << "killed";
   // A window's timers go with it; a timer needs a window.
   SetTimer(plain_child_, 1, 10, nullptr);
   DestroyWindow(plain_child_);
   g_seen.clear();
-  headless::advance_clock_ms(1000);
+  platform::headless::advance_clock_ms(1000);
   EXPECT_TRUE(take().empty());
   EXPECT_EQ(SetTimer(plain_child_, 1, 10, nullptr), 0u);
 }

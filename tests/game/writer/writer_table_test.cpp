@@ -14,10 +14,10 @@
 namespace {
 
 void run_table(Batching batching) {
-  headless::reset();
-  HWND window = make_writer_window(headless::instance(), 1600);
-  HWND old_box = make_writer_box(window, headless::instance(), 10);
-  HWND box = make_writer_box(window, headless::instance(), 790);
+  platform::headless::reset();
+  HWND window = make_writer_window(platform::headless::instance(), 1600);
+  HWND old_box = make_writer_box(window, platform::headless::instance(), 10);
+  HWND box = make_writer_box(window, platform::headless::instance(), 790);
   ASSERT_NE(old_box, nullptr);
   ASSERT_NE(box, nullptr);
   set_output_state({0, 0});
