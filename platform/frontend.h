@@ -55,7 +55,26 @@ inline constexpr int kDefaultLineHeight = 16;
 inline constexpr int kEditBorderPx = 1;
 inline constexpr int kClientEdgePx = 2;
 inline constexpr int kEditMarginPx = 1;
-inline constexpr int kScrollBarPx = 16;
+inline constexpr int kScrollBarPx = 17;
+
+// ---------------------------------------------------------------------------
+// The non-client area: what a window's frame takes from its rectangle, with
+// the system's classic metrics (measured against the real API).
+//   sides: a sizing frame (WS_THICKFRAME) is kSizingFramePx, and one pixel
+//          more (kBorderPx) with WS_BORDER or WS_DLGFRAME; without it,
+//          WS_DLGFRAME is kDialogFramePx and WS_BORDER alone kBorderPx; then
+//          kClientEdgePx with WS_EX_CLIENTEDGE.
+//   top:   the sides' frame, kCaptionPx with WS_CAPTION (both its bits),
+//          kMenuBarPx with a menu, then the client edge.
+//   right: the sides' frame, the client edge, kScrollBarPx with WS_VSCROLL.
+// An EDIT draws its WS_BORDER inside its client area unless it also has
+// WS_EX_CLIENTEDGE. AdjustWindowRectEx counts no scroll bar.
+// ---------------------------------------------------------------------------
+inline constexpr int kBorderPx = 1;
+inline constexpr int kDialogFramePx = 3;
+inline constexpr int kSizingFramePx = 3;
+inline constexpr int kCaptionPx = 19;
+inline constexpr int kMenuBarPx = 19;
 // Text limit of an EDIT with ES_AUTOHSCROLL or ES_MULTILINE and no EM_LIMITTEXT.
 inline constexpr size_t kDefaultEditLimit = 32767;
 

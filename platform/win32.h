@@ -71,6 +71,13 @@ typedef struct tagPOINT {
   LONG y;
 } POINT;
 
+typedef struct tagRECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+} RECT, *LPRECT;
+
 typedef struct tagMSG {
   HWND hwnd;
   UINT message;
@@ -359,6 +366,11 @@ HWND WINAPI GetCapture(void);
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
 BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 UINT WINAPI GetDoubleClickTime(void);
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
+BOOL WINAPI ClientToScreen(HWND hwnd, POINT* point);
+BOOL WINAPI ScreenToClient(HWND hwnd, POINT* point);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

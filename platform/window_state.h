@@ -34,6 +34,12 @@ std::string_view window_class(HWND hwnd);  // as registered ("EDIT" for edits)
 DWORD window_style(HWND hwnd);
 DWORD window_ex_style(HWND hwnd);
 Rect window_rect(HWND hwnd);
+// How far the client area lies inside the window's rectangle on each side
+// (the non-client area of frontend.h); the client area is what is left.
+struct Insets {
+  int left, top, right, bottom;
+};
+Insets window_nonclient(HWND hwnd);
 bool window_visible(HWND hwnd);
 // The frame a window draws inside its rectangle (its client area starts that
 // far in): kEditBorderPx with WS_BORDER and kClientEdgePx with

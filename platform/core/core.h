@@ -280,6 +280,13 @@ POINT client_origin(const Window& w);
 // Queue
 // Forgets the timers and the capture of a window that goes.
 void forget_window_input(HWND hwnd);
+// The non-client area of a window of these styles (frontend.h): `edit` for
+// the EDIT class, which draws a lone WS_BORDER itself; `scroll_bars` false
+// for AdjustWindowRectEx, which leaves them out.
+Insets frame_insets(DWORD style, DWORD ex_style, bool menu, bool edit, bool scroll_bars);
+Insets nonclient_of(const Window& w);
+// Where a window's client area starts on the screen.
+POINT screen_client_origin(const Window& w);
 
 // Kernel side
 FontMetrics metrics_of(HFONT font);

@@ -152,6 +152,46 @@ void free_window(HWND hwnd) {
   c.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
 }
 
+// ---------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------
+
+Insets frame_insets(DWORD style, DWORD ex_style, bool menu, bool edit, bool scroll_bars) {
+  const bool client_edge = (ex_style & WS_EX_CLIENTEDGE) != 0;
+  const bool dialog = (style & WS_DLGFRAME) != 0;
+  const bool border = (style & WS_BORDER) && !(edit && !client_edge);
+  int side = 0;
+  if (style & WS_THICKFRAME)
+    side = kSizingFramePx + (border || dialog ? kBorderPx : 0);
+  else if (dialog)
+    side = kDialogFramePx;
+  else if (border)
+    side = kBorderPx;
+  if (client_edge) side += kClientEdgePx;
+  Insets in{side, side, side, side};
+  if ((style & WS_CAPTION) == WS_CAPTION) in.top += kCaptionPx;
+  if (menu) in.top += kMenuBarPx;
+  if (scroll_bars && (style & WS_VSCROLL)) in.right += kScrollBarPx;
+  return in;
+}
+
+Insets nonclient_of(const Window& w) {
+  // A child's menu handle is its control id, never a menu bar.
+  const bool menu = w.menu && !(w.style & WS_CHILD);
+  return frame_insets(w.style, w.ex_style, menu, w.edit, true);
+}
+
+POINT screen_client_origin(const Window& w) {
+  POINT o{w.rect.x, w.rect.y};
+  if (Window* p = find_window(w.parent)) {
+    POINT po = screen_client_origin(*p);
+    o.x += po.x;
+    o.y += po.y;
+  }
+  Insets in = nonclient_of(w);
+  return POINT{o.x + in.left, o.y + in.top};
+}
+
 }  // namespace core
 
 using namespace core;
@@ -213,6 +253,10 @@ DWORD window_ex_style(HWND hwnd) {
 Rect window_rect(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w ? w->rect : Rect{};
+}
+Insets window_nonclient(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w ? nonclient_of(*w) : Insets{};
 }
 bool window_visible(HWND hwnd) {
   Window* w = find_window(hwnd);
@@ -535,6 +579,74 @@ HWND WINAPI SetFocus(HWND hwnd) {
 HWND WINAPI GetFocus(void) {
   State& c = state();
   return c.focus && find_window(c.focus) ? c.focus : nullptr;
+}
+
+namespace {
+// The window a rectangle or point call is about, when it has somewhere to
+// answer: the system faults on a null pointer, ours says so instead.
+Window* window_answering(HWND hwnd, const void* out) {
+  Window* w = valid_window(hwnd);
+  if (w && !out) {
+    state().last_error = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  return w;
+}
+
+// Moves a point between a window's client coordinates and the screen's.
+BOOL shift_point(HWND hwnd, POINT* point, int direction) {
+  Window* w = window_answering(hwnd, point);
+  if (!w) return FALSE;
+  POINT o = screen_client_origin(*w);
+  point->x += direction * o.x;
+  point->y += direction * o.y;
+  return TRUE;
+}
+}  // namespace
+
+// A window's rectangle on the screen: a top-level window's is where it was
+// made, a child's is placed in its parent's client area.
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+  Window* w = window_answering(hwnd, rect);
+  if (!w) return FALSE;
+  POINT o{w->rect.x, w->rect.y};
+  if (Window* p = find_window(w->parent)) {
+    POINT po = screen_client_origin(*p);
+    o.x += po.x;
+    o.y += po.y;
+  }
+  *rect = RECT{o.x, o.y, o.x + w->rect.width, o.y + w->rect.height};
+  return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+  Window* w = window_answering(hwnd, rect);
+  if (!w) return FALSE;
+  Insets in = nonclient_of(*w);
+  *rect = RECT{0, 0, std::max(0, w->rect.width - in.left - in.right),
+               std::max(0, w->rect.height - in.top - in.bottom)};
+  return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
+  if (!rect) {
+    state().last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+  }
+  Insets in = frame_insets(style, ex_style, menu != FALSE, false, false);
+  rect->left -= in.left;
+  rect->top -= in.top;
+  rect->right += in.right;
+  rect->bottom += in.bottom;
+  return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND hwnd, POINT* point) {
+  return shift_point(hwnd, point, 1);
+}
+
+BOOL WINAPI ScreenToClient(HWND hwnd, POINT* point) {
+  return shift_point(hwnd, point, -1);
 }
 
 namespace {

@@ -19,10 +19,6 @@
 #include "platform/win32.h"
 #include "tests/conformance/driver.h"
 
-#if defined(_WIN32)
-#define CONFORMANCE_GEOMETRY 1
-#endif
-
 namespace {
 
 enum class Box { Input, Output };
@@ -41,7 +37,9 @@ enum class Op {
   GetText,     // GetWindowTextA with limit a
   Clip,        // the clipboard gets text (empty: emptied)
   ShowClip,    // the clipboard's text
-  Geometry,    // window and client rectangles, AdjustWindowRectEx
+  Geometry,    // the game's window and boxes: window and client rectangles
+  Adjust,      // AdjustWindowRectEx of a 792x373 client at 10,20: style vk, ex style mods, menu a
+  ChildRects,  // a child of class text, style vk, ex style mods: its window and client rectangles
   Click,       // pointer: a, b client point of the main window, mods, clicks in vk
   Drag,        // pointer: from a, b to text-free x1 (vk), y1 (mods)
   Wheel,       // pointer: at a, b, delta in vk (signed)
@@ -102,6 +100,13 @@ Step show_clip() {
 }
 Step geometry() {
   return Step{Op::Geometry, {}};
+}
+Step adjust(DWORD style, DWORD ex_style, bool menu = false) {
+  return Step{Op::Adjust, {}, static_cast<UINT>(style), static_cast<unsigned>(ex_style), menu};
+}
+Step child_rects(std::string class_name, DWORD style, DWORD ex_style = 0) {
+  return Step{Op::ChildRects, std::move(class_name), static_cast<UINT>(style),
+              static_cast<unsigned>(ex_style)};
 }
 Step click(int x, int y, unsigned mods = 0, int clicks = 1) {
   return Step{Op::Click, {}, static_cast<UINT>(clicks), mods, x, y};
@@ -196,6 +201,30 @@ std::string mods_name(unsigned mods) {
   return s;
 }
 
+std::string styles_name(DWORD style, DWORD ex_style) {
+  struct Bit {
+    DWORD bit;
+    const char* name;
+  };
+  static const Bit kStyles[] = {
+      {WS_POPUP, "POPUP"},        {WS_CHILD, "CHILD"},           {WS_CAPTION, "CAPTION"},
+      {WS_BORDER, "BORDER"},      {WS_DLGFRAME, "DLGFRAME"},     {WS_VSCROLL, "VSCROLL"},
+      {WS_SYSMENU, "SYSMENU"},    {WS_THICKFRAME, "THICKFRAME"}, {WS_MINIMIZEBOX, "MINBOX"},
+      {WS_MAXIMIZEBOX, "MAXBOX"}, {ES_MULTILINE, "MULTILINE"},   {ES_READONLY, "READONLY"}};
+  std::string s;
+  DWORD left = style;
+  for (const Bit& b : kStyles) {
+    // WS_CAPTION is two bits; its name stands for both.
+    if ((left & b.bit) != b.bit) continue;
+    left &= ~b.bit;
+    s += s.empty() ? "" : "|";
+    s += b.name;
+  }
+  if (s.empty()) s = "0";
+  if (ex_style & WS_EX_CLIENTEDGE) s += " ex CLIENTEDGE";
+  return s;
+}
+
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -262,6 +291,10 @@ std::string describe(const Step& s) {
       return "clipboard?";
     case Op::Geometry:
       return "geometry";
+    case Op::Adjust:
+      return "AdjustWindowRectEx " + styles_name(s.vk, s.mods) + (s.a ? " menu" : "");
+    case Op::ChildRects:
+      return "child " + s.text + " " + styles_name(s.vk, s.mods);
     case Op::Click:
       snprintf(buf, sizeof buf, "click %s%d,%d x%u", mods_name(s.mods).c_str(), s.a, s.b, s.vk);
       return buf;
@@ -360,7 +393,6 @@ std::string state_of(HWND box) {
   return shown(window_text(box)) + buf;
 }
 
-#if CONFORMANCE_GEOMETRY
 std::string rect_text(const RECT& r) {
   char buf[96];
   snprintf(buf, sizeof buf, "(%ld,%ld %ldx%ld)", static_cast<long>(r.left),
@@ -377,24 +409,48 @@ RECT child_rect(HWND child) {
   ScreenToClient(g_main, &p);
   return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
 }
-#endif
+
+std::string window_rects(HWND hwnd) {
+  RECT window, client;
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  POINT origin = {0, 0};
+  ClientToScreen(hwnd, &origin);
+  char buf[48];
+  snprintf(buf, sizeof buf, " client at %ld,%ld ", static_cast<long>(origin.x),
+           static_cast<long>(origin.y));
+  return "screen " + rect_text(window) + buf + rect_text(client);
+}
 
 std::string geometry_text() {
-#if CONFORMANCE_GEOMETRY
-  RECT window, client, in_client, out_client;
-  GetWindowRect(g_main, &window);
-  GetClientRect(g_main, &client);
-  GetClientRect(g_input, &in_client);
-  GetClientRect(g_output, &out_client);
-  RECT adjusted = {0, 0, 792, 373};
-  BOOL ok = AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
-  return "main window " + rect_text(window) + " client " + rect_text(client) + " | input " +
-         rect_text(child_rect(g_input)) + " client " + rect_text(in_client) + " | output " +
-         rect_text(child_rect(g_output)) + " client " + rect_text(out_client) +
-         " | AdjustWindowRectEx(792x373) " + (ok ? rect_text(adjusted) : std::string("failed"));
-#else
-  return "pending: the layer has no window rectangles yet";
-#endif
+  return "main window " + window_rects(g_main) + " | input " + rect_text(child_rect(g_input)) +
+         " " + window_rects(g_input) + " | output " + rect_text(child_rect(g_output)) + " " +
+         window_rects(g_output);
+}
+
+std::string adjusted_text(DWORD style, DWORD ex_style, bool menu) {
+  RECT r = {10, 20, 10 + 792, 20 + 373};
+  SetLastError(0);
+  BOOL ok = AdjustWindowRectEx(&r, style, menu ? TRUE : FALSE, ex_style);
+  char buf[32];
+  snprintf(buf, sizeof buf, "ret=%d err=%lu ", ok, static_cast<unsigned long>(GetLastError()));
+  return buf + rect_text(r);
+}
+
+std::string child_rects_text(const std::string& class_name, DWORD style, DWORD ex_style) {
+  HWND child = CreateWindowExA(ex_style, class_name.c_str(), "", WS_CHILD | WS_VISIBLE | style, 20,
+                               40, 200, 100, g_main, nullptr, g_instance, nullptr);
+  if (!child) return "not created";
+  std::string out = rect_text(child_rect(child)) + " " + window_rects(child);
+  DestroyWindow(child);
+  // The handle that went is refused.
+  RECT r = {1, 2, 3, 4};
+  SetLastError(0);
+  BOOL ok = GetClientRect(child, &r);
+  char buf[64];
+  snprintf(buf, sizeof buf, " | gone: ret=%d err=%lu ", ok,
+           static_cast<unsigned long>(GetLastError()));
+  return out + buf + rect_text(r);
 }
 
 std::string buffer_text(const char* buf, int n) {
@@ -478,6 +534,12 @@ bool run_step(const Step& s, HWND box, std::string& answer) {
       return true;
     case Op::Geometry:
       answer = geometry_text();
+      return true;
+    case Op::Adjust:
+      answer = adjusted_text(s.vk, s.mods, s.a != 0);
+      return true;
+    case Op::ChildRects:
+      answer = child_rects_text(s.text, s.vk, s.mods);
       return true;
     case Op::Click:
       if (!driver_pointer_click(g_main, s.a, s.b, s.mods, static_cast<int>(s.vk))) return false;
@@ -736,6 +798,29 @@ void add_messages(std::vector<Scenario>& out) {
                  Box::Input,
                  {set_text("abcdef"), set_sel(1, 3), focus(1), focus(0), get_sel()}});
   out.push_back({"geometry", Box::Input, {geometry()}});
+  // The frames the system adds for each kind of window, beside the game's.
+  out.push_back(
+      {"geometry_adjust",
+       Box::Input,
+       {adjust(WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE), adjust(WS_OVERLAPPEDWINDOW, 0),
+        adjust(WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, true), adjust(WS_CAPTION | WS_SYSMENU, 0),
+        adjust(WS_POPUP, 0), adjust(WS_POPUP | WS_BORDER, 0), adjust(WS_POPUP | WS_THICKFRAME, 0),
+        adjust(WS_POPUP | WS_DLGFRAME, 0), adjust(WS_CHILD | WS_BORDER, 0),
+        adjust(WS_CHILD, WS_EX_CLIENTEDGE), adjust(WS_CHILD | WS_VSCROLL, 0),
+        adjust(WS_OVERLAPPED, 0), adjust(WS_THICKFRAME, 0), adjust(WS_POPUP | WS_CAPTION, 0),
+        adjust(WS_POPUP | WS_BORDER | WS_THICKFRAME, 0), adjust(WS_CHILD | WS_DLGFRAME, 0),
+        adjust(WS_CHILD | WS_CAPTION, WS_EX_CLIENTEDGE),
+        adjust(WS_POPUP | WS_DLGFRAME | WS_THICKFRAME, 0)}});
+  out.push_back(
+      {"geometry_children",
+       Box::Input,
+       {child_rects("EDIT", 0), child_rects("EDIT", WS_BORDER),
+        child_rects("EDIT", WS_BORDER, WS_EX_CLIENTEDGE),
+        child_rects("EDIT", ES_MULTILINE | WS_VSCROLL | WS_BORDER),
+        child_rects("EDIT", ES_MULTILINE | WS_VSCROLL, WS_EX_CLIENTEDGE),
+        child_rects("conformance", 0), child_rects("conformance", WS_BORDER),
+        child_rects("conformance", WS_VSCROLL), child_rects("conformance", 0, WS_EX_CLIENTEDGE),
+        child_rects("conformance", WS_CAPTION | WS_THICKFRAME)}});
 }
 
 std::string numbered_lines(int n) {

@@ -424,6 +424,97 @@ TEST_F(Core, InputBoxTakesNoMoreThanFitsItsWidthUnlessAutoScrolling) {
   EXPECT_EQ(platform::headless::text(wide).size(), 200u);
 }
 
+// The frames of each kind of window, as the real API measures them (a client
+// of 792 by 373 at 10,20).
+TEST(Geometry, AdjustWindowRectExAddsTheFrameOfEachStyle) {
+  struct Case {
+    DWORD style, ex_style;
+    BOOL menu;
+    RECT want;
+  };
+  const Case cases[] = {
+      {WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, FALSE, {4, -5, 808, 399}},
+      {WS_OVERLAPPEDWINDOW, 0, FALSE, {6, -3, 806, 397}},
+      {WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, TRUE, {4, -24, 808, 399}},
+      {WS_CAPTION | WS_SYSMENU, 0, FALSE, {7, -2, 805, 396}},
+      {WS_POPUP, 0, FALSE, {10, 20, 802, 393}},
+      {WS_POPUP | WS_BORDER, 0, FALSE, {9, 19, 803, 394}},
+      {WS_POPUP | WS_THICKFRAME, 0, FALSE, {7, 17, 805, 396}},
+      {WS_POPUP | WS_DLGFRAME, 0, FALSE, {7, 17, 805, 396}},
+      {WS_POPUP | WS_BORDER | WS_THICKFRAME, 0, FALSE, {6, 16, 806, 397}},
+      {WS_POPUP | WS_DLGFRAME | WS_THICKFRAME, 0, FALSE, {6, 16, 806, 397}},
+      {WS_CHILD | WS_BORDER, 0, FALSE, {9, 19, 803, 394}},
+      {WS_CHILD, WS_EX_CLIENTEDGE, FALSE, {8, 18, 804, 395}},
+      {WS_CHILD | WS_CAPTION, WS_EX_CLIENTEDGE, FALSE, {5, -4, 807, 398}},
+      {WS_CHILD | WS_VSCROLL, 0, FALSE, {10, 20, 802, 393}},  // no scroll bar counted
+  };
+  for (const Case& c : cases) {
+    RECT r = {10, 20, 802, 393};
+    ASSERT_TRUE(AdjustWindowRectEx(&r, c.style, c.menu, c.ex_style));
+    EXPECT_EQ(r.left, c.want.left) << std::hex << c.style << " " << c.ex_style;
+    EXPECT_EQ(r.top, c.want.top) << std::hex << c.style << " " << c.ex_style;
+    EXPECT_EQ(r.right, c.want.right) << std::hex << c.style << " " << c.ex_style;
+    EXPECT_EQ(r.bottom, c.want.bottom) << std::hex << c.style << " " << c.ex_style;
+  }
+  EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_OVERLAPPEDWINDOW, FALSE, 0));
+}
+
+// The game's window: 800 by 400 outside, its boxes placed in what is left.
+TEST_F(Core, TheGamesWindowHasTheSystemsFrameAndItsBoxesSitInTheClientArea) {
+  HWND main = CreateWindowExA(WS_EX_CLIENTEDGE, "test", "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400,
+                              nullptr, nullptr, platform::headless::instance(), nullptr);
+  HWND in = input_box(main);
+  HWND out = output_box(main);
+  struct Case {
+    const char* what;
+    HWND hwnd;
+    RECT window, client;
+    POINT origin;  // the client area's top left corner on the screen
+  };
+  const Case cases[] = {
+      {"main window", main, {0, 0, 800, 400}, {0, 0, 788, 369}, {6, 25}},
+      // An EDIT draws its own border inside its client area.
+      {"input box", in, {16, 355, 781, 373}, {0, 0, 765, 18}, {16, 355}},
+      {"output box", out, {16, 35, 786, 345}, {0, 0, 753, 310}, {16, 35}},
+  };
+  for (const Case& c : cases) {
+    RECT w{}, cl{};
+    ASSERT_TRUE(GetWindowRect(c.hwnd, &w)) << c.what;
+    ASSERT_TRUE(GetClientRect(c.hwnd, &cl)) << c.what;
+    EXPECT_EQ((std::vector<LONG>{w.left, w.top, w.right, w.bottom}),
+              (std::vector<LONG>{c.window.left, c.window.top, c.window.right, c.window.bottom}))
+        << c.what;
+    EXPECT_EQ((std::vector<LONG>{cl.left, cl.top, cl.right, cl.bottom}),
+              (std::vector<LONG>{c.client.left, c.client.top, c.client.right, c.client.bottom}))
+        << c.what;
+    POINT p{3, 4};
+    ASSERT_TRUE(ClientToScreen(c.hwnd, &p)) << c.what;
+    EXPECT_EQ(p.x, c.origin.x + 3) << c.what;
+    EXPECT_EQ(p.y, c.origin.y + 4) << c.what;
+    ASSERT_TRUE(ScreenToClient(c.hwnd, &p)) << c.what;
+    EXPECT_EQ(p.x, 3) << c.what;
+    EXPECT_EQ(p.y, 4) << c.what;
+  }
+  // A window too small for its frame has an empty client area.
+  HWND tiny = CreateWindowExA(WS_EX_CLIENTEDGE, "test", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                              nullptr, nullptr, platform::headless::instance(), nullptr);
+  RECT r{};
+  ASSERT_TRUE(GetClientRect(tiny, &r));
+  EXPECT_EQ(r.right, 0);
+  EXPECT_EQ(r.bottom, 0);
+  // Handles that went, and null pointers, are refused.
+  DestroyWindow(in);
+  SetLastError(0);
+  EXPECT_FALSE(GetClientRect(in, &r));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_FALSE(GetWindowRect(in, &r));
+  POINT p{};
+  EXPECT_FALSE(ClientToScreen(in, &p));
+  EXPECT_FALSE(GetClientRect(main, nullptr));
+  EXPECT_FALSE(GetWindowRect(main, nullptr));
+  EXPECT_FALSE(ScreenToClient(main, nullptr));
+}
+
 TEST_F(Core, SetWindowTextPutsTheCaretAtTheStart) {
   HWND main = top();
   HWND in = input_box(main);
@@ -469,9 +560,9 @@ TEST_F(Core, OutputBoxHoldsTextOfAnyLengthAndGetWindowTextTruncates) {
 TEST_F(Core, SoftWrapAtTheBoxWidth) {
   HWND main = top();
   HWND out = output_box(main);
-  // Default font: (770 - 2 margins - 16 scroll bar) / 8 = 94 columns.
+  // Default font: (770 - 2 margins - 17 scroll bar) / 8 = 93 columns.
   const int cols = platform::edit_columns(out);
-  ASSERT_EQ(cols, (770 - 2 - 16) / 8);
+  ASSERT_EQ(cols, (770 - 2 - 17) / 8);
   const std::string word(10, 'w');
   std::string fits(static_cast<size_t>(cols), 'a');
   struct Case {
@@ -667,10 +758,10 @@ TEST_F(Core, SetFontChangesTheWrapWidth) {
   ASSERT_NE(font, nullptr);
   std::string text(100, 'a');
   SetWindowTextA(out, text.c_str());
-  EXPECT_EQ(platform::headless::line_count(out), 2);  // 94 columns with the default font
+  EXPECT_EQ(platform::headless::line_count(out), 2);  // 93 columns with the default font
   SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(out, WM_GETFONT, 0, 0)), font);
-  EXPECT_EQ(platform::edit_columns(out), (770 - 2 - 16) / 7);  // 107
+  EXPECT_EQ(platform::edit_columns(out), (770 - 2 - 17) / 7);  // 107
   EXPECT_EQ(platform::edit_visible_lines(out), 310 / 14);
   EXPECT_EQ(platform::headless::line_count(out), 1);
   ASSERT_NE(platform::font_info(font), nullptr);
