@@ -5,8 +5,9 @@
 // XConvertSelection (UTF8_STRING, then STRING) and reach the EDIT through the
 // queue when the answer comes, behind the input that came before it. INCR
 // transfers are refused: no line the game reads is that long, so a huge paste
-// pastes nothing. What other clients send is read bounded (kMaxPasteBytes)
-// and decoded defensively.
+// pastes nothing, and the next paste is asked into a property of its own.
+// What other clients send is read bounded (kMaxPasteBytes) and decoded
+// defensively.
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -150,6 +151,8 @@ void on_selection_notify(const XSelectionEvent& e) {
   if (!driver.paste_target || e.requestor != driver.selection_window ||
       e.selection != driver.paste_selection)
     return;
+  // An answer written into a property given up earlier is not this one's.
+  if (e.property != None && e.property != driver.paste_property) return;
   HWND target = driver.paste_target;
   if (e.property == None) {
     // The owner has no UTF-8: ask for Latin-1 once; then there is nothing.
@@ -180,7 +183,16 @@ void on_selection_notify(const XSelectionEvent& e) {
     // INCR (a transfer in pieces) and unknown types paste nothing.
   }
   if (data) XFree(data);
-  XDeleteProperty(driver.dpy, driver.selection_window, e.property);
+  if (status == Success && type == driver.incr) {
+    // Deleting the property would ask its owner for the first piece, and the
+    // owner would go on writing pieces into it whenever a later paste
+    // cleared it: the property stays with the refused transfer, and later
+    // pastes are asked into one of their own.
+    std::string name = "VORLINDAR_PASTE_" + std::to_string(++driver.paste_properties_given_up);
+    driver.paste_property = XInternAtom(driver.dpy, name.c_str(), False);
+  } else {
+    XDeleteProperty(driver.dpy, driver.selection_window, e.property);
+  }
   XFlush(driver.dpy);
   if (!text.empty()) post_paste(target, text);
 }

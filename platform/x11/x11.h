@@ -111,7 +111,8 @@ struct Driver {
   bool owns[2] = {false, false};
   HWND paste_target = nullptr;  // the EDIT waiting for another client's text
   Atom paste_selection = 0, paste_asked = 0;
-  Time last_time = CurrentTime;  // of the last input event, for ICCCM requests
+  unsigned paste_properties_given_up = 0;  // to refused INCR transfers
+  Time last_time = CurrentTime;            // of the last input event, for ICCCM requests
 };
 
 extern Driver driver;

@@ -1452,32 +1452,38 @@ class X11Selections : public X11Layer {
       char* name = XGetAtomName(d_, r.target);
       asked.push_back(name ? name : "?");
       if (name) XFree(name);
-      XEvent reply{};
-      reply.xselection.type = SelectionNotify;
-      reply.xselection.requestor = r.requestor;
-      reply.xselection.selection = r.selection;
-      reply.xselection.target = r.target;
-      reply.xselection.time = r.time;
-      reply.xselection.property = 0;
       const std::optional<std::string>* data = r.target == atom("UTF8_STRING") ? &offer.utf8
                                                : r.target == XA_STRING         ? &offer.latin1
                                                                                : nullptr;
+      Atom property = 0;
       if (offer.incr) {
         long size = 1 << 20;
         XChangeProperty(d_, r.requestor, r.property, atom("INCR"), 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&size), 1);
-        reply.xselection.property = r.property;
+        property = r.property;
       } else if (data && data->has_value()) {
         XChangeProperty(d_, r.requestor, r.property, r.target, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>((*data)->data()),
                         static_cast<int>((*data)->size()));
-        reply.xselection.property = r.property;
+        property = r.property;
       }
-      XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
-      XFlush(d_);
+      answer(r, property);
       quiet_until = std::chrono::steady_clock::now() + 500ms;
     }
     return asked;
+  }
+
+  // Tells the requestor where its answer is (0: refused).
+  void answer(const XSelectionRequestEvent& r, Atom property) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = property;
+    XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
+    XFlush(d_);
   }
 
   Window peer_ = 0;
@@ -1583,6 +1589,84 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"Nothing", std::nullopt, std::nullopt, false, "", {"UTF8_STRING", "STRING"}},
         PasteCase{"IncrIsRefused", "look", "look", true, "", {"UTF8_STRING"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A paste refused because its owner sends it in INCR pieces (a text of
+// 2,000,000 bytes), then a small paste from another owner: only the small
+// text comes in. The first owner still writes its next piece whenever the
+// property it was given is deleted; here it writes it just after the second
+// owner answered and before that answer is read, as a second program can.
+TEST_F(X11Selections, ARefusedIncrTransferLeavesNothingForTheNextPaste) {
+  const Atom clipboard = atom("CLIPBOARD"), incr = atom("INCR");
+  const Window first = peer_;
+  const Window second = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+  struct Transfer {
+    Window requestor = 0;
+    Atom property = 0;
+    int pieces_asked = 0;  // deletions of the property seen, not yet answered
+    int pieces_sent = 0;
+  } incr_transfer;
+  auto send_pieces = [&] {
+    for (; incr_transfer.pieces_asked > 0; --incr_transfer.pieces_asked) {
+      std::string piece(4096, 'L');
+      XChangeProperty(d_, incr_transfer.requestor, incr_transfer.property, atom("UTF8_STRING"), 8,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(piece.data()),
+                      static_cast<int>(piece.size()));
+      ++incr_transfer.pieces_sent;
+    }
+    XFlush(d_);
+  };
+  // Serves both owners' side, in the order the server sent the events.
+  auto serve = [&](std::chrono::steady_clock::duration how_long) {
+    auto end = std::chrono::steady_clock::now() + how_long;
+    while (std::chrono::steady_clock::now() < end) {
+      pump(5ms);
+      while (XPending(d_)) {
+        XEvent ev;
+        XNextEvent(d_, &ev);
+        if (ev.type == PropertyNotify && ev.xproperty.window == incr_transfer.requestor &&
+            ev.xproperty.atom == incr_transfer.property && ev.xproperty.state == PropertyDelete)
+          ++incr_transfer.pieces_asked;
+        if (ev.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& r = ev.xselectionrequest;
+        if (r.owner == first) {
+          // Too big for one property: the size, and then pieces on request.
+          incr_transfer = Transfer{r.requestor, r.property};
+          XSelectInput(d_, r.requestor, PropertyChangeMask);
+          long size = 2000000;
+          XChangeProperty(d_, r.requestor, r.property, incr, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(&size), 1);
+          answer(r, r.property);
+        } else if (r.owner == second) {
+          const std::string small = "look";
+          XChangeProperty(d_, r.requestor, r.property, r.target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(small.data()),
+                          static_cast<int>(small.size()));
+          XFlush(d_);
+          send_pieces();
+          answer(r, r.property);
+        }
+      }
+      send_pieces();
+    }
+  };
+
+  XSetSelectionOwner(d_, clipboard, first, CurrentTime);
+  XSync(d_, False);
+  pump(50ms);
+  SendMessageA(input_, WM_PASTE, 0, 0);
+  serve(300ms);
+  ASSERT_NE(incr_transfer.requestor, 0u) << "the first owner was not asked";
+  EXPECT_EQ(std::string(platform::window_text(input_)), "") << "the refused paste came in";
+
+  XSetSelectionOwner(d_, clipboard, second, CurrentTime);
+  XSync(d_, False);
+  pump(50ms);
+  SendMessageA(input_, WM_PASTE, 0, 0);
+  serve(300ms);
+  EXPECT_EQ(std::string(platform::window_text(input_)), "look")
+      << incr_transfer.pieces_sent << " pieces of the refused text were sent meanwhile";
+  XDestroyWindow(d_, second);
+}
 
 // The caption follows SetWindowTextA, in both the Latin-1 and the UTF-8 name.
 TEST_F(X11Layer, CaptionFollowsTheWindowText) {
