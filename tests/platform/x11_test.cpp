@@ -59,7 +59,7 @@ constexpr int kClient = 2;
 constexpr int kOutX = kClient + 10, kOutY = kClient + 10, kOutW = 770, kOutH = 310;
 constexpr int kInX = kClient + 10, kInY = kClient + 330, kInW = 765, kInH = 18;
 constexpr int kCharW = 7, kLineH = 14, kVisibleLines = 22;
-constexpr int kBarW = 16;
+constexpr int kBarW = 17;
 constexpr int kTextLeft = kOutX + 1;  // the EDIT's margin
 constexpr unsigned long kFacePixel = 0xF0F0F0, kWindowPixel = 0xFFFFFF;
 
