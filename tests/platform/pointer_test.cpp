@@ -21,12 +21,12 @@ using platform::kModShift;
 using platform::ScrollBarPart;
 using platform::Selection;
 
-// The output box shows 310 / 16 = 19 lines; its scroll bar is the 16 pixels
-// right of its 754-pixel client area, an arrow of 16 at each end.
+// The output box shows 310 / 16 = 19 lines; its scroll bar is the 17 pixels
+// right of its 753-pixel client area, an arrow of 17 at each end.
 class Pointer : public GameBoxes {
  protected:
   static constexpr int kVisible = 19;
-  static constexpr int kBarX = 754 + 8;  // the middle of the scroll bar, client coordinates
+  static constexpr int kBarX = 753 + 8;  // the middle of the scroll bar, client coordinates
   static constexpr int kUpArrowY = 8, kDownArrowY = 310 - 8;
 
   // The virtual clock moves on, then what fell due is taken.
@@ -293,7 +293,7 @@ TEST_F(Pointer, AHeldScrollBarButtonRepeatsAfterAPause) {
   fill_output(0);
   press(output_, POINT{kBarX, 250});
   EXPECT_EQ(first(), kVisible);
-  ASSERT_EQ(platform::edit_scroll_bar(output_).thumb_top, 16 + 150 * kVisible / 22);
+  ASSERT_EQ(platform::edit_scroll_bar(output_).thumb_top, 17 + 149 * kVisible / 22);
   wait_ms(400);
   EXPECT_EQ(first(), kVisible) << "the thumb is under the pointer now";
   drag(output_, POINT{kBarX, 290});
@@ -304,8 +304,8 @@ TEST_F(Pointer, AHeldScrollBarButtonRepeatsAfterAPause) {
 
 TEST_F(Pointer, DraggingTheThumbShowsTheLineItIsAt) {
   fill_output(0);
-  // The thumb: 128 pixels from y = 16; it travels 278 - 128 = 150 pixels for
-  // 22 lines. Taken 4 pixels below its top.
+  // The thumb: 127 pixels from y = 17; it travels 276 - 127 = 149 pixels for
+  // 22 lines. Taken 3 pixels below its top.
   press(output_, POINT{kBarX, 20});
   EXPECT_EQ(platform::edit_scroll_bar(output_).pressed, ScrollBarPart::Thumb);
   struct Step {
@@ -328,9 +328,9 @@ TEST_F(Pointer, TheScrollBarIsDisabledWhileEverythingFits) {
   platform::ScrollBarInfo b = platform::edit_scroll_bar(output_);
   EXPECT_TRUE(b.shown);
   EXPECT_EQ(b.thumb_length, 0);
-  EXPECT_EQ(b.x, 754);
-  EXPECT_EQ(b.track_top, 16);
-  EXPECT_EQ(b.track_bottom, 294);
+  EXPECT_EQ(b.x, 753);
+  EXPECT_EQ(b.track_top, 17);
+  EXPECT_EQ(b.track_bottom, 293);
   for (int y : {kUpArrowY, 150, kDownArrowY}) {
     click(output_, POINT{kBarX, y});
     EXPECT_EQ(first(), 0);
@@ -551,12 +551,12 @@ TEST_F(Pointer, EachRowShowsItsLineWithTheSelectionAndTheCaretOnIt) {
          {&output_, 19, "", -1, -1, -1},
          {&output_, -1, "", -1, -1, -1}});
   // A line broken without a blank: the caret at the break is on the next
-  // line, which starts there. 94 columns fit beside the scroll bar.
+  // line, which starts there. 93 columns fit beside the scroll bar.
   SetWindowTextA(output_, std::string(200, 'x').c_str());
-  SendMessageA(output_, EM_SETSEL, 94, 94);
-  check({{&output_, 0, std::string(94, 'x').c_str(), -1, -1, -1},
-         {&output_, 1, std::string(94, 'x').c_str(), -1, -1, 0},
-         {&output_, 2, std::string(12, 'x').c_str(), -1, -1, -1}});
+  SendMessageA(output_, EM_SETSEL, 93, 93);
+  check({{&output_, 0, std::string(93, 'x').c_str(), -1, -1, -1},
+         {&output_, 1, std::string(93, 'x').c_str(), -1, -1, 0},
+         {&output_, 2, std::string(14, 'x').c_str(), -1, -1, -1}});
   // The one-line box has one row.
   SetWindowTextA(input_, "look at goblin");
   SetFocus(input_);
@@ -651,7 +651,7 @@ TEST_F(Queue, PointerInputGoesToTheWindowUnderItInItsCoordinates) {
       {"the child's client area", 20, 30, child_, WM_LBUTTONDOWN, MK_LBUTTON, {9, 19}},
       {"the child's border", 10, 30, child_, WM_NCLBUTTONDOWN, HTBORDER, {10, 30}},
       {"the child's scroll bar", 200, 30, child_, WM_NCLBUTTONDOWN, HTVSCROLL, {200, 30}},
-      {"just left of its scroll bar", 192, 30, child_, WM_LBUTTONDOWN, MK_LBUTTON, {181, 19}},
+      {"just left of its scroll bar", 191, 30, child_, WM_LBUTTONDOWN, MK_LBUTTON, {180, 19}},
       {"a child without a frame", 300, 10, plain_child_, WM_LBUTTONDOWN, MK_LBUTTON, {0, 0}},
       {"no child there: the main window", 250, 200, main_, WM_LBUTTONDOWN, MK_LBUTTON, {250, 200}},
   };
