@@ -27,12 +27,16 @@
 //  [ ] A blinking caret, resizing the boxes with the window, window icons.
 //
 // Decisions of ours, where the game asks nothing precise:
-// - Window size: the X window of a top-level window has the size given to
-//   CreateWindowExA (800 by 400 for the game) and is placed at the position
-//   given, through WM_NORMAL_HINTS. The window manager adds its caption and
-//   border outside it, as it does for every X client. WS_EX_CLIENTEDGE is a
-//   2-pixel sunken edge drawn inside; the client area, to which children are
-//   relative, starts inside that edge (window_frame_px).
+// - Window size: CreateWindowExA's size (800 by 400 for the game) is the
+//   outer rectangle, frame and caption included, as on the system; the core
+//   answers GetClientRect with what the system's classic frame leaves
+//   (window_nonclient). The X window is that client area and its client edge
+//   (792 by 373 for the game), placed at the position given, through
+//   WM_NORMAL_HINTS: the caption and the sizing border are the window
+//   manager's, drawn around it as for every X client, so that the window
+//   looks like its desktop's and no caption is drawn twice. WS_EX_CLIENTEDGE
+//   is a 2-pixel sunken edge drawn inside; the client area, to which children
+//   are relative, starts inside that edge (window_frame_px).
 // - Text is in the 8-bit ANSI code page (Windows-1252): bytes are drawn as
 //   their 1252 characters, and typed characters outside that set type nothing.
 // - Fonts: the cell metrics are the core's (frontend.h); we ask fontconfig for
@@ -189,6 +193,13 @@ void on_window_created(HWND hwnd) {
   auto w = std::make_unique<XWin>();
   w->hwnd = hwnd;
   w->top_level = parent == nullptr;
+  if (!parent) {
+    // The caption and the border around the client edge are the desktop's.
+    Insets nc = window_nonclient(hwnd);
+    const int edge = window_frame_px(hwnd);
+    r.width -= (nc.left - edge) + (nc.right - edge);
+    r.height -= (nc.top - edge) + (nc.bottom - edge);
+  }
   w->width = std::max(1, r.width);
   w->height = std::max(1, r.height);
   bool read_only = is_edit(hwnd) && (window_style(hwnd) & ES_READONLY);

@@ -500,8 +500,10 @@ TEST_F(X11Window, GameWindowHasItsTitleSizeAndCloseProtocol) {
   EXPECT_EQ(window_name(d_, w), "vorlindar");
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(d_, w, &a));
-  EXPECT_EQ(a.width, 800);
-  EXPECT_EQ(a.height, 400);
+  // 800 by 400 outside; the desktop draws the caption and border around the
+  // client area and its edge.
+  EXPECT_EQ(a.width, 792);
+  EXPECT_EQ(a.height, 373);
   int x = -1, y = -1;
   Window child;
   XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
@@ -513,8 +515,8 @@ TEST_F(X11Window, GameWindowHasItsTitleSizeAndCloseProtocol) {
   EXPECT_TRUE(hints.flags & (USPosition | PPosition));
   EXPECT_EQ(hints.x, 0);
   EXPECT_EQ(hints.y, 0);
-  EXPECT_EQ(hints.width, 800);
-  EXPECT_EQ(hints.height, 400);
+  EXPECT_EQ(hints.width, 792);
+  EXPECT_EQ(hints.height, 373);
   Atom* protocols = nullptr;
   int n = 0;
   ASSERT_TRUE(XGetWMProtocols(d_, w, &protocols, &n));
@@ -1244,6 +1246,41 @@ class X11Layer : public X11Window {
   HWND main_ = nullptr, input_ = nullptr, output_ = nullptr;
   Window xid_ = 0;
 };
+
+// GetClientRect answers as the system does, and the X windows show exactly
+// that: the main window is its client area inside the client edge, each box
+// at its place in that client area.
+TEST_F(X11Layer, TheClientAreaAndTheBoxesPlacesAreTheSystems) {
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(main_, &client));
+  EXPECT_EQ(client.right, 788);
+  EXPECT_EQ(client.bottom, 369);
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(d_, xid_, &a));
+  EXPECT_EQ(a.width, client.right + 2 * kClient);
+  EXPECT_EQ(a.height, client.bottom + 2 * kClient);
+  Window root, parent, *kids = nullptr;
+  unsigned n = 0;
+  ASSERT_TRUE(XQueryTree(d_, xid_, &root, &parent, &kids, &n));
+  std::vector<std::vector<int>> places;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes k;
+    if (XGetWindowAttributes(d_, kids[i], &k)) places.push_back({k.x, k.y, k.width, k.height});
+  }
+  if (kids) XFree(kids);
+  std::sort(places.begin(), places.end());
+  for (HWND box : {input_, output_}) {
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(box, &r));
+    POINT p{r.left, r.top};
+    ASSERT_TRUE(ScreenToClient(main_, &p));
+    std::vector<int> want = {kClient + static_cast<int>(p.x), kClient + static_cast<int>(p.y),
+                             static_cast<int>(r.right - r.left),
+                             static_cast<int>(r.bottom - r.top)};
+    EXPECT_NE(std::find(places.begin(), places.end(), want), places.end())
+        << ::testing::PrintToString(want) << " in " << ::testing::PrintToString(places);
+  }
+}
 
 TEST_F(X11Layer, IdlePassesWithNothingNewDrawAndSendNothing) {
   write("A line of text.\r\n");
