@@ -368,21 +368,38 @@ bool is_line_end(char c) {
   return c == '\r' || c == '\n';
 }
 
-// The word under a double click: the run of characters of the same kind
-// (blanks, or neither blanks nor line ends) around the offset; at the end of
-// a line, the run before it.
+// The word a double click selects, as the system's control chooses it: a
+// line is made of its leading blanks, then words, each a run of characters
+// other than blanks with the blanks that follow it. The press is between two
+// characters and goes to the character before it (at the very start, the
+// first): the word holding it, or when that is a line end, the last word of
+// its line (the whole line when it has none). A press at the start of the
+// next line takes that line end too.
 void word_at(const Window& w, size_t at, size_t& b, size_t& e) {
   const std::string_view t = w.text;
   const size_t n = t.size();
-  size_t pos = std::min(at, n);
-  if ((pos >= n || is_line_end(t[pos])) && pos > 0 && !is_line_end(t[pos - 1])) --pos;
+  const size_t pos = std::min(at, n);
   b = e = pos;
-  if (pos >= n || is_line_end(t[pos])) return;
-  const bool blank = is_blank(t[pos]);
-  auto same = [&](char c) { return !is_line_end(c) && is_blank(c) == blank; };
-  while (b > 0 && same(t[b - 1])) --b;
-  e = pos + 1;
-  while (e < n && same(t[e])) ++e;
+  if (n == 0) return;
+  const size_t before = pos > 0 ? pos - 1 : 0;
+  size_t line = before, end = before;
+  while (line > 0 && t[line - 1] != '\n') --line;
+  while (end > line && is_line_end(t[end - 1])) --end;
+  while (end < n && !is_line_end(t[end])) ++end;
+  const size_t i = std::min(before, end > line ? end - 1 : line);
+  size_t j = i;
+  while (j > line && is_blank(t[j])) --j;
+  if (end == line || is_blank(t[j])) {
+    // No word before: the line's leading blanks (or an empty line).
+    b = line;
+    for (e = line; e < end && is_blank(t[e]);) ++e;
+  } else {
+    while (j > line && !is_blank(t[j - 1])) --j;
+    b = j;
+    for (e = j; e < end && !is_blank(t[e]);) ++e;
+    while (e < end && is_blank(t[e])) ++e;
+  }
+  if (pos > end) e = pos;
 }
 
 void edit_char(Window& w, unsigned char ch) {
@@ -674,8 +691,7 @@ void press(Window& w, POINT p, bool shift) {
   SetTimer(hwnd, kDragTimer, kDragScrollMs, nullptr);
 }
 
-// A double click selects the word under it (a run of characters other than
-// blanks and line ends, or a run of blanks) and offers it.
+// A double click selects the word there (word_at) and offers it.
 void double_click(Window& w, POINT p) {
   HWND hwnd = handle_of(w);
   if (GetFocus() != hwnd) SetFocus(hwnd);

@@ -468,16 +468,21 @@ TEST_F(Edit, DoubleClickSelectsAWord) {
     POINT at;
     std::string word;
   };
+  // As the system's control answers: a word takes the blanks after it, and
+  // the press, between two characters, goes to the word of the one before.
   const std::vector<Case> cases = {
-      {"inside a word", cell(12, 0), "ugly"},
-      {"at a word's first letter", cell(0, 0), "You"},
+      {"inside a word, with its blank", cell(12, 0), "ugly "},
+      {"at the text's start: the first word", cell(0, 0), "You "},
+      {"before a word's first letter: the word before", cell(4, 0), "You "},
       {"punctuation belongs to the word", cell(22, 0), "goblin."},
-      {"a blank between words", cell(7, 0), " "},
-      {"a run of blanks", cell(5, 1), "  "},
-      {"leading blanks of a line", cell(0, 1), "  "},
+      {"a blank after a word: that word", cell(8, 0), "see "},
+      {"every blank after a word", cell(5, 1), "two  "},
       {"the end of a line: the word before it", cell(23, 0), "goblin."},
-      {"after the last line end: nothing", cell(0, 2), ""},
-      {"past the text: clamped", cell(60, 10), ""},
+      {"a line's start: the word before and the line end", cell(0, 1), "goblin.\r\n"},
+      {"leading blanks of a line", cell(1, 1), "  "},
+      {"just after the leading blanks", cell(2, 1), "  "},
+      {"after the last line end", cell(0, 2), "blanks\r\n"},
+      {"past the text: clamped", cell(60, 10), "blanks\r\n"},
   };
   for (const Case& c : cases) {
     platform::headless::set_clipboard("", Selection::Primary);
@@ -515,6 +520,7 @@ TEST_F(Edit, PressAndDragSelectAndShiftExtends) {
   drag(output_, cell(18, 0));
   release(output_, cell(18, 0));
   EXPECT_EQ(platform::edit_selected_text(output_), "blin.\r\nA ");
+  platform::headless::advance_clock_ms(1000);  // not a double click with the last press
   press(output_, cell(2, 1));
   drag(output_, cell(80, 1));
   release(output_, cell(80, 1));

@@ -119,13 +119,13 @@ TEST_F(Pointer, ASecondPressSoonAndNearIsADoubleClick) {
     platform::headless::advance_clock_ms(c.later_ms);
     click(output_, POINT{p.x + c.dx, p.y});
     std::string selected(platform::edit_selected_text(output_));
-    EXPECT_EQ(selected, c.word ? "ugly" : "") << c.what;
+    EXPECT_EQ(selected, c.word ? "ugly " : "") << c.what;  // the word and its blank
   }
   // A third press is a press again: the caret, no word.
   platform::headless::advance_clock_ms(10000);
   click(output_, cell(2, 0));
   click(output_, cell(2, 0));
-  ASSERT_EQ(std::string(platform::edit_selected_text(output_)), "You");
+  ASSERT_EQ(std::string(platform::edit_selected_text(output_)), "You ");
   click(output_, cell(2, 0));
   EXPECT_EQ(sel(output_), std::make_pair(DWORD{2}, DWORD{2}));
 }

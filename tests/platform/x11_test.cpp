@@ -920,9 +920,9 @@ TEST_F(X11Clipboard, DoubleClickAndCtrlCCopyAWordOfTheOutputBox) {
     std::vector<std::string> click = at_cell(w, 11, 1);
     for (const char* a : {"click", "--repeat", "2", "--delay", "80", "1"}) click.push_back(a);
     ASSERT_EQ(xdotool(click), 0);
-    std::string primary = selection_text("primary", "mahogany");
+    std::string primary = selection_text("primary", "mahogany ");
     ASSERT_EQ(keys(w, {"ctrl+c"}), 0);
-    std::string copied = selection_text("clipboard", "mahogany");
+    std::string copied = selection_text("clipboard", "mahogany ");
     fs::path shot = kWork / "window.png";
     if (!in_path("import").empty())
       run_tool({"import", "-window", std::to_string(w), shot.string()});
@@ -932,8 +932,9 @@ TEST_F(X11Clipboard, DoubleClickAndCtrlCCopyAWordOfTheOutputBox) {
     // New text from a goblin takes the selection away: a slow machine's
     // attempt is void.
     if (attempt < 3 && o.find("wanders into the room") != std::string::npos) continue;
-    EXPECT_EQ(primary, "mahogany");
-    EXPECT_EQ(copied, "mahogany");
+    // The word and the blank after it, as the system's control selects.
+    EXPECT_EQ(primary, "mahogany ");
+    EXPECT_EQ(copied, "mahogany ");
     EXPECT_EQ(o, box + kFarewell) << "copying changed what the game printed";
     EXPECT_TRUE(fs::exists(shot)) << "no screenshot (ImageMagick's import)";
     break;

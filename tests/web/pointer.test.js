@@ -86,11 +86,12 @@ describe('the pointer', () => {
     }
   }
 
-  // A word is a run of characters other than blanks and line ends.
+  // A word is a run of characters other than blanks, with the blanks after
+  // it, as the system's control selects it.
   const kWords = [
-    {box: 'output', line: null, column: 3, row: 0, word: '[Whistling'},
+    {box: 'output', line: null, column: 3, row: 0, word: '[Whistling '},
     {box: 'output', line: null, column: 28, row: 0, word: 'Alcove]'},
-    {box: 'input', line: 'look at goblin', column: 6, row: 0, word: 'at'},
+    {box: 'input', line: 'look at goblin', column: 6, row: 0, word: 'at '},
   ];
   for (const c of kWords) {
     test(`a double click selects "${c.word}" in the ${c.box} box, which Ctrl+C copies`, async () => {
