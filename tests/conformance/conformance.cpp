@@ -459,20 +459,19 @@ std::string buffer_text(const char* buf, int n) {
   return quoted(s);
 }
 
-// Runs one step; returns what it answered ("" when nothing), or null when
-// the rest of the scenario cannot run here.
-bool run_step(const Step& s, HWND box, std::string& answer) {
+// Runs one step; `answer` gets what it answered ("" when nothing).
+void run_step(const Step& s, HWND box, std::string& answer) {
   char buf[160];
   LRESULT r = 0;
   switch (s.op) {
     case Op::Type:
       for (char c : s.text) driver_type(c);
       driver_settle();
-      return true;
+      return;
     case Op::Key:
       driver_key(s.vk, s.mods);
       driver_settle();
-      return true;
+      return;
     case Op::SetText:
       r = SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.text.c_str()));
       break;
@@ -484,7 +483,7 @@ bool run_step(const Step& s, HWND box, std::string& answer) {
       snprintf(buf, sizeof buf, "ret=%u,%u", static_cast<unsigned>(LOWORD(r)),
                static_cast<unsigned>(HIWORD(r)));
       answer = buf;
-      return true;
+      return;
     }
     case Op::ReplaceSel:
       r = SendMessageA(box, EM_REPLACESEL, static_cast<WPARAM>(s.a),
@@ -514,7 +513,7 @@ bool run_step(const Step& s, HWND box, std::string& answer) {
                                     : "none",
                static_cast<unsigned long>(err));
       answer = buf;
-      return true;
+      return;
     }
     case Op::GetText: {
       char out[16];
@@ -524,40 +523,38 @@ bool run_step(const Step& s, HWND box, std::string& answer) {
       DWORD err = GetLastError();
       snprintf(buf, sizeof buf, "ret=%d err=%lu buf=", n, static_cast<unsigned long>(err));
       answer = buf + buffer_text(out, 8);
-      return true;
+      return;
     }
     case Op::Clip:
       driver_set_clipboard(s.text);
-      return true;
+      return;
     case Op::ShowClip:
       answer = "clipboard=" + shown(driver_clipboard());
-      return true;
+      return;
     case Op::Geometry:
       answer = geometry_text();
-      return true;
+      return;
     case Op::Adjust:
       answer = adjusted_text(s.vk, s.mods, s.a != 0);
-      return true;
+      return;
     case Op::ChildRects:
       answer = child_rects_text(s.text, s.vk, s.mods);
-      return true;
+      return;
     case Op::Click:
-      if (!driver_pointer_click(g_main, s.a, s.b, s.mods, static_cast<int>(s.vk))) return false;
+      driver_pointer_click(g_main, s.a, s.b, s.mods, static_cast<int>(s.vk));
       driver_settle();
-      return true;
+      return;
     case Op::Drag:
-      if (!driver_pointer_drag(g_main, s.a, s.b, static_cast<int>(s.vk), static_cast<int>(s.mods)))
-        return false;
+      driver_pointer_drag(g_main, s.a, s.b, static_cast<int>(s.vk), static_cast<int>(s.mods));
       driver_settle();
-      return true;
+      return;
     case Op::Wheel:
-      if (!driver_wheel(g_main, s.a, s.b, static_cast<int>(s.vk))) return false;
+      driver_wheel(g_main, s.a, s.b, static_cast<int>(s.vk));
       driver_settle();
-      return true;
+      return;
   }
   snprintf(buf, sizeof buf, "ret=%ld", static_cast<long>(r));
   answer = buf;
-  return true;
 }
 
 void run_scenario(const Scenario& sc) {
@@ -567,11 +564,7 @@ void run_scenario(const Scenario& sc) {
   for (const Step& s : sc.steps) {
     ++i;
     std::string answer;
-    if (!run_step(s, box, answer)) {
-      printf("%s #%d %s | pending: the layer has no pointer input yet\n", sc.name.c_str(), i,
-             describe(s).c_str());
-      return;
-    }
+    run_step(s, box, answer);
     printf("%s #%d %s |%s%s | %s\n", sc.name.c_str(), i, describe(s).c_str(),
            answer.empty() ? "" : " ", answer.c_str(), state_of(box).c_str());
   }
@@ -877,6 +870,40 @@ void add_output_box(std::vector<Scenario>& out) {
                  Box::Input,
                  {set_text("alpha beta gamma"), focus(1), click(60, 338), get_sel(),
                   click(40, 338, 0, 2), drag(14, 338, 90, 338), click(30, 338, kShift)}});
+  // Where a press in the output box puts the caret, pixel by pixel across
+  // the first cells of a line and down through the lines (the game's font is
+  // fixed-pitch on both sides), and what a double press selects.
+  // A press far away between two of them keeps them from making a double one.
+  std::vector<Step> columns = {set_text("0123456789\r\nabcdefghij\r\nklmnopqrst"), focus(1)};
+  const Step away = click(300, 200);
+  for (int x = 10; x <= 40; ++x) {
+    columns.push_back(click(x, 17));
+    columns.push_back(away);
+  }
+  for (int y = 8; y <= 56; y += 3) {
+    columns.push_back(click(30, y));
+    columns.push_back(away);
+  }
+  columns.push_back(click(200, 17));
+  out.push_back({"pointer_output_columns", Box::Output, columns});
+  // Under Wine the game's font is proportional but for its digits: the
+  // presses stay inside runs of digits, at the first blank, at a line's
+  // start and past its end, where the two fonts still agree on the word.
+  std::vector<Step> words = {set_text("1111111 2222222  3,4 5\r\n  333\r\n\r\n"), focus(1)};
+  for (int col : {2, 7, 11}) {
+    words.push_back(click(10 + 1 + col * 7 + 3, 17, 0, 2));
+    words.push_back(away);
+  }
+  words.push_back(click(400, 17, 0, 2));
+  words.push_back(away);
+  words.push_back(click(10 + 1 + 3, 31, 0, 2));
+  words.push_back(away);
+  words.push_back(click(10 + 1 + 4 * 7 + 3, 31, 0, 2));
+  words.push_back(away);
+  words.push_back(click(10 + 1 + 3, 45, 0, 2));
+  words.push_back(away);
+  words.push_back(click(10 + 1 + 3, 59, 0, 2));
+  out.push_back({"pointer_output_double", Box::Output, words});
   out.push_back({"pointer_output_box",
                  Box::Output,
                  {set_text(text), click(100, 50), get_sel(), wheel(300, 150, -120),

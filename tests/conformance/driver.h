@@ -25,11 +25,14 @@ void driver_activate(HWND main_window);
 void driver_key(UINT vk, unsigned modifiers);
 // A character typed as the keyboard types it (Shift where it needs Shift).
 void driver_type(char ch);
-// Pointer input at client coordinates of the main window. False where the
-// driver has no pointer yet (nothing was done).
-bool driver_pointer_click(HWND main_window, int x, int y, unsigned modifiers, int clicks);
-bool driver_pointer_drag(HWND main_window, int x0, int y0, int x1, int y1);
-bool driver_wheel(HWND main_window, int x, int y, int delta);
+// Pointer input at client coordinates of the main window: the pointer moves
+// there, then presses and releases the left button `clicks` times (with the
+// modifiers held); a drag presses at one point, moves in four steps and
+// releases at the other; the wheel turns by `delta` (120 a notch, positive
+// away from the player).
+void driver_pointer_click(HWND main_window, int x, int y, unsigned modifiers, int clicks);
+void driver_pointer_drag(HWND main_window, int x0, int y0, int x1, int y1);
+void driver_wheel(HWND main_window, int x, int y, int delta);
 // Handles every message until the input given so far has been taken and
 // dispatched (with TranslateMessage), and nothing more is waiting.
 void driver_settle();

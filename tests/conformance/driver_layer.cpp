@@ -31,16 +31,35 @@ void driver_type(char ch) {
   platform::post_key(platform::vk_for_char(b), b);
 }
 
-// The pointer reaches the layer through the core's pointer entry, which is
-// not there yet: pointer steps are not run here.
-bool driver_pointer_click(HWND, int, int, unsigned, int) {
-  return false;
+// The pointer as a front end feeds it: points of the main window's client
+// area, with the buttons and modifier keys held after each event.
+namespace {
+WPARAM held_keys(unsigned modifiers) {
+  return ((modifiers & kShift) ? MK_SHIFT : 0) | ((modifiers & kCtrl) ? MK_CONTROL : 0);
 }
-bool driver_pointer_drag(HWND, int, int, int, int) {
-  return false;
+}  // namespace
+
+void driver_pointer_click(HWND, int x, int y, unsigned modifiers, int clicks) {
+  const WPARAM held = held_keys(modifiers);
+  platform::post_pointer(WM_MOUSEMOVE, x, y, held);
+  for (int i = 0; i < clicks; ++i) {
+    platform::post_pointer(WM_LBUTTONDOWN, x, y, held | MK_LBUTTON);
+    platform::post_pointer(WM_LBUTTONUP, x, y, held);
+  }
 }
-bool driver_wheel(HWND, int, int, int) {
-  return false;
+
+void driver_pointer_drag(HWND, int x0, int y0, int x1, int y1) {
+  platform::post_pointer(WM_MOUSEMOVE, x0, y0, 0);
+  platform::post_pointer(WM_LBUTTONDOWN, x0, y0, MK_LBUTTON);
+  for (int i = 1; i <= 4; ++i)
+    platform::post_pointer(WM_MOUSEMOVE, x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4,
+                           MK_LBUTTON);
+  platform::post_pointer(WM_LBUTTONUP, x1, y1, 0);
+}
+
+void driver_wheel(HWND, int x, int y, int delta) {
+  platform::post_pointer(WM_MOUSEMOVE, x, y, 0);
+  platform::post_wheel(x, y, delta, 0);
 }
 
 void driver_settle() {

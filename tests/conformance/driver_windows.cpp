@@ -116,7 +116,7 @@ void driver_type(char ch) {
   driver_key(static_cast<UINT>(scan & 0xFF), modifiers);
 }
 
-bool driver_pointer_click(HWND main_window, int x, int y, unsigned modifiers, int clicks) {
+void driver_pointer_click(HWND main_window, int x, int y, unsigned modifiers, int clicks) {
   POINT p = to_screen(main_window, x, y);
   modifiers_down(modifiers);
   send_mouse(0, p.x, p.y, 0);
@@ -125,24 +125,21 @@ bool driver_pointer_click(HWND main_window, int x, int y, unsigned modifiers, in
     send_mouse(MOUSEEVENTF_LEFTUP, p.x, p.y, 0);
   }
   modifiers_up(modifiers);
-  return true;
 }
 
-bool driver_pointer_drag(HWND main_window, int x0, int y0, int x1, int y1) {
+void driver_pointer_drag(HWND main_window, int x0, int y0, int x1, int y1) {
   POINT a = to_screen(main_window, x0, y0), b = to_screen(main_window, x1, y1);
   send_mouse(0, a.x, a.y, 0);
   send_mouse(MOUSEEVENTF_LEFTDOWN, a.x, a.y, 0);
   for (int i = 1; i <= 4; ++i)
     send_mouse(0, a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4, 0);
   send_mouse(MOUSEEVENTF_LEFTUP, b.x, b.y, 0);
-  return true;
 }
 
-bool driver_wheel(HWND main_window, int x, int y, int delta) {
+void driver_wheel(HWND main_window, int x, int y, int delta) {
   POINT p = to_screen(main_window, x, y);
   send_mouse(0, p.x, p.y, 0);
   send_mouse(MOUSEEVENTF_WHEEL, p.x, p.y, static_cast<DWORD>(delta));
-  return true;
 }
 
 void driver_settle() {
