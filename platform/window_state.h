@@ -50,6 +50,11 @@ int window_frame_px(HWND hwnd);
 // space in which front ends feed pointer input (post_pointer); a top-level
 // window's is (0, 0).
 POINT window_client_origin(HWND hwnd);
+// The part of a window its front end draws: a child's whole rectangle; for a
+// top-level window its client area with the client edge, since the caption
+// and the border around it are the desktop's (or the page's) decoration.
+// Same position as window_rect.
+Rect window_drawn_rect(HWND hwnd);
 std::string_view window_text(HWND hwnd);  // valid until the text changes
 bool is_edit(HWND hwnd);
 bool is_multiline_edit(HWND hwnd);

@@ -266,6 +266,17 @@ int window_frame_px(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w ? frame_px(*w) : 0;
 }
+Rect window_drawn_rect(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w) return Rect{};
+  Rect r = w->rect;
+  if (w->parent) return r;
+  const Insets nc = nonclient_of(*w);
+  const int edge = frame_px(*w);
+  r.width = std::max(1, r.width - (nc.left - edge) - (nc.right - edge));
+  r.height = std::max(1, r.height - (nc.top - edge) - (nc.bottom - edge));
+  return r;
+}
 POINT window_client_origin(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w ? client_origin(*w) : POINT{0, 0};

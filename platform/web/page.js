@@ -76,6 +76,13 @@
              charWidth: 8, lineHeight: 16};
     windows.set(id, w);
     var owner = windows.get(parent);
+    if (!owner) {
+      // The page's caption and frame stand for the desktop's: the screen is
+      // the window's client area with its edge.
+      screen.style.width = width + 'px';
+      screen.style.height = height + 'px';
+      el.style.left = el.style.top = '0px';
+    }
     (owner ? owner.client : screen).appendChild(el);
   }
 

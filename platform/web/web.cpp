@@ -200,7 +200,7 @@ void on_window_created(HWND hwnd) {
   auto* w = new PageWindow;
   w->id = id_of(hwnd);
   set_window_front_end_data(hwnd, w);
-  Rect r = window_rect(hwnd);
+  Rect r = window_drawn_rect(hwnd);
   int kind = is_multiline_edit(hwnd) ? 2 : is_edit(hwnd) ? 1 : 0;
   web_page_window_created(w->id, id_of(window_parent(hwnd)), kind, r.x, r.y, r.width, r.height,
                           (window_style(hwnd) & WS_BORDER) != 0,
@@ -306,8 +306,8 @@ bool take_page_event(PageInput& e, char (&code)[kCodeRoom]) {
   return e.kind != kPageNone;
 }
 
-// The page gives points in the main window's outer rectangle (the area the
-// page draws the window in); the core takes them in its client area.
+// The page gives points in the part of the main window it draws (its client
+// area with the client edge); the core takes them in its client area.
 POINT main_client_point(int x, int y) {
   const int f = window_frame_px(main_window());
   return POINT{x - f, y - f};

@@ -186,20 +186,13 @@ void bind_input_context(::Window xid) {
 
 void on_window_created(HWND hwnd) {
   if (!usable()) return;
-  Rect r = window_rect(hwnd);
+  Rect r = window_drawn_rect(hwnd);
   HWND parent = window_parent(hwnd);
   XWin* parent_rec = parent ? rec(parent) : nullptr;
   if (parent && !parent_rec) return;
   auto w = std::make_unique<XWin>();
   w->hwnd = hwnd;
   w->top_level = parent == nullptr;
-  if (!parent) {
-    // The caption and the border around the client edge are the desktop's.
-    Insets nc = window_nonclient(hwnd);
-    const int edge = window_frame_px(hwnd);
-    r.width -= (nc.left - edge) + (nc.right - edge);
-    r.height -= (nc.top - edge) + (nc.bottom - edge);
-  }
   w->width = std::max(1, r.width);
   w->height = std::max(1, r.height);
   bool read_only = is_edit(hwnd) && (window_style(hwnd) & ES_READONLY);

@@ -212,9 +212,9 @@ describe('the page', () => {
       await frame.screenshot({path: file});
       const png = fs.readFileSync(file);
       assert.equal(png.subarray(1, 4).toString(), 'PNG');
-      // 800 wide, the caption above the 400 of the window.
+      // The window's 800 by 400: its frame and caption round the client area.
       assert.equal(png.readUInt32BE(16), 800);
-      assert.ok(png.readUInt32BE(20) > 400);
+      assert.equal(png.readUInt32BE(20), 400);
       // The output box uses the shipped font where the system has no Courier New.
       assert.ok(await page.evaluate(() => document.fonts.check('12px "Vorlindar Mono"')));
     } finally {
