@@ -2,7 +2,6 @@
 #include "platform/standard_output.h"
 
 #include <fcntl.h>
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,10 +64,6 @@ bool write_standard_output(const char* data, size_t n) {
 
 int standard_output_error() {
   return first_error;
-}
-
-void flush_standard_output() {
-  if (__fpending(stdout) > 0) std::fflush(stdout);
 }
 
 }  // namespace platform

@@ -19,8 +19,5 @@ void watch_standard_output();
 bool write_standard_output(const char* data, size_t n);
 // The error the first failed write met; 0 while none failed.
 int standard_output_error();
-// Whatever the game wrote to stdout and is still buffered goes out now. Costs
-// no system call when nothing is waiting.
-void flush_standard_output();
 
 }  // namespace platform

@@ -9,8 +9,8 @@
 // standard input that is not a terminal is read one byte at a time, so
 // whatever follows is still in the pipe or file; bytes of a terminal read
 // ahead are handed to that last read first. Once the main window is gone,
-// nothing more is read. Whatever the game wrote is flushed before the next
-// key is waited for.
+// nothing more is read. (Whatever the game wrote is flushed by the core
+// before the next key is waited for.)
 //
 // At a terminal the run uses non-canonical mode without echo, and the input
 // box's text is kept on its own line below the game's text (on /dev/tty, so
@@ -495,7 +495,6 @@ void console_poll() {
       con.prompt_dirty = true;
     }
   }
-  platform::flush_standard_output();
   // Nothing is read for a window that is gone: what is left of the input
   // belongs to the game's last read.
   if (!platform::queue_pending() && platform::main_window()) give_next_key();

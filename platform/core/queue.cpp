@@ -3,7 +3,10 @@
 // is addressed when it is taken (keys to the focus, the pointer to the
 // capture or the window under it); the key state follows the messages taken;
 // timers are due only when nothing else is waiting.
+#include <stdio_ext.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
@@ -314,6 +317,10 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max,
     *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(c.quit_code), 0, 0, POINT{0, 0}};
     return TRUE;
   }
+  // Before input is waited for, what the game wrote reaches whoever reads
+  // standard output (a pipe, a file, the terminal), whichever front end
+  // runs; nothing is called while nothing is buffered.
+  if (__fpending(stdout) > 0) std::fflush(stdout);
   if (fe() && fe()->poll) {
     fe()->poll();
     if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;

@@ -63,7 +63,6 @@
 #include <memory>
 
 #include "platform/code_page.h"
-#include "platform/standard_output.h"
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
@@ -355,9 +354,6 @@ void x11_close() {
 }
 
 void x11_poll() {
-  // Every answer is readable by whoever reads standard output (a pipe, a
-  // file) before the player's next key, as at a terminal.
-  flush_standard_output();
   if (!usable()) return;
   if (XEventsQueued(driver.dpy, QueuedAlready) == 0) {
     int64_t now = monotonic_ns();
