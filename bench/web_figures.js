@@ -204,7 +204,8 @@ function sizes(root) {
     const file = path.join(root, f);
     if (!fs.existsSync(file)) continue;
     const body = fs.readFileSync(file);
-    const g = zlib.gzipSync(body, {level: 9}).length;
+    // WOFF2 and PNG are compressed already and go as they are.
+    const g = /\.(woff2|png)$/.test(f) ? body.length : zlib.gzipSync(body, {level: 9}).length;
     raw += body.length;
     gz += g;
     lines.push(`  ${f}: ${body.length} bytes, ${g} gzipped`);
