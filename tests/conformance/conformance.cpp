@@ -263,8 +263,6 @@ const char* message_name(UINT msg) {
       return "EM_CHARFROMPOS";
     case EM_SCROLL:
       return "EM_SCROLL";
-    case EM_SCROLLCARET:
-      return "EM_SCROLLCARET";
     case EM_GETPASSWORDCHAR:
       return "EM_GETPASSWORDCHAR";
     case EM_SETPASSWORDCHAR:
