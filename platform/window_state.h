@@ -60,10 +60,15 @@ bool is_edit(HWND hwnd);
 bool is_multiline_edit(HWND hwnd);
 HFONT window_font(HWND hwnd);  // WM_SETFONT's font, null = default
 FontMetrics window_font_metrics(HWND hwnd);
-// EDIT layout (0 for other windows). Single-line: columns = characters that
-// fit (the typing limit without ES_AUTOHSCROLL). Multi-line: wrap width.
+// EDIT layout (0 for other windows): the columns of the font's average
+// width in the formatting rectangle (a multi-line box's wrap width with a
+// fixed-pitch font), and its lines.
 int edit_columns(HWND hwnd);
 int edit_visible_lines(HWND hwnd);
+// Where an EDIT's text goes (its formatting rectangle, EM_GETRECT) in the
+// window's own coordinates, the frame included: front ends draw row r of
+// the box at y + r * line height, its characters from x at their advances.
+Rect edit_text_rect(HWND hwnd);
 // Multi-line EDIT: the wrapped lines (at least one); valid until text/font change.
 // Soft wrap (none with ES_AUTOHSCROLL): "\r\n" and a lone "\n" end a line, a
 // lone "\r" is an ordinary character; a longer line breaks at its last blank

@@ -18,6 +18,8 @@ void caret_moved(Window& w);
 void offer(const Window& w, Selection which);
 // Selects the whole text as the player does (offered, unlike EM_SETSEL's).
 void select_all(Window& w);
+// Tells the parent what happened to the box (WM_COMMAND with its id).
+void notify(const Window& w, WORD code);
 
 // --- The view (edit_lines.cpp)
 // The first line shown, clamped so that the last page stays filled.

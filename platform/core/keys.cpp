@@ -98,4 +98,9 @@ int char_for_vk(UINT vk) {
   return -1;
 }
 
+int control_char_for_vk(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<int>(vk - 'A' + 1);
+  return vk == VK_RETURN ? '\n' : -1;
+}
+
 }  // namespace platform

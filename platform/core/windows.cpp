@@ -414,6 +414,12 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   w->class_style = edit ? CS_DBLCLKS : cls->style;
   w->style = style;
   w->ex_style = ex_style;
+  // An overlapped top-level window is never smaller than the system's
+  // smallest (SM_CXMIN by SM_CYMIN: a caption's buttons and a little of it).
+  if (!(style & (WS_CHILD | WS_POPUP))) {
+    width = std::max(width, kMinTopLevelWidth);
+    height = std::max(height, kMinTopLevelHeight);
+  }
   w->rect = Rect{x, y, width, height};
   w->parent = parent;
   w->menu = menu;
@@ -422,6 +428,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   if (edit) {
     w->es.multiline = (style & ES_MULTILINE) != 0;
     w->es.read_only = (style & ES_READONLY) != 0;
+    if ((style & ES_PASSWORD) && !(style & ES_MULTILINE)) w->es.password = '*';
   }
   HWND hwnd = reinterpret_cast<HWND>(w->id);
   Window* raw = w.get();

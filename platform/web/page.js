@@ -18,6 +18,8 @@
   var decoder = new TextDecoder('windows-1252');
   // Liberation Mono and Courier New share this advance (1229 of 2048 units).
   var kAdvancePerEm = 1229 / 2048;
+  // The system font's face at the size of its measured advances ('W' 11 px).
+  var kSystemFontPx = 12;
 
   var screen = document.getElementById('screen');
   var caption = document.getElementById('caption-title');
@@ -137,6 +139,12 @@
     caption.textContent = title;
   }
 
+  // The system font's advances: a box in it places each character at its own.
+  var systemAdvances = null;
+  function systemFont(advances) {
+    systemAdvances = advances;
+  }
+
   function editLayout(id, textX, textY, textWidth, charWidth, lineHeight, rows, face) {
     var w = windows.get(id);
     if (!w) return;
@@ -150,8 +158,15 @@
     area.style.top = textY + 'px';
     area.style.width = textWidth + 'px';
     area.style.height = rows * lineHeight + 'px';
-    area.style.fontFamily = (face ? '"' + face + '", ' : '') + '"Vorlindar Mono", monospace';
-    area.style.fontSize = charWidth / kAdvancePerEm + 'px';
+    w.proportional = charWidth === 0 && systemAdvances !== null;
+    if (w.proportional) {
+      // The system's sans face, at the size whose glyphs fit its advances.
+      area.style.fontFamily = '"Liberation Sans", Arial, sans-serif';
+      area.style.fontSize = kSystemFontPx + 'px';
+    } else {
+      area.style.fontFamily = (face ? '"' + face + '", ' : '') + '"Vorlindar Mono", monospace';
+      area.style.fontSize = charWidth / kAdvancePerEm + 'px';
+    }
     area.style.lineHeight = lineHeight + 'px';
     w.charWidth = charWidth;
     w.lineHeight = lineHeight;
@@ -172,7 +187,9 @@
     var row = w.rows[index];
     var text = text1252(bytes);
     row.textContent = '';
-    if (selFrom >= 0 && selTo > selFrom) {
+    if (w.proportional) {
+      proportionalRow(row, bytes, text, selFrom, selTo, caret);
+    } else if (selFrom >= 0 && selTo > selFrom) {
       if (selFrom > 0) row.appendChild(document.createTextNode(text.slice(0, selFrom)));
       var picked = document.createElement('span');
       picked.className = 'selected';
@@ -182,7 +199,7 @@
     } else if (text.length) {
       row.appendChild(document.createTextNode(text));
     }
-    if (caret >= 0) {
+    if (caret >= 0 && !w.proportional) {
       var bar = document.createElement('span');
       bar.className = 'caret';
       bar.style.left = caret * w.charWidth + 'px';
@@ -192,6 +209,28 @@
     if (stats.banner === null && text.length) {
       stats.banner = performance.now();
       performance.mark('vorlindar-banner');
+    }
+  }
+
+  // A row of the system font: each character in its own box at its advance.
+  function proportionalRow(row, bytes, text, selFrom, selTo, caret) {
+    var x = 0;
+    for (var i = 0; i <= text.length; ++i) {
+      if (i === caret) {
+        var bar = document.createElement('span');
+        bar.className = 'caret';
+        bar.style.left = x + 'px';
+        row.appendChild(bar);
+      }
+      if (i === text.length) break;
+      var advance = systemAdvances[bytes[i]];
+      var glyph = document.createElement('span');
+      glyph.className = 'glyph' + (i >= selFrom && i < selTo ? ' selected' : '');
+      glyph.style.left = x + 'px';
+      glyph.style.width = advance + 'px';
+      glyph.textContent = text[i];
+      row.appendChild(glyph);
+      x += advance;
     }
   }
 
@@ -647,6 +686,7 @@
     windowDestroyed: windowDestroyed,
     windowShown: windowShown,
     windowTitle: windowTitle,
+    systemFont: systemFont,
     editLayout: editLayout,
     editRow: editRow,
     scrollBar: scrollBar,

@@ -138,7 +138,7 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
   a.modifiers = (shift ? platform::kModShift : 0u) | (control ? platform::kModControl : 0u);
   if (meta && vk != 0x5B) return none;
   // Ctrl with a key types only a control character (the EDIT's shortcuts).
-  if (control && ch >= 32) ch = (vk >= 'A' && vk <= 'Z') ? static_cast<int>(vk - 'A' + 1) : -1;
+  if (control && (ch >= 32 || vk == VK_RETURN)) ch = platform::control_char_for_vk(vk);
   if (!down) {
     a.kind = alt ? KeyAction::Kind::SysKeyUp : KeyAction::Kind::KeyUp;
     return a;

@@ -206,6 +206,7 @@ void on_key(XKeyEvent& ev, bool press) {
                       ((ev.state & ControlMask) ? kModControl : 0u));
   // Ctrl with a key types only a control character (the EDIT's shortcuts).
   if ((ev.state & ControlMask) && ch >= 32) ch = -1;
+  if ((ev.state & ControlMask) && vk == VK_RETURN) ch = control_char_for_vk(vk);
   if (!press) {
     post_input(nullptr, (ev.state & Mod1Mask) ? WM_SYSKEYUP : WM_KEYUP, vk, key_lparam(-1));
     return;

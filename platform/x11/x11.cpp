@@ -331,6 +331,7 @@ bool x11_open() {
   driver.default_font =
       load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+  driver.system_font = load_system_font();
   return true;
 }
 

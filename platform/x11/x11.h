@@ -50,6 +50,9 @@ struct Font {
   XftFont* xft = nullptr;
   FontMetrics cell{};
   int baseline = 0;  // from the top of a line
+  // The system font: each character at its own measured advance
+  // (font_char_advance), not in cells.
+  bool proportional = false;
 };
 
 // What a line of a box shows, to tell whether it must be drawn again.
@@ -99,6 +102,7 @@ struct Driver {
   std::unordered_map<::Window, HWND> by_xid;
   std::unordered_map<HFONT, Font> fonts;
   Font default_font;
+  Font system_font;  // boxes without WM_SETFONT
   bool any_dirty = false;
   int64_t last_check_ns = 0;
   bool in_modal = false;
@@ -131,6 +135,7 @@ inline constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask 
 // --- draw.cpp --------------------------------------------------------------------
 void allocate_colors();
 Font load_font(const char* family, FontMetrics cell, int weight, bool italic);
+Font load_system_font();
 void close_fonts();
 void fill(XWin& w, ColorId c, int x, int y, int width, int height);
 void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height);

@@ -765,7 +765,8 @@ void run_step(const Step& s, HWND box, std::string& answer) {
     case Op::Send:
       r = SendMessageA(box, s.vk, static_cast<WPARAM>(s.a), static_cast<LPARAM>(s.b));
       driver_settle();
-      snprintf(buf, sizeof buf, "ret=%ld (%d,%d)", static_cast<long>(r),
+      // As a 32-bit LRESULT, whatever the build's width.
+      snprintf(buf, sizeof buf, "ret=%ld (%d,%d)", static_cast<long>(static_cast<int32_t>(r)),
                static_cast<short>(LOWORD(r)), static_cast<short>(HIWORD(r)));
       answer = buf;
       return;
@@ -1274,7 +1275,8 @@ void add_answers(std::vector<Scenario>& out) {
     return steps;
   };
   out.push_back({"positions_input", Box::Input, positions("ab iWj xyz")});
-  out.push_back({"positions_output", Box::Output, positions("ab iWj\r\nxyz\r\n\r\nlast")});
+  // Under Wine the game's font is proportional but for its digits.
+  out.push_back({"positions_output", Box::Output, positions("123456\r\n789\r\n\r\n0000")});
   out.push_back(
       {"positions_editable", Box::Input, positions("ab iWj\r\nxyz\r\n\r\nlast"), false, kEditable});
   out.push_back(
@@ -1318,12 +1320,13 @@ void add_answers(std::vector<Scenario>& out) {
                     set_font(14, 7),
                     send(EM_GETMARGINS),
                     get_rect()}});
-    out.push_back(
-        {"rect_" + tag,
-         b,
-         {set_text(numbered_lines(30)), get_rect(), set_rect(20, 10, 300, 60), get_rect(),
-          send(EM_GETLINECOUNT), send(EM_POSFROMCHAR, 0), set_rect(0, 0, 5000, 5000, true),
-          get_rect(), set_rect(5, 5, 4, 4), get_rect()}});
+    out.push_back({"rect_" + tag,
+                   b,
+                   {set_text(numbered_lines(30)), get_rect(), set_rect(20, 10, 300, 60), get_rect(),
+                    send(EM_GETLINECOUNT), send(EM_POSFROMCHAR, 0),
+                    set_rect(0, 0, 5000, 5000, true), get_rect(), set_rect(0, 0, 40, 100),
+                    get_rect(), send(EM_GETLINECOUNT), set_text("0123456789 0123456789"),
+                    send(EM_GETLINECOUNT), set_rect(5, 5, 4, 4), get_rect()}});
   }
   // The margins a font brings, by its size.
   std::vector<Step> fonts;
@@ -1338,6 +1341,9 @@ void add_answers(std::vector<Scenario>& out) {
   out.push_back({"margins_wrap",
                  Box::Output,
                  {set_text(std::string(110, '0')), send(EM_LINELENGTH, 0),
+                  send(EM_POSFROMCHAR, 100), send(EM_POSFROMCHAR, 104), send(EM_POSFROMCHAR, 105),
+                  set_text(std::string(50, '0') + " " + std::string(60, '0')),
+                  send(EM_LINELENGTH, 0), set_text(std::string(110, '0')),
                   send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0)),
                   send(EM_LINELENGTH, 0),
                   send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(30, 30)),
@@ -1443,6 +1449,16 @@ void add_notes(std::vector<Scenario>& out) {
                   send(WM_VSCROLL, SB_PAGEDOWN), focus(1), key(VK_DOWN), key(VK_NEXT),
                   key(VK_END, kCtrl), wheel(300, 150, -120), replace_sel(false, "\r\nmore")},
                  true});
+  out.push_back({"notes_settext_lines",
+                 Box::Output,
+                 {set_text("a\r\nb"), set_text(""), set_text(numbered_lines(30)),
+                  set_text(numbered_lines(30)), set_text("short"), line_scroll(0)},
+                 true});
+  out.push_back({"notes_settext_editable",
+                 Box::Input,
+                 {set_text("a\r\nb"), set_text(numbered_lines(10)), set_text("short")},
+                 true,
+                 kEditable});
   out.push_back({"notes_editable",
                  Box::Input,
                  {type("ab"), key(VK_RETURN), type("cd"), key(VK_UP), key(VK_DOWN)},
