@@ -42,10 +42,7 @@ const OptionsCase kCases[] = {
     {"Console", {"--console"}, Answer::Run, FrontEndChoice::Console, ""},
     {"Window", {"--window"}, Answer::Run, FrontEndChoice::Window, ""},
     // The tests' headless front end is linked into test programs only.
-    {"Headless",
-     {"--headless"},
-     Answer::Refused,
-     FrontEndChoice::Default,
+    {"Headless", {"--headless"}, Answer::Refused, FrontEndChoice::Default,
      "unknown option '--headless'"},
     {"LastFrontEndCountsWindow",
      {"--console", "--window"},
