@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,11 @@ struct Console {
   bool end_posted = false;  // the end of input has closed the window
   InputDecoder decoder;
   long long pending_since = 0;
-  std::deque<Key> keys;    // decoded, not handed to the core yet
+  // Decoded, not handed to the core yet: keys[next_key] on, emptied once all
+  // are given. The decoder appends to it directly, so that a byte read
+  // allocates nothing.
+  std::vector<Key> keys;
+  size_t next_key = 0;
   bool key_given = false;  // since the game last found the queue empty
   // Bytes read ahead (a terminal only) and not decoded yet.
   char buffer[4096];

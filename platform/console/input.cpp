@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <string_view>
-#include <vector>
 
 #include "platform/console/console_state.h"
 #include "platform/frontend.h"
@@ -57,24 +56,20 @@ void decode_next() {
   while (con.keys.empty() && !con.eof) {
     if (con.buffer_at < con.buffer_len) {
       bool was_pending = con.decoder.pending();
-      std::vector<Key> out;
-      con.decoder.feed(std::string_view(con.buffer + con.buffer_at, 1), out);
+      con.decoder.feed(std::string_view(con.buffer + con.buffer_at, 1), con.keys);
       ++con.buffer_at;
       if (con.decoder.pending() && !was_pending) con.pending_since = platform::monotonic_ns();
-      con.keys.insert(con.keys.end(), out.begin(), out.end());
       continue;
     }
     Read r = read_more();
     if (r == Read::Bytes) continue;
-    std::vector<Key> out;
     if (r == Read::End) {
       con.eof = true;
-      con.decoder.flush(out);
+      con.decoder.flush(con.keys);
     } else if (con.decoder.pending() &&
                platform::monotonic_ns() - con.pending_since >= kEscapeWaitNs) {
-      con.decoder.flush(out);  // a lone ESC: Escape
+      con.decoder.flush(con.keys);  // a lone ESC: Escape
     }
-    con.keys.insert(con.keys.end(), out.begin(), out.end());
     return;
   }
 }
@@ -90,8 +85,11 @@ void give_next_key() {
   }
   decode_next();
   if (!con.keys.empty()) {
-    Key k = con.keys.front();
-    con.keys.pop_front();
+    Key k = con.keys[con.next_key++];
+    if (con.next_key == con.keys.size()) {
+      con.keys.clear();  // keeps its room for the next
+      con.next_key = 0;
+    }
     if (k.alt)
       platform::post_alt_key(k.vk, k.ch);
     else
