@@ -277,6 +277,7 @@
     if (!paneWaiting.length) return;
     var text = paneWaiting.join('');
     paneWaiting = [];
+    if (text.length > kPaneCharacters) text = text.slice(-kPaneCharacters);
     transcript.appendChild(document.createTextNode(text));
     paneCharacters += text.length;
     while (paneCharacters > kPaneCharacters && transcript.firstChild !== transcript.lastChild) {
