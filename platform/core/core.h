@@ -215,6 +215,9 @@ int64_t tick_ms();
 
 // EDIT
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Makes a window an EDIT from its styles: at its creation, or when its
+// first message reaches edit_proc through a class of the program's own.
+void start_edit(Window& w);
 // Wraps the whole text again (multi-line EDITs; nothing for others).
 void rewrap_all(Window& w);
 // Replaces the text of any window, as WM_SETTEXT does.

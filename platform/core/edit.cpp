@@ -926,9 +926,18 @@ LRESULT wm_focus_changed(Window& w, UINT msg) {
 
 }  // namespace
 
+void start_edit(Window& w) {
+  w.edit = true;
+  w.es.multiline = (w.style & ES_MULTILINE) != 0;
+  w.es.read_only = (w.style & ES_READONLY) != 0;
+  if ((w.style & ES_PASSWORD) && !w.es.multiline) w.es.password = '*';
+  rewrap_all(w);
+}
+
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
+  if (!w->edit) start_edit(*w);
   switch (msg) {
     case WM_SETTEXT:
       return wm_set_text(*w, lparam);

@@ -329,19 +329,26 @@ void context_menu(Window& w, LPARAM at) {
       {0, nullptr, false, true},
       {EM_SETSEL, "Select &All", length > 0 && !all, false},
   };
+  // The box holds the pointer while its menu is open, as the system's.
+  SetCapture(hwnd);
   UINT chosen =
       fe() && fe()->track_menu
           ? fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y)
           : 0;
+  if (GetCapture() == hwnd) ReleaseCapture();
   still = find_window(hwnd);
   if (!still || chosen == 0) return;
   bool enabled = false;
   for (const MenuItem& item : items) enabled = enabled || (item.id == chosen && item.enabled);
   if (!enabled) return;
-  if (chosen == EM_SETSEL)
-    select_all(*still);  // the player's selection: offered, unlike EM_SETSEL's
-  else
+  // Each item is the message it names, so that a program that subclasses
+  // the box sees it; Select All is the player's selection, offered too.
+  if (chosen == EM_SETSEL) {
+    SendMessageA(hwnd, EM_SETSEL, 0, -1);
+    if ((still = find_window(hwnd))) offer(*still, Selection::Primary);
+  } else {
     SendMessageA(hwnd, chosen, 0, 0);
+  }
 }
 
 }  // namespace

@@ -268,7 +268,8 @@ void lay_out_width(int width) {
     PageWindow* w = rec(child);
     if (!w || !is_multiline_edit(child)) continue;
     const Rect r = window_rect(child);
-    const int fitted = std::clamp(inner - 2 * r.x, kScrollBarPx + 2 * kEditMarginPx + 16, w->game_width);
+    const int fitted = std::clamp(
+        inner - 2 * r.x, kScrollBarPx + 2 * font_margin(window_font(child)) + 16, w->game_width);
     const int target = driver.narrow_width > 0 ? fitted : w->game_width;
     if (target == r.width) continue;
     lay_out_edit_width(child, target, true);

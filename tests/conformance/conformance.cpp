@@ -529,6 +529,24 @@ int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
   exit(2);
 }
 
+// A class of our own built on the EDIT class's procedure (superclassing):
+// every message goes on to it.
+WNDPROC g_edit_proc = nullptr;
+LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+}
+
+void register_super_edit() {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExA(nullptr, "EDIT", &wc)) die("GetClassInfoExA of EDIT");
+  g_edit_proc = wc.lpfnWndProc;
+  wc.lpfnWndProc = super_edit_proc;
+  wc.hInstance = g_instance;
+  wc.lpszClassName = "SuperEdit";
+  if (!RegisterClassExA(&wc)) die("RegisterClassExA of SuperEdit");
+}
+
 void make_main_window() {
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
@@ -540,6 +558,7 @@ void make_main_window() {
   wc.lpszClassName = "conformance";
   wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
   if (!RegisterClassExA(&wc)) die("RegisterClassExA");
+  register_super_edit();
   g_main = CreateWindowExA(WS_EX_CLIENTEDGE, "conformance", "conformance", WS_OVERLAPPEDWINDOW, 0,
                            0, 800, 400, nullptr, nullptr, g_instance, nullptr);
   if (!g_main) die("CreateWindowExA of the main window");
@@ -1417,6 +1436,18 @@ void add_styles(std::vector<Scenario>& out) {
                  {type(std::string(30, 'w')), key(VK_HOME), key(VK_END), set_sel(0, 0)},
                  true,
                  kAutoScroll});
+  // A class built on the EDIT class's procedure is an EDIT.
+  const Custom super_line = {WS_BORDER, 300, 18, "SuperEdit"};
+  const Custom super_lines = {ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER, 300, 100, "SuperEdit"};
+  for (const Custom* c : {&super_line, &super_lines}) {
+    out.push_back({c == &super_line ? "superclass_line" : "superclass_lines",
+                   Box::Input,
+                   {type("one two"), key(VK_LEFT, kCtrl), type("x"), key(VK_RETURN), type("y"),
+                    send(EM_GETLIMITTEXT), send(WM_GETDLGCODE), clip("pasted"), key('V', kCtrl),
+                    key('Z', kCtrl), send(EM_POSFROMCHAR, 2)},
+                   true,
+                   *c});
+  }
   // The smallest top-level windows the system makes.
   out.push_back(
       {"top_level_sizes",

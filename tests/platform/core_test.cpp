@@ -846,19 +846,21 @@ TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
   HWND main = top();
   HWND in = input_box(main);
   HWND out = output_box(main);
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
   std::string text;
-  for (int i = 0; i < 30; ++i) text += "word" + std::to_string(i) + " of a longer line that wraps\r\n";
+  for (int i = 0; i < 30; ++i)
+    text += "word" + std::to_string(i) + " of a longer line that wraps\r\n";
   SetWindowTextA(out, text.c_str());
   const std::vector<std::string> wide = platform::headless::lines(out);
   ASSERT_EQ(platform::edit_first_visible_line(out), 0);
 
-  // (202 - 2 margins - 17 scroll bar) / 8 = 22 columns.
+  // (202 - 17 scroll bar - 2 margins of 3) / 7 = 25 columns.
   ASSERT_TRUE(platform::lay_out_edit_width(out, 202, true));
-  EXPECT_EQ(platform::edit_columns(out), 22);
+  EXPECT_EQ(platform::edit_columns(out), 25);
   const std::vector<std::string> narrow = platform::headless::lines(out);
   EXPECT_GT(narrow.size(), wide.size());
   for (const std::string& l : narrow) {
-    EXPECT_LE(l.size(), 22u) << l;
+    EXPECT_LE(l.size(), 25u) << l;
     EXPECT_FALSE(!l.empty() && l.front() == ' ') << l;
   }
   EXPECT_EQ(narrow[0], "word0 of a longer line");
@@ -871,7 +873,7 @@ TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
   EXPECT_EQ(platform::edit_first_visible_line(out),
             std::max(0, platform::edit_line_count(out) - platform::edit_visible_lines(out)));
   EXPECT_FALSE(platform::lay_out_edit_width(in, 100, true));
-  EXPECT_EQ(platform::edit_columns(in), (765 - 2 - 2) / 8);
+  EXPECT_EQ(platform::edit_columns(in), (765 - 2 * 2) / 7);  // the system font's average
 }
 
 TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {
