@@ -261,9 +261,10 @@
     }
   }
 
-  // A row of the system font: each character in its own box at its advance.
+  // A row of the system font: each character in its own box at its advance;
+  // the selected ones in one box of the selection's colour.
   function proportionalRow(row, bytes, text, selFrom, selTo, caret) {
-    var x = 0;
+    var x = 0, picked = null, pickedX = 0;
     for (var i = 0; i <= text.length; ++i) {
       if (i === caret) {
         var bar = document.createElement('span');
@@ -272,14 +273,23 @@
         row.appendChild(bar);
       }
       if (i === text.length) break;
+      if (i === selFrom && selTo > selFrom) {
+        picked = document.createElement('span');
+        picked.className = 'selected glyph';
+        picked.style.left = x + 'px';
+        pickedX = x;
+        row.appendChild(picked);
+      }
       var advance = systemAdvances[bytes[i]];
       var glyph = document.createElement('span');
-      glyph.className = 'glyph' + (i >= selFrom && i < selTo ? ' selected' : '');
-      glyph.style.left = x + 'px';
+      glyph.className = 'glyph';
+      var inPicked = picked && i < selTo;
+      glyph.style.left = (inPicked ? x - pickedX : x) + 'px';
       glyph.style.width = advance + 'px';
       glyph.textContent = text[i];
-      row.appendChild(glyph);
+      (inPicked ? picked : row).appendChild(glyph);
       x += advance;
+      if (inPicked) picked.style.width = x - pickedX + 'px';
     }
   }
 
