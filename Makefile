@@ -2,9 +2,10 @@
 #   make run    install what the build needs, build, start vorlindar
 #   make test   install what the tests need, build, run every test
 #   make install [PREFIX=/usr/local] [DESTDIR=...]   install both programs
-#   make package  the Debian package, build/vorlindar_<version>_<arch>.deb
-# Installing uses apt-get when run as root; otherwise the exact apt-get line is
-# printed and make stops.
+#   make package  the Debian package, build-package/vorlindar_<version>_<arch>.deb
+# Installing uses apt-get as root: `make run` and `make test` always do, the
+# other targets only when started from a terminal (tools/ensure-packages);
+# otherwise the exact apt-get line is printed and make stops.
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -12,14 +13,18 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ENSURE     := tools/ensure-packages
 
 # What building the programs needs (the X11 front end included).
-BUILD_PKGS := cmake make g++ pkg-config libtinfo-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation
-# What the tests need on top of that.
-TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
-              clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian desktop-file-utils \
-              icoutils librsvg2-bin man-db
+BUILD_PKGS := cmake make g++ pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What `make package` needs: dpkg-shlibdeps computes the package's dependencies.
 PACKAGE_PKGS := dpkg-dev
+# What the tests need on top of those: the package checks run lintian and
+# hardening-check (devscripts).
+TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
+              clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts \
+              desktop-file-utils icoutils librsvg2-bin man-db
 PREFIX     ?= /usr/local
+# `make package` builds in a tree of its own: the programs only, none of the
+# test suites, and none of a developer's cache entries.
+PACKAGE_BUILD ?= build-package
 # The 32-bit Windows cross compiler, and what runs its programs in the tests.
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
@@ -49,6 +54,10 @@ SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|build_
 .PHONY: all run test build configure install package deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
+
+# The two commands of the README install what they need even with no
+# terminal to ask on (CI runs `make test` as root that way).
+run test: export VORLINDAR_INSTALL_PACKAGES = 1
 
 deps-build:
 	@$(ENSURE) $(BUILD_PKGS)
@@ -91,8 +100,10 @@ install: deps-build
 
 package: deps-build
 	@$(ENSURE) $(PACKAGE_PKGS)
-	@$(MAKE) --no-print-directory build
-	cd $(BUILD) && cpack -G DEB
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVORLINDAR_TESTS=OFF -DVORLINDAR_BENCH=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 # Any sanitizer report ends the program with an error and fails its test.
 # The live console test runs the game under stdbuf, whose preloaded library
@@ -107,6 +118,7 @@ sanitize: deps-test
 fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 \
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DVORLINDAR_FUZZ=ON -DVORLINDAR_BENCH=OFF -DVORLINDAR_X11=OFF \
+	  -DVORLINDAR_HARDENING=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
@@ -142,5 +154,7 @@ web: deps-web
 web-run: web
 	@tools/serve-web $(WEB_BUILD) $(WEB_PORT)
 
+# Every tree the targets above and the presets make.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WIN_BUILD) $(WEB_BUILD) $(SAN_BUILD) $(FUZZ_BUILD) \
+	  build-debug build-release build-sanitizers
