@@ -22,6 +22,12 @@ TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool x
               clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts \
               desktop-file-utils icoutils librsvg2-bin man-db
 PREFIX     ?= /usr/local
+# Reproducible packages: every time stamp in them is the last commit's; a
+# source tarball has it in packaging/source-date-epoch (git archive writes it).
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell [ -e .git ] && git log -1 --format=%ct 2>/dev/null || grep -x '[0-9]*' packaging/source-date-epoch)
+endif
+export SOURCE_DATE_EPOCH
 # `make package` builds in a tree of its own: the programs only, none of the
 # test suites, and none of a developer's cache entries.
 PACKAGE_BUILD ?= build-package
@@ -29,6 +35,11 @@ PACKAGE_BUILD ?= build-package
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
 WIN_BUILD  ?= build-windows
+# The Windows release (make windows-dist): a Release tree of its own; the
+# installer is made by wixl (Debian: wixl, from msitools).
+WIN_DIST_BUILD ?= build-windows-dist
+WIN_DIST_PKGS  := wixl
+DIST       ?= dist
 # The web pages (Emscripten) and what their browser tests need; npm comes
 # with Node where Node is not Debian's own.
 WEB_BUILD  ?= build-web
@@ -51,7 +62,7 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # Emscripten), and the install and package checks.
 SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|build_without_test_packages)
 
-.PHONY: all run test build configure install package deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
+.PHONY: all run test build configure install package windows-dist deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
 
@@ -144,6 +155,14 @@ windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
+# dist/vorlindar-<version>-win32.zip and dist/vorlindar-<version>.msi.
+windows-dist:
+	@$(ENSURE) cmake make $(WIN_PKGS) $(WIN_DIST_PKGS)
+	cmake -S . -B $(WIN_DIST_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN_DIST_BUILD) -j $(JOBS) --target windows_dist
+	mkdir -p $(DIST)
+	cp $(WIN_DIST_BUILD)/dist/*.zip $(WIN_DIST_BUILD)/dist/*.msi $(DIST)/
+
 # Both programs as web pages in $(WEB_BUILD): vorlindar.html and
 # vorlindar-early.html beside the files they load.
 web: deps-web
@@ -156,5 +175,5 @@ web-run: web
 
 # Every tree the targets above and the presets make.
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WIN_BUILD) $(WEB_BUILD) $(SAN_BUILD) $(FUZZ_BUILD) \
-	  build-debug build-release build-sanitizers
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WIN_BUILD) $(WIN_DIST_BUILD) $(WEB_BUILD) $(SAN_BUILD) \
+	  $(FUZZ_BUILD) $(DIST) build-debug build-release build-sanitizers
