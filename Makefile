@@ -38,7 +38,7 @@ WIN_BUILD  ?= build-windows
 # The Windows release (make windows-dist): a Release tree of its own; the
 # installer is made by wixl (Debian: wixl, from msitools).
 WIN_DIST_BUILD ?= build-windows-dist
-WIN_DIST_PKGS  := wixl
+WIN_DIST_PKGS  := wixl msitools
 DIST       ?= dist
 # The web pages (Emscripten; the font is cut and compressed with fonttools and
 # woff2) and what their browser tests need; npm comes
@@ -76,7 +76,7 @@ deps-build:
 
 deps-test: deps-build
 	@$(ENSURE) $(TEST_PKGS)
-	@$(ENSURE) $(WIN_PKGS) || echo "The Windows cross compiler could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WIN_PKGS) $(WIN_DIST_PKGS) || echo "The Windows cross compiler or wixl could not be installed: the Windows tests will be skipped."
 	@$(ENSURE) $(WINE_PKGS) || echo "Wine, Xvfb or xdotool could not be installed: the Wine tests will be skipped."
 	@$(MAKE) --no-print-directory deps-web || echo "Emscripten, Node or npm could not be installed: the web tests will be skipped."
 	@$(ENSURE) $(WEB_TEST_PKGS) || echo "Chromium could not be installed: the web tests will be skipped."
