@@ -36,9 +36,10 @@ WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
 WIN_BUILD  ?= build-windows
 # The Windows release (make windows-dist): a Release tree of its own; the
-# installer is made by wixl (Debian: wixl, from msitools).
+# installer is made by wixl (Debian: wixl; msiinfo, from msitools, reads it
+# back in the tests).
 WIN_DIST_BUILD ?= build-windows-dist
-WIN_DIST_PKGS  := wixl msitools
+WIN_DIST_PKGS  := zip wixl msitools
 DIST       ?= dist
 # The web pages (Emscripten; the font is cut and compressed with fonttools and
 # woff2) and what their browser tests need; npm comes
@@ -63,7 +64,7 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # Emscripten), and the install and package checks.
 SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|build_without_test_packages)
 
-.PHONY: all run test build configure install package windows-dist deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
+.PHONY: all run test build configure install package windows-dist debian-changelog deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
 
@@ -155,6 +156,10 @@ windows:
 	@$(ENSURE) cmake make $(WIN_PKGS)
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# debian/changelog is made from NEWS: after a new entry there, run this.
+debian-changelog:
+	cmake -DSOURCE=. -DOUT=debian/changelog -P packaging/debian-changelog.cmake
 
 # dist/vorlindar-<version>-win32.zip and dist/vorlindar-<version>.msi.
 windows-dist:

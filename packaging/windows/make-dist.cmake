@@ -1,14 +1,17 @@
 # cmake -DSTRIP=... -DGAME=... -DEARLY=... -DREADME=... -DLICENSE=... -DICON=...
-#       -DWXS=... -DWIXL=... -DVERSION=... -DMANUFACTURER=... -DHOMEPAGE=...
+#       -DZIP=... -DWXS=... -DWIXL=... -DVERSION=... -DMANUFACTURER=... -DHOMEPAGE=...
 #       -DOUT=... -P make-dist.cmake
 # The Windows release of a Release build (the windows_dist target):
 #   vorlindar-<version>-win32.zip: both programs stripped, README.txt and
 #     LICENSE.txt with Windows line ends, in a folder of the same name;
 #   vorlindar-<version>.msi, where wixl is installed.
 # Every time stamp of the zip is SOURCE_DATE_EPOCH's (string(TIMESTAMP) reads
-# it), so that a build repeated from the same sources gives the same zip. The
+# it, and gives the present time where it is not set), so that a build repeated from the same sources gives the same zip. The
 # installer's product code follows from the version; wixl gives each .msi a
 # new package code and its own creation time, as Windows Installer expects.
+if(NOT ZIP)
+  message(FATAL_ERROR "zip is not installed (Debian: zip)")
+endif()
 set(name vorlindar-${VERSION}-win32)
 set(stage ${OUT}/${name})
 file(REMOVE_RECURSE ${stage} ${OUT}/${name}.zip ${OUT}/vorlindar-${VERSION}.msi)
@@ -34,14 +37,18 @@ foreach(pair "${README}|README.txt" "${LICENSE}|LICENSE.txt")
   file(WRITE ${stage}/${file} "${content}")
 endforeach()
 
-set(files vorlindar.exe vorlindar-early.exe README.txt LICENSE.txt)
-string(TIMESTAMP stamp "%Y-%m-%d %H:%M:%S UTC" UTC)
-list(TRANSFORM files PREPEND ${name}/ OUTPUT_VARIABLE entries)
 # The files alone, in this order (a folder would be packed in the order its
-# file system lists it).
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${name}.zip --format=zip "--mtime=${stamp}"
-                        ${entries}
+# file system lists it), with their time set to SOURCE_DATE_EPOCH's and no
+# extra fields (zip -X), which would hold the files' change times and owners.
+set(files vorlindar.exe vorlindar-early.exe README.txt LICENSE.txt)
+string(TIMESTAMP epoch "%s" UTC)
+list(TRANSFORM files PREPEND ${name}/ OUTPUT_VARIABLE entries)
+execute_process(COMMAND touch --no-dereference --date=@${epoch} ${entries}
                 WORKING_DIRECTORY ${OUT} RESULT_VARIABLE failed)
+if(NOT failed)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP} -X -D -q -9 ${name}.zip ${entries}
+                  WORKING_DIRECTORY ${OUT} RESULT_VARIABLE failed)
+endif()
 if(failed)
   message(FATAL_ERROR "the zip could not be made")
 endif()

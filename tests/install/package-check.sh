@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# package-check.sh DEB-DIR VERSION EXPECTED-LIST: the package's name, fields,
+# package-check.sh DEB-DIR VERSION EXPECTED-LIST APPSTREAM-ID: the package's name, fields,
 # computed dependencies and file list, hardening-check's verdict on both
 # programs, and lintian's (no error and no hardening tag; every other tag is
 # printed).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-[ $# -eq 3 ] || fail "usage: package-check.sh DEB-DIR VERSION EXPECTED-LIST"
-out="$1" version="$2" list="$3"
+[ $# -eq 4 ] || fail "usage: package-check.sh DEB-DIR VERSION EXPECTED-LIST APPSTREAM-ID"
+out="$1" version="$2" list="$3" appstream_id="$4"
 need dpkg-deb lintian hardening-check
 arch=$(dpkg --print-architecture)
 deb="$out/vorlindar_${version}_${arch}.deb"
@@ -19,6 +19,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" == *" <"*@*">" ]] || fail "Maintainer: $(field Maintainer)"
+[[ "$(field Homepage)" == https://* ]] || fail "Homepage: $(field Homepage)"
 [ -n "$(dpkg-deb --field "$deb" Description | sed -n 2p)" ] || fail "no long description"
 depends=$(field Depends)
 # The font, and the package of every shared library the programs link (what
@@ -39,8 +40,9 @@ for package in fonts-liberation libc6 $packages; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
+# The licence is the copyright file's.
 {
-  sed "s|@BINDIR@|games|; s|^|usr/|" "$list"
+  sed "s|@BINDIR@|games|; s|@APPSTREAM_ID@|$appstream_id|; \|/LICENSE$|d; s|^|usr/|" "$list"
   echo usr/share/doc/vorlindar/changelog.gz
   echo usr/share/doc/vorlindar/copyright
 } | LC_ALL=C sort >"$SCRATCH/expected"
