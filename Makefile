@@ -19,8 +19,8 @@ PACKAGE_PKGS := dpkg-dev
 # What the tests need on top of those: the package checks run lintian and
 # hardening-check (devscripts).
 TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
-              clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts \
-              desktop-file-utils icoutils librsvg2-bin man-db
+              clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts debhelper \
+              desktop-file-utils appstream icoutils librsvg2-bin man-db
 PREFIX     ?= /usr/local
 # Reproducible packages: every time stamp in them is the last commit's; a
 # source tarball has it in packaging/source-date-epoch (git archive writes it).
