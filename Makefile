@@ -64,7 +64,7 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # Emscripten), and the install and package checks.
 SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|build_without_test_packages)
 
-.PHONY: all run test build configure install package windows-dist debian-changelog deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
+.PHONY: all run test build configure install uninstall package dist windows-dist debian-changelog deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
 
@@ -156,6 +156,21 @@ windows:
 	@$(ENSURE) cmake make $(WIN_PKGS)
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The source release, dist/vorlindar-<version>.tar.gz: the last commit as git
+# archive packs it (uncommitted changes are not in it), in a folder
+# vorlindar-<version>/, with its time in packaging/source-date-epoch.
+VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist:
+	mkdir -p $(DIST)
+	git archive --format=tar.gz --prefix=vorlindar-$(VERSION)/ -o $(DIST)/vorlindar-$(VERSION).tar.gz HEAD
+	@echo $(DIST)/vorlindar-$(VERSION).tar.gz
+
+# What `make install` put there (the build tree's install_manifest.txt),
+# and the folders that leaves empty.
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "$(BUILD)/install_manifest.txt: nothing was installed from $(BUILD)" >&2; exit 1; }
+	tools/uninstall $(BUILD)/install_manifest.txt
 
 # debian/changelog is made from NEWS: after a new entry there, run this.
 debian-changelog:
