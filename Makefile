@@ -18,7 +18,7 @@ BUILD_PKGS := cmake make g++ pkg-config libncurses-dev libx11-dev libxft-dev lib
 PACKAGE_PKGS := dpkg-dev
 # What the tests need on top of those: the package checks run lintian and
 # hardening-check (devscripts).
-TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
+TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip x11-utils imagemagick \
               clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts debhelper \
               desktop-file-utils appstream icoutils librsvg2-bin man-db
 PREFIX     ?= /usr/local
