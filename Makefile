@@ -157,13 +157,14 @@ windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
-# The source release, dist/vorlindar-<version>.tar.gz: the last commit as git
-# archive packs it (uncommitted changes are not in it), in a folder
-# vorlindar-<version>/, with its time in packaging/source-date-epoch.
+# The source release, dist/vorlindar-<version>.tar.gz: the last commit (or
+# DIST_REF) as git archive packs it (uncommitted changes are not in it), in a
+# folder vorlindar-<version>/, with its time in packaging/source-date-epoch.
+DIST_REF ?= HEAD
 VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:
 	mkdir -p $(DIST)
-	git archive --format=tar.gz --prefix=vorlindar-$(VERSION)/ -o $(DIST)/vorlindar-$(VERSION).tar.gz HEAD
+	git archive --format=tar.gz --prefix=vorlindar-$(VERSION)/ -o $(DIST)/vorlindar-$(VERSION).tar.gz $(DIST_REF)
 	@echo $(DIST)/vorlindar-$(VERSION).tar.gz
 
 # What `make install` put there (the build tree's install_manifest.txt),

@@ -15,19 +15,21 @@ need git make cmake
 version=$(sed -n 's/^project(vorlindar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 rm -rf "$work"
 mkdir -p "$work/dist" "$work/unpacked"
-make -C "$source" --no-print-directory dist DIST="$work/dist" >"$work/dist.log" 2>&1 ||
+# One commit throughout, however the branch moves meanwhile.
+commit=$(git -C "$source" rev-parse HEAD)
+make -C "$source" --no-print-directory dist DIST="$work/dist" DIST_REF="$commit" >"$work/dist.log" 2>&1 ||
   { cat "$work/dist.log" >&2; fail "make dist failed"; }
 tarball="$work/dist/vorlindar-$version.tar.gz"
 [ -f "$tarball" ] || fail "make dist made no $(basename "$tarball")"
 echo "$(basename "$tarball"): $(stat -c %s "$tarball") bytes"
 outside=$(tar -tzf "$tarball" | grep -v "^vorlindar-$version/" || true)
 [ -z "$outside" ] || fail "entries outside vorlindar-$version/: $outside"
-(cd "$source" && git ls-tree -r --name-only HEAD | LC_ALL=C sort) >"$work/committed"
+(cd "$source" && git ls-tree -r --name-only "$commit" | LC_ALL=C sort) >"$work/committed"
 tar -tzf "$tarball" | grep -v '/$' | sed "s|^vorlindar-$version/||" | LC_ALL=C sort >"$work/packed"
 same_list "the tarball's files" "$work/committed" "$work/packed"
 tar -xzf "$tarball" -C "$work/unpacked"
 tree="$work/unpacked/vorlindar-$version"
-[ "$(cat "$tree/packaging/source-date-epoch")" = "$(git -C "$source" log -1 --format=%ct HEAD)" ] ||
+[ "$(cat "$tree/packaging/source-date-epoch")" = "$(git -C "$source" log -1 --format=%ct "$commit")" ] ||
   fail "packaging/source-date-epoch is not the commit's time: $(cat "$tree/packaging/source-date-epoch")"
 
 offline=()
