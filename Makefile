@@ -61,8 +61,8 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # In the sanitizer tree: the unit tests and the console end-to-end tests. What
 # runs no sanitized code of ours is the main tree's: the Windows cross build,
 # Wine sessions and the conformance suite under Wine, the web pages (built by
-# Emscripten), and the install and package checks.
-SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|build_without_test_packages)
+# Emscripten), and the install, package and release checks.
+SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|release_|build_without_test_packages)
 
 .PHONY: all run test build configure install uninstall package dist windows-dist debian-changelog deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 

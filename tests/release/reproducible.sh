@@ -7,7 +7,7 @@
 # second copy's Windows build runs with host compiler and linker flags in the
 # environment, as a package build exports them: they must not reach the cross
 # compiler (a leaked -Wl,-z,relro would fail the link; a leaked -D or -O
-# would change the program).
+# would change the program). Then `make clean` leaves the first copy as it was.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 [ $# -eq 2 ] || fail "usage: reproducible.sh SOURCE-DIR WORK-DIR"
@@ -30,6 +30,7 @@ build() {
   local copy="$1"
   shift
   copy_sources "$source" "$copy"
+  files_under "$copy" >"$copy.sources"
   make -C "$copy" package JOBS="$jobs" SOURCE_DATE_EPOCH="$epoch" >"$copy.log" 2>&1 || return 1
   [ $windows -eq 0 ] ||
     env "$@" make -C "$copy" windows-dist JOBS="$jobs" SOURCE_DATE_EPOCH="$epoch" >>"$copy.log" 2>&1
@@ -75,4 +76,10 @@ for artefact in "${artefacts[@]}"; do
 done
 [ $differ -eq 0 ] || fail "the two builds differ (trees kept in $work)"
 echo "each artefact is byte-identical in both builds"
+
+# make clean takes away every tree those builds made.
+make -C "$first" clean >"$first.clean.log" 2>&1 || { cat "$first.clean.log" >&2; fail "make clean failed"; }
+files_under "$first" >"$work/after-clean"
+same_list "the first copy after make clean" "$first.sources" "$work/after-clean"
+echo "make clean leaves the sources alone"
 rm -rf "$work"
