@@ -17,7 +17,9 @@ epoch=$(git -C "$source" log -1 --format=%ct)
 version=$(sed -n 's/^project(vorlindar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 windows=1
-command -v i686-w64-mingw32-g++ >/dev/null 2>&1 || windows=0
+for tool in i686-w64-mingw32-g++ zip wixl; do
+  command -v $tool >/dev/null 2>&1 || windows=0
+done
 rm -rf "$work"
 first="$work/a/vorlindar"
 second="$work/elsewhere/deeper/vorlindar-$version-copy"
@@ -56,7 +58,7 @@ if [ $windows -eq 1 ]; then
     fail "the host's flags reached the Windows build: $flags"
   fi
 else
-  echo "the 32-bit Windows cross compiler is not installed: the .deb alone is compared"
+  echo "the 32-bit Windows cross compiler, zip or wixl is not installed: the .deb alone is compared"
 fi
 
 differ=0
