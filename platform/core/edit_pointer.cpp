@@ -328,11 +328,9 @@ void context_menu(Window& w, LPARAM at) {
       fe() && fe()->track_menu
           ? fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y)
           : 0;
+  // The front end answers with menu_answer's choice, never a greyed item.
   still = find_window(hwnd);
   if (!still || chosen == 0) return;
-  bool enabled = false;
-  for (const MenuItem& item : items) enabled = enabled || (item.id == chosen && item.enabled);
-  if (!enabled) return;
   if (chosen == EM_SETSEL)
     select_all(*still);  // the player's selection: offered, unlike EM_SETSEL's
   else

@@ -383,6 +383,8 @@
     if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process' ||
         e.key === 'Dead')
       return 'leave';
+    // F10 ends the game's menu, as Alt does.
+    if (menu && e.key === 'F10') return 'take';
     if (e.metaKey || e.key === 'Tab' || /^F\d+$/.test(e.key)) return 'leave';
     if (kModifierKeys.has(e.key)) return 'share';
     var altGraph = (e.ctrlKey && e.altKey) || (e.getModifierState && e.getModifierState('AltGraph'));

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -389,8 +390,34 @@ bool take_page_events() {
 // The context menu
 // ---------------------------------------------------------------------------
 
+// What a page event is to the menu: the pointer's and keys' events, as
+// menu_answer takes them; nothing for the rest.
+std::optional<MenuInput> menu_input(const PageInput& e) {
+  if (e.kind == kPageMenu) {
+    const int at = e.f[kFieldDetail];
+    switch (e.f[kFieldMessage]) {
+      case kMenuHover:
+        return MenuInput{.kind = MenuInput::Kind::Over, .item = at};
+      case kMenuClick:
+        return MenuInput{.kind = MenuInput::Kind::Release, .item = at};
+      case kMenuDismiss:
+        return MenuInput{.kind = MenuInput::Kind::PressOutside};
+      default:
+        return std::nullopt;
+    }
+  }
+  if (e.kind != kPageKeyDown) return std::nullopt;
+  const KeyAction k =
+      translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
+  if (k.kind != KeyAction::Kind::Key && k.kind != KeyAction::Kind::SysKey) return std::nullopt;
+  return MenuInput{.kind = MenuInput::Kind::Key,
+                   .vk = k.vk,
+                   .ch = k.ch,
+                   .alt = k.kind == KeyAction::Kind::SysKey};
+}
+
 // The page draws the items and reports where the pointer is and what it
-// clicked; keys are decided here, with the core's access keys. The game
+// clicked, and the keys; menu_answer decides what they do. The game
 // waits in the call (the menu is modal), so no other input goes anywhere
 // meanwhile, except the caption's close button, which closes the menu and
 // then the window.
@@ -414,16 +441,6 @@ UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
   int hover = -1;
   bool ended = false, close_after = false;
   UINT chosen = 0;
-  // A greyed item chooses nothing; the menu stays unless `ends`.
-  auto choose = [&](int i, bool ends) {
-    if (i >= 0 && static_cast<size_t>(i) < items.size() && items[static_cast<size_t>(i)].enabled &&
-        !items[static_cast<size_t>(i)].separator) {
-      chosen = items[static_cast<size_t>(i)].id;
-      ended = true;
-    } else if (ends) {
-      ended = true;
-    }
-  };
   char code[kCodeRoom];
   PageInput e;
   while (!ended) {
@@ -431,34 +448,14 @@ UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
     while (!ended && take_page_event(e, code)) {
       if (e.kind == kPageClose) {
         close_after = ended = true;
-      } else if (e.kind == kPageMenu) {
-        int at = e.f[kFieldDetail];
-        bool usable = at >= 0 && static_cast<size_t>(at) < items.size() &&
-                      !items[static_cast<size_t>(at)].separator &&
-                      items[static_cast<size_t>(at)].enabled;
-        if (e.f[kFieldMessage] == kMenuHover) hover = usable ? at : -1;
-        if (e.f[kFieldMessage] == kMenuClick) choose(at, false);
-        if (e.f[kFieldMessage] == kMenuDismiss) ended = true;
-      } else if (e.kind == kPageKeyDown) {
-        KeyAction k =
-            translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
-        if (k.kind == KeyAction::Kind::SysKey || k.vk == VK_ESCAPE) {
-          ended = true;  // Escape, and Alt as the system's menus take it
-        } else if (k.vk == VK_UP || k.vk == VK_DOWN) {
-          int from = hover >= 0 ? hover : (k.vk == VK_DOWN ? -1 : 0);
-          int next = menu_next_enabled(items, from, k.vk == VK_DOWN ? 1 : -1);
-          if (next >= 0) hover = next;
-        } else if (k.vk == VK_RETURN) {
-          choose(hover, false);
-        } else if (k.kind == KeyAction::Kind::Key && k.ch > ' ') {
-          bool only = false;
-          int at = menu_item_for_key(items, static_cast<unsigned char>(k.ch), hover, &only);
-          if (at >= 0 && only)
-            choose(at, true);
-          else if (at >= 0)
-            hover = at;
-        }
+        continue;
       }
+      std::optional<MenuInput> input = menu_input(e);
+      if (!input) continue;
+      const MenuAnswer a = menu_answer(items, hover, *input);
+      hover = a.item;
+      ended = a.action != MenuAction::Highlight;
+      chosen = a.id;
     }
     if (ended) break;
     if (hover != shown) web_page_menu_highlight(hover);

@@ -16,9 +16,7 @@
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
-namespace {
 
-// The virtual-key code of an X key, from its unshifted symbol.
 UINT vk_for_keysym(KeySym sym) {
   if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
   if (sym >= XK_A && sym <= XK_Z) return static_cast<UINT>('A' + (sym - XK_A));
@@ -138,6 +136,8 @@ UINT vk_for_keysym(KeySym sym) {
       return 0;
   }
 }
+
+namespace {
 
 // Keys that type no character even when X gives them one (Delete gives 127
 // and the keypad's navigation keys give nothing useful).

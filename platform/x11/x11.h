@@ -143,6 +143,8 @@ void draw_window(HWND hwnd, XWin& w);
 void draw_dirty();
 
 // --- input.cpp -----------------------------------------------------------------
+// The virtual-key code of an X key, from its unshifted symbol (0: none).
+UINT vk_for_keysym(KeySym sym);
 // An event of the core's windows (or of the selections); input is dropped
 // while a popup is up.
 void handle_event(XEvent& ev);

@@ -191,12 +191,14 @@ describe('the pointer', () => {
     });
   }
 
-  test('Escape and a click outside dismiss the menu; the game goes on and takes neither', async () => {
+  test('Escape, Alt, F10 and a click outside dismiss the menu; the game goes on and takes none', async () => {
     await withGame(async (page) => {
       const point = await cellPoint(page, kInput, 2, 0);
-      await openMenu(page, point);
-      await page.keyboard.press('Escape');
-      await menuGone(page);
+      for (const key of ['Escape', 'Alt', 'F10']) {
+        await openMenu(page, point);
+        await page.keyboard.press(key);
+        await menuGone(page);
+      }
       await openMenu(page, point);
       await page.mouse.click(5, 600);
       await menuGone(page);
