@@ -176,6 +176,8 @@ void cut(Window& w) {
   clear_selection(w);
 }
 
+}  // namespace
+
 // The front end answers with post_paste: during the request, the paste is
 // made at once, as WM_PASTE makes it.
 void request_paste(Window& w, Selection which) {
@@ -186,6 +188,8 @@ void request_paste(Window& w, Selection which) {
   fe()->request_paste(handle_of(w), which);
   c.answering_paste = before;
 }
+
+namespace {
 
 // The characters of a paste that typing could have put in this box: a
 // one-line box takes no line ends, and no box takes other control
@@ -699,6 +703,8 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return wm_vscroll(*w, wparam, lparam);
     case WM_MOUSEWHEEL:
       return wm_mouse_wheel(*w, wparam, lparam);
+    case WM_MBUTTONUP:
+      return wm_mbutton_up(*w);
     case WM_CONTEXTMENU:
       return wm_context_menu(*w, lparam);
     // Everything else, as the system answers a message it does not know

@@ -418,6 +418,13 @@ LRESULT wm_mouse_wheel(Window& w, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+// The middle button pastes the player's last selection at the caret, as X
+// programs paste their primary selection (a read-only box takes none).
+LRESULT wm_mbutton_up(Window& w) {
+  request_paste(w, Selection::Primary);
+  return 0;
+}
+
 LRESULT wm_context_menu(Window& w, LPARAM lparam) {
   context_menu(w, lparam);
   return 0;

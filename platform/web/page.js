@@ -35,7 +35,7 @@
   var state = 'loading';     // loading, running, waiting (for Enter), ended
   var inputReader = null;    // the game's read of standard input
   var boxOpen = false;
-  var primary = '';          // the last selection, for the middle button
+  var primary = '';          // the last selection (the game keeps its own for the middle button)
   var stats = {polls: 0, banner: null, loaded: performance.now(), rowsDrawn: 0};
   // The pane shows the transcript's tail: at most this many characters, in
   // pieces of one turn's output each (Save transcript keeps every byte).
@@ -505,10 +505,6 @@
     held &= ~(1 << e.button);
     if (!playing()) return;
     pushPointer(2, e);
-    // The middle button pastes the last selection into the box under it.
-    var box = e.target.closest && e.target.closest('.edit');
-    if (e.button === 1 && box && !box.classList.contains('read-only') && primary)
-      events.push({kind: 5, text: primary, fields: [0, 0, 0, 0, Number(box.dataset.window), 0]});
   });
   document.addEventListener('mousemove', function(e) {
     if (!playing() || menu) return;

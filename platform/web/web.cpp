@@ -28,8 +28,8 @@
 // - The pointer: presses, releases, moves and the wheel go to the core in the
 //   main window's client coordinates (double clicks are the core's); the
 //   page's own menu for the right button is held back, since the core's menu
-//   comes with the release. The middle button pastes the page's last
-//   selection, as X programs paste their primary selection.
+//   comes with the release. The last selection is this front end's primary
+//   selection, which the EDIT pastes for the middle button.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -77,6 +77,7 @@ struct Web {
   double polls = 0;
   std::string paste;  // the text of the last paste gesture, until an EDIT takes it
   bool paste_waiting = false;
+  std::string primary;  // the player's last selection, for the middle button
   std::vector<char> text = std::vector<char>(kTextRoom);
 };
 
@@ -243,12 +244,19 @@ void on_font_changed(HWND hwnd) {
 // Clipboard
 // ---------------------------------------------------------------------------
 
+// The page has no primary selection of the desktop's: the last selection is
+// kept here, for the middle button, and shown to the page.
 void web_set_selection(Selection which, std::string_view text) {
+  if (which == Selection::Primary) driver.primary.assign(text);
   web_page_copy(text.data(), static_cast<int>(text.size()), which == Selection::Primary);
 }
 
 void web_request_paste(HWND target, Selection which) {
-  if (which == Selection::Clipboard && driver.paste_waiting) {
+  if (which == Selection::Primary) {
+    if (!driver.primary.empty()) post_paste(target, std::string(driver.primary));
+    return;
+  }
+  if (driver.paste_waiting) {
     // The paste gesture's own text; copied first, since pasting may reuse it.
     std::string text = std::move(driver.paste);
     driver.paste.clear();

@@ -269,10 +269,6 @@ void on_button_release(HWND hwnd, XButtonEvent& ev) {
   if (!b.up) return;
   POINT p = main_point(hwnd, ev.x, ev.y);
   post_pointer(b.up, p.x, p.y, keys_held(ev.state) & ~b.flag);
-  // The middle button pastes the primary selection at the caret, as X
-  // programs do.
-  if (ev.button == Button2 && is_edit(hwnd) && !edit_read_only(hwnd))
-    request_paste(hwnd, Selection::Primary);
 }
 
 void on_motion(HWND hwnd, XMotionEvent& ev) {

@@ -695,6 +695,32 @@ TEST_F(Pointer, TheDesktopsPasteComesInOrderWithTheKeys) {
   EXPECT_EQ(platform::headless::text(input_), "abXYcZ");
 }
 
+// The middle button pastes the last selection at the caret of the box under
+// it, as X programs paste their primary selection; a read-only box takes none.
+TEST_F(Pointer, TheMiddleButtonPastesTheLastSelection) {
+  auto middle_click = [](HWND box, int x, int y) {
+    const POINT o = platform::window_client_origin(box);
+    platform::post_pointer(WM_MBUTTONDOWN, o.x + x, o.y + y, MK_MBUTTON);
+    platform::post_pointer(WM_MBUTTONUP, o.x + x, o.y + y, 0);
+  };
+  platform::headless::set_clipboard("the ", Selection::Primary);
+  platform::headless::set_clipboard("clipboard");
+  platform::headless::type_text("look at goblin");
+  pump();
+  SendMessageA(input_, EM_SETSEL, 8, 8);
+  middle_click(input_, 50, 8);
+  pump();
+  EXPECT_EQ(platform::headless::text(input_), "look at the goblin");
+  SetWindowTextA(output_, "Demo ready.\r\n");
+  middle_click(output_, 50, 8);
+  pump();
+  EXPECT_EQ(platform::headless::text(output_), "Demo ready.\r\n") << "the read-only box";
+  platform::headless::set_clipboard("", Selection::Primary);
+  middle_click(input_, 50, 8);
+  pump();
+  EXPECT_EQ(platform::headless::text(input_), "look at the goblin") << "an empty selection pastes nothing";
+}
+
 // --- The queue: routing, double clicks, timers, capture ---------------------------------------
 
 struct Seen {
