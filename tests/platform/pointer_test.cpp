@@ -718,7 +718,8 @@ TEST_F(Pointer, TheMiddleButtonPastesTheLastSelection) {
   platform::headless::set_clipboard("", Selection::Primary);
   middle_click(input_, 50, 8);
   pump();
-  EXPECT_EQ(platform::headless::text(input_), "look at the goblin") << "an empty selection pastes nothing";
+  EXPECT_EQ(platform::headless::text(input_), "look at the goblin")
+      << "an empty selection pastes nothing";
 }
 
 // --- The queue: routing, double clicks, timers, capture ---------------------------------------
