@@ -235,8 +235,9 @@ struct FrontEnd {
   void (*caret_changed)(HWND hwnd) = nullptr;  // caret or selection of an EDIT
   void (*font_changed)(HWND hwnd) = nullptr;   // WM_SETFONT (wrapped lines already redone)
 
-  // Clipboard. The text is the box's bytes as it holds them (code page 1252,
-  // "\r\n" line ends); a front end converts for other programs.
+  // Clipboard. The text is the box's bytes (code page 1252) with "\n" line
+  // ends, as other programs of the desktop take them; a front end converts
+  // only the characters.
   // set_selection: an EDIT copied (WM_COPY, WM_CUT) to the clipboard, or the
   // player made a selection (drag, double-click, Shift with a key, Select
   // All), which desktops also offer as their primary selection. Null: the text
@@ -314,7 +315,12 @@ void post_wheel(int x, int y, int delta, WPARAM key_state);
 // Only what typing could insert is kept (no line ends in a one-line box, no
 // control characters), no more than the box's limit takes, and nothing in a
 // read-only box; the paste is undoable.
+// Of a longer text only the first kMaxPasteBytes are taken.
 void post_paste(HWND target, std::string_view text);
+// The most of a paste the core takes, in bytes of the code page: far more
+// than any box holds, and a bound on what another program can make the
+// layer hold. Front ends may bound what they read from others by it.
+inline constexpr size_t kMaxPasteBytes = 65536;
 // Two presses this close (pixels, either way) are a double click, if they are
 // close enough in time too.
 inline constexpr int kDoubleClickPx = 4;

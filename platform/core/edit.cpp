@@ -38,6 +38,15 @@ std::string_view selected(const Window& w) {
   return std::string_view(w.text).substr(sel_begin(w), sel_end(w) - sel_begin(w));
 }
 
+// "\r\n" as "\n"; a lone "\r" or "\n" stays.
+std::string lf_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') out += text[i];
+  return out;
+}
+
 }  // namespace
 
 void caret_moved(Window& w) {
@@ -47,9 +56,11 @@ void caret_moved(Window& w) {
 
 // Hands a selection to the front end: the clipboard after a copy, the
 // primary selection after the player selected.
+// Other programs take line ends as "\n": the one conversion of a copy.
 void offer(const Window& w, Selection which) {
   if (sel_begin(w) == sel_end(w)) return;
-  if (fe() && fe()->set_selection) fe()->set_selection(which, selected(w));
+  const std::string text = lf_line_ends(selected(w));
+  if (fe() && fe()->set_selection) fe()->set_selection(which, text);
 }
 
 void select_all(Window& w) {

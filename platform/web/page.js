@@ -279,7 +279,7 @@
   // --- Clipboard ------------------------------------------------------------
 
   function copy(bytes, isPrimary) {
-    var text = text1252(bytes).replace(/\r\n/g, '\n');
+    var text = text1252(bytes);
     if (isPrimary) {
       primary = text;
       return;
@@ -291,7 +291,7 @@
   function readClipboard(target) {
     if (!navigator.clipboard || !navigator.clipboard.readText) return;
     navigator.clipboard.readText().then(function(text) {
-      events.push({kind: 5, text: text.slice(0, 65536), fields: [0, 0, 0, 0, target, 0]});
+      events.push({kind: 5, text: text, fields: [0, 0, 0, 0, target, 0]});
     }, function() {});
   }
 
@@ -492,7 +492,7 @@
     if (!playing() || !inGame(e.target)) return;
     e.preventDefault();
     var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
-    events.push({kind: 3, text: text.slice(0, 65536), fields: [2, 0, 0, 0, 0, 0]});
+    events.push({kind: 3, text: text, fields: [2, 0, 0, 0, 0, 0]});
   });
 
   // Text without keys: what the field would insert goes to the game instead;

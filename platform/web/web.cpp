@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/shown_rows.h"
 #include "platform/window_state.h"
 #include "platform/web/page.h"
 #include "platform/web/translate.h"
@@ -47,21 +48,10 @@
 namespace platform::web {
 namespace {
 
-constexpr int kTextRoom = 65536 * 3 + 1;  // the page cuts a paste to 65536 characters
+// A paste's room: the UTF-8 of the most the core takes (a character of the
+// code page is at most 3 bytes), and the end.
+constexpr int kTextRoom = static_cast<int>(kMaxPasteBytes) * 3 + 1;
 constexpr int kCodeRoom = 64;
-
-struct ShownRow {
-  std::string text;
-  long sel_from = -1, sel_to = -1;
-  long caret = -1;
-  bool operator==(const ShownRow&) const = default;
-};
-
-struct ShownBar {
-  int first = -1, count = -1, visible = -1;
-  ScrollBarPart pressed = ScrollBarPart::Nowhere;
-  bool operator==(const ShownBar&) const = default;
-};
 
 struct PageWindow {
   uint32_t id = 0;
@@ -69,8 +59,7 @@ struct PageWindow {
   bool full = true;
   bool text_changed = false;
   int game_width = 0;  // the width the game gave the window
-  std::vector<ShownRow> rows;
-  ShownBar bar;
+  ShownEdit shown;     // what the page shows of an EDIT's rows and scroll bar
 };
 
 struct Web {
@@ -125,12 +114,6 @@ void send_layout(HWND hwnd) {
                        m.line_height, rows, info ? info->face : "");
 }
 
-void send_row(HWND hwnd, int row, const ShownRow& shown) {
-  web_page_edit_row(id_of(hwnd), row, shown.text.data(), static_cast<int>(shown.text.size()),
-                    static_cast<int>(shown.sel_from), static_cast<int>(shown.sel_to),
-                    static_cast<int>(shown.caret));
-}
-
 // Bytes the page shows as blanks: control characters hold no glyph.
 std::string shown_bytes(std::string_view text) {
   std::string out(text);
@@ -139,20 +122,26 @@ std::string shown_bytes(std::string_view text) {
   return out;
 }
 
-void send_scroll_bar(HWND hwnd, PageWindow& w) {
+void send_row(HWND hwnd, int row, const ShownRow& shown) {
+  const std::string text = shown_bytes(shown.text);
+  web_page_edit_row(id_of(hwnd), row, text.data(), static_cast<int>(text.size()),
+                    static_cast<int>(shown.sel_from), static_cast<int>(shown.sel_to),
+                    static_cast<int>(shown.caret));
+}
+
+void send_scroll_bar(HWND hwnd) {
   const ScrollBarInfo b = edit_scroll_bar(hwnd);
-  ShownBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd),
-               b.pressed};
-  if (!w.full && now == w.bar) return;
-  w.bar = now;
   web_page_scroll_bar(id_of(hwnd), b.x, b.top, b.bottom - b.top, b.track_top - b.top, b.thumb_top,
                       b.thumb_length, b.pressed == ScrollBarPart::Thumb);
 }
 
-// The row as the page shows it.
-ShownRow shown_row(HWND hwnd, int row) {
-  EditRow r = edit_row(hwnd, row);
-  return ShownRow{shown_bytes(r.text), r.sel_from, r.sel_to, r.caret};
+// The rows that changed; all of them, after the layout, when the box is new,
+// shown again or holds another number of rows.
+void draw_rows(HWND hwnd, PageWindow& w) {
+  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
+  if (w.full) send_layout(hwnd);
+  update_shown_rows(hwnd, w.shown, w.full,
+                    [&](int row, const ShownRow& now) { send_row(hwnd, row, now); });
 }
 
 void draw_multiline(HWND hwnd, PageWindow& w) {
@@ -161,32 +150,8 @@ void draw_multiline(HWND hwnd, PageWindow& w) {
   if (w.text_changed && driver.narrow_width > 0 && window_rect(hwnd).width != w.game_width)
     lay_out_edit_width(hwnd, window_rect(hwnd).width, true);
   w.text_changed = false;
-  const int visible = edit_visible_lines(hwnd);
-  if (w.full || w.rows.size() != static_cast<size_t>(visible)) {
-    w.rows.assign(static_cast<size_t>(visible), ShownRow{});
-    w.full = true;
-    send_layout(hwnd);
-  }
-  for (int row = 0; row < visible; ++row) {
-    ShownRow line = shown_row(hwnd, row);
-    ShownRow& shown = w.rows[static_cast<size_t>(row)];
-    if (!w.full && shown == line) continue;
-    send_row(hwnd, row, line);
-    shown = std::move(line);
-  }
-  if (has_bar(hwnd)) send_scroll_bar(hwnd, w);
-}
-
-void draw_single_line(HWND hwnd, PageWindow& w) {
-  ShownRow line = shown_row(hwnd, 0);
-  if (w.full || w.rows.size() != 1) {
-    w.rows.assign(1, ShownRow{});
-    send_layout(hwnd);
-  } else if (w.rows[0] == line) {
-    return;
-  }
-  send_row(hwnd, 0, line);
-  w.rows[0] = std::move(line);
+  draw_rows(hwnd, w);
+  if (has_bar(hwnd) && update_shown_scroll_bar(hwnd, w.shown, w.full)) send_scroll_bar(hwnd);
 }
 
 void draw_dirty() {
@@ -198,7 +163,7 @@ void draw_dirty() {
     if (is_multiline_edit(hwnd))
       draw_multiline(hwnd, *w);
     else if (is_edit(hwnd))
-      draw_single_line(hwnd, *w);
+      draw_rows(hwnd, *w);
     w->dirty = w->full = false;
   }
 }
@@ -258,7 +223,8 @@ void lay_out_width(int width) {
     PageWindow* w = rec(child);
     if (!w || !is_multiline_edit(child)) continue;
     const Rect r = window_rect(child);
-    const int fitted = std::clamp(inner - 2 * r.x, kScrollBarPx + 2 * kEditMarginPx + 16, w->game_width);
+    const int fitted =
+        std::clamp(inner - 2 * r.x, kScrollBarPx + 2 * kEditMarginPx + 16, w->game_width);
     const int target = driver.narrow_width > 0 ? fitted : w->game_width;
     if (target == r.width) continue;
     lay_out_edit_width(child, target, true);

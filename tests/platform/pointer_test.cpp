@@ -159,8 +159,10 @@ TEST_F(Pointer, DraggingPastTheOutputBoxScrollsALineAMoveAndATick) {
   wait_ms(500);
   EXPECT_EQ(first(), 9) << "the release ends it";
   EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_EQ(platform::headless::clipboard(Selection::Primary),
-            platform::headless::text(output_).substr(15 * 9 + 2, 13 * 9));
+  // Offered with "\n" line ends, as other programs take them.
+  std::string lines;
+  for (int i = 15; i < 28; ++i) lines += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(platform::headless::clipboard(Selection::Primary), lines.substr(2) + "li");
 }
 
 TEST_F(Pointer, TheOneLineBoxFollowsTheCaretSideways) {
@@ -692,7 +694,15 @@ TEST_F(Pointer, TheDesktopsPasteComesInOrderWithTheKeys) {
   platform::headless::paste(box, "gone");
   DestroyWindow(box);
   pump();
-  EXPECT_EQ(platform::headless::text(input_), "abXYcZ");
+  EXPECT_EQ(
+      platform::headless::text(input_),
+      "abXYcZ");  // Of a longer paste the core takes kMaxPasteBytes, whatever the box's limit.
+  HWND big = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 100,
+                             main_, nullptr, platform::headless::instance(), nullptr);
+  SendMessageA(big, EM_LIMITTEXT, 4 * platform::kMaxPasteBytes, 0);
+  platform::headless::paste(big, std::string(platform::kMaxPasteBytes + 100, 'x'));
+  pump();
+  EXPECT_EQ(platform::headless::text(big).size(), platform::kMaxPasteBytes);
 }
 
 // The middle button pastes the last selection at the caret of the box under
