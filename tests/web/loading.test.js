@@ -81,8 +81,12 @@ describe('loading', () => {
       assert.equal(await noticeText(page), '');
       // The program, its code and the font were asked for before page.js
       // had even arrived, not one after another.
-      const timing = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource').map(
-          (e) => [e.name.split('/').pop(), {start: e.startTime, end: e.responseEnd}])));
+      const entries = await page.evaluate(() => performance.getEntriesByType('resource').map(
+          (e) => ({file: e.name.split('/').pop(), start: e.startTime, end: e.responseEnd})));
+      const timing = Object.fromEntries(entries.map((e) => [e.file, e]));
+      // Each once: the preloads are what the page then uses.
+      for (const file of ['page.js', 'vorlindar.js', 'vorlindar.wasm', 'LiberationMono-Regular.woff2'])
+        assert.equal(entries.filter((e) => e.file === file).length, 1, JSON.stringify(entries));
       for (const file of ['vorlindar.js', 'vorlindar.wasm', 'LiberationMono-Regular.woff2'])
         assert.ok(timing[file] && timing[file].start < timing['page.js'].end, JSON.stringify(timing));
     } finally {
