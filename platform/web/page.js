@@ -343,10 +343,22 @@
     if (text.length > kPaneCharacters) text = text.slice(-kPaneCharacters);
     transcript.appendChild(document.createTextNode(text));
     paneCharacters += text.length;
-    while (paneCharacters > kPaneCharacters && transcript.firstChild !== transcript.lastChild) {
-      paneCharacters -= transcript.firstChild.data.length;
+    // Whole pieces go first, then the start of the oldest left, up to a line end.
+    var excess = paneCharacters - kPaneCharacters;
+    while (excess > 0 && transcript.firstChild !== transcript.lastChild &&
+           transcript.firstChild.data.length <= excess) {
+      excess -= transcript.firstChild.data.length;
       transcript.firstChild.remove();
     }
+    if (excess > 0) {
+      var first = transcript.firstChild, cut = first.data.indexOf('\n', excess);
+      cut = cut < 0 ? first.data.length : cut + 1;
+      if (first === transcript.lastChild) cut = Math.min(cut, excess);
+      if (cut >= first.data.length) first.remove();
+      else first.deleteData(0, cut);
+      excess -= cut;
+    }
+    paneCharacters = kPaneCharacters + excess;
     if (paneFollows && !paneScroll) {
       paneScroll = true;
       requestAnimationFrame(function() {
