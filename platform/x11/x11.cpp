@@ -10,17 +10,18 @@
 //  [X] Drawing (draw.cpp): the EDIT boxes as the core lays them out (wrapped
 //      lines, first visible line and column, selection, caret, scroll bar with
 //      its pressed part), the sunken client edge, the borders; only what
-//      changed, at the next empty queue.
+//      changed (shown_rows.h), at the next empty queue.
 //  [X] Keyboard (input.cpp): keys as WM_KEYDOWN/WM_KEYUP with the character
 //      they type in the code page, Alt as system keys, dead keys through an
 //      input method, the key state with each message.
 //  [X] Pointer (input.cpp): the buttons, moves with the left button held and
 //      the wheel, posted in the main window's client area; the core routes
 //      them, and its EDIT does the rest (caret, double click, drag, scroll
-//      bar, context menu). The middle button pastes PRIMARY.
+//      bar, context menu, the middle button's paste of PRIMARY).
 //  [X] Clipboard (selection.cpp): CLIPBOARD and PRIMARY served and pasted.
 //  [X] MessageBoxA (message_box.cpp) and the EDIT's context menu with its
-//      access keys (menu.cpp), on one popup loop (popup.cpp).
+//      access keys (menu.cpp, answered by the core's menu_answer), on one
+//      popup loop (popup.cpp).
 // Missing features:
 //  [ ] INCR selection transfers (refused both ways: no line the game reads
 //      is that long).
