@@ -64,6 +64,7 @@
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/session_signals.h"
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
@@ -332,11 +333,15 @@ bool x11_open() {
   driver.default_font =
       load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+  // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
+  // teardown runs (session_signals.h).
+  platform::begin_session_signals(STDIN_FILENO, platform::SessionHooks{});
   return true;
 }
 
 void x11_close() {
   if (!driver.dpy) return;
+  platform::end_session_signals();
   if (!driver.dead) {
     for (HWND hwnd : all_windows()) {
       if (XWin* w = rec(hwnd)) {
@@ -355,6 +360,7 @@ void x11_close() {
 }
 
 void x11_poll() {
+  platform::act_on_session_signals();
   if (!usable()) return;
   if (XEventsQueued(driver.dpy, QueuedAlready) == 0) {
     int64_t now = monotonic_ns();
