@@ -10,21 +10,24 @@
 //  [X] Drawing (draw.cpp): the EDIT boxes as the core lays them out (wrapped
 //      lines, first visible line and column, selection, caret, scroll bar with
 //      its pressed part), the sunken client edge, the borders; only what
-//      changed, at the next empty queue.
+//      changed (shown_rows.h), at the next empty queue.
 //  [X] Keyboard (input.cpp): keys as WM_KEYDOWN/WM_KEYUP with the character
 //      they type in the code page, Alt as system keys, dead keys through an
 //      input method, the key state with each message.
 //  [X] Pointer (input.cpp): the buttons, moves with the left button held and
 //      the wheel, posted in the main window's client area; the core routes
 //      them, and its EDIT does the rest (caret, double click, drag, scroll
-//      bar, context menu). The middle button pastes PRIMARY.
+//      bar, context menu, the middle button's paste of PRIMARY).
 //  [X] Clipboard (selection.cpp): CLIPBOARD and PRIMARY served and pasted.
 //  [X] MessageBoxA (message_box.cpp) and the EDIT's context menu with its
-//      access keys (menu.cpp), on one popup loop (popup.cpp).
+//      access keys (menu.cpp, answered by the core's menu_answer), on one
+//      popup loop (popup.cpp).
 // Missing features:
 //  [ ] INCR selection transfers (refused both ways: no line the game reads
 //      is that long).
-//  [ ] A blinking caret, resizing the boxes with the window, window icons.
+//  [X] The window's icon for the window manager (_NET_WM_ICON, from the
+//      game's icon; window_icon.inc) and a window class per program.
+//  [ ] A blinking caret, resizing the boxes with the window.
 //
 // Decisions of ours, where the game asks nothing precise:
 // - Window size: CreateWindowExA's size (800 by 400 for the game) is the
@@ -59,10 +62,14 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+
 #include <algorithm>
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/session_signals.h"
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
@@ -148,15 +155,30 @@ void set_top_level_properties(::Window xid, int x, int y, int width, int height,
     XSetWMHints(driver.dpy, xid, wm);
     XFree(wm);
   }
+  // One window class per program, so that a desktop keeps the early
+  // edition's windows apart from the game's and matches each to its menu
+  // entry (StartupWMClass): the instance is the name the program was started
+  // by, as ICCCM asks, and the class that name with a capital.
   XClassHint* cls = XAllocClassHint();
   if (cls) {
-    char name[] = "vorlindar";
-    char klass[] = "Vorlindar";
-    cls->res_name = name;
-    cls->res_class = klass;
+#ifdef __GLIBC__
+    std::string name = program_invocation_short_name;
+#else
+    std::string name = "vorlindar";
+#endif
+    std::string klass = name;
+    if (!klass.empty()) klass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klass[0])));
+    cls->res_name = name.data();
+    cls->res_class = klass.data();
     XSetClassHint(driver.dpy, xid, cls);
     XFree(cls);
   }
+  static const unsigned long kWindowIcon[] = {
+#include "platform/x11/window_icon.inc"
+  };
+  XChangeProperty(driver.dpy, xid, XInternAtom(driver.dpy, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(kWindowIcon),
+                  static_cast<int>(sizeof kWindowIcon / sizeof kWindowIcon[0]));
   Atom protocols[] = {driver.wm_delete, driver.net_wm_ping};
   XSetWMProtocols(driver.dpy, xid, protocols, 2);
   // _NET_WM_PID names a process on the machine that WM_CLIENT_MACHINE names.
@@ -332,11 +354,15 @@ bool x11_open() {
       load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
   driver.system_font = load_system_font();
+  // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
+  // teardown runs (session_signals.h).
+  platform::begin_session_signals(STDIN_FILENO, platform::SessionHooks{});
   return true;
 }
 
 void x11_close() {
   if (!driver.dpy) return;
+  platform::end_session_signals();
   if (!driver.dead) {
     for (HWND hwnd : all_windows()) {
       if (XWin* w = rec(hwnd)) {
@@ -355,6 +381,7 @@ void x11_close() {
 }
 
 void x11_poll() {
+  platform::act_on_session_signals();
   if (!usable()) return;
   if (XEventsQueued(driver.dpy, QueuedAlready) == 0) {
     int64_t now = monotonic_ns();
