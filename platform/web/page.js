@@ -276,7 +276,7 @@
       if (i === text.length) break;
       if (i === selFrom && selTo > selFrom) {
         picked = document.createElement('span');
-        picked.className = 'selected glyph';
+        picked.className = 'selected run';
         picked.style.left = x + 'px';
         pickedX = x;
         row.appendChild(picked);

@@ -924,8 +924,8 @@ TEST_F(X11Clipboard, DoubleClickAndCtrlCCopyAWordOfTheOutputBox) {
     ASSERT_EQ(keys(w, {"ctrl+c"}), 0);
     std::string copied = selection_text("clipboard", "mahogany ");
     // A command typed, not sent, for the picture: the input box's system
-    // font (the first key only brings the focus back to the input box).
-    ASSERT_EQ(type(w, "xtake the lamp"), 0);
+    // font (Ctrl+C's key already brought the focus back to the input box).
+    ASSERT_EQ(type(w, "take the lamp"), 0);
     ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return input_ink(im) > 3 * kInH; }));
     fs::path shot = kWork / "window.png";
     if (!in_path("import").empty())
