@@ -154,7 +154,7 @@ inline State& state() {
   return core_state;
 }
 
-// The installed front end (null: built-in defaults only).
+// The installed front end, every hook set (frontend.h).
 inline const FrontEnd* fe() {
   return front_end();
 }

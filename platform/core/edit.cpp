@@ -42,14 +42,14 @@ std::string_view selected(const Window& w) {
 
 void caret_moved(Window& w) {
   follow_caret(w);
-  if (fe() && fe()->caret_changed) fe()->caret_changed(handle_of(w));
+  fe()->caret_changed(handle_of(w));
 }
 
 // Hands a selection to the front end: the clipboard after a copy, the
 // primary selection after the player selected.
 void offer(const Window& w, Selection which) {
   if (sel_begin(w) == sel_end(w)) return;
-  if (fe() && fe()->set_selection) fe()->set_selection(which, selected(w));
+  fe()->set_selection(which, selected(w));
 }
 
 void select_all(Window& w) {
@@ -95,7 +95,7 @@ void apply_edit(Window& w, size_t begin, size_t end, std::string_view insert) {
     w.es.first_line = std::min(w.es.first_line, max_first_line(w));
   }
   w.es.caret = w.es.anchor = begin + insert.size();
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), begin);
+  fe()->text_changed(handle_of(w), begin);
   caret_moved(w);
 }
 
@@ -156,7 +156,7 @@ bool undo(Window& w) {
   es.anchor = std::min(es.undo_at, w.text.size());
   es.caret = std::min(es.undo_at + back, w.text.size());
   if (es.multiline) rewrap_tail(w, prefix);
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
+  fe()->text_changed(handle_of(w), prefix);
   caret_moved(w);
   return true;
 }
@@ -179,7 +179,7 @@ void cut(Window& w) {
 // The front end answers with post_paste: during the request, the paste is
 // made at once, as WM_PASTE makes it.
 void request_paste(Window& w, Selection which) {
-  if (w.es.read_only || !fe() || !fe()->request_paste) return;
+  if (w.es.read_only) return;
   State& c = state();
   HWND before = c.answering_paste;
   c.answering_paste = handle_of(w);
@@ -442,8 +442,8 @@ void replace_text(Window& w, const char* text) {
       w.es.first_line = 0;
     }
   }
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
-  if (w.edit && w.es.multiline && fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+  fe()->text_changed(handle_of(w), prefix);
+  if (w.edit && w.es.multiline) fe()->scroll_changed(handle_of(w));
 }
 
 LRESULT copy_text_out(std::string_view text, WPARAM max_count, LPARAM buffer) {
@@ -480,7 +480,7 @@ LRESULT wm_set_font(Window& w, WPARAM wparam) {
   w.es.font = reinterpret_cast<HFONT>(wparam);
   rewrap_all(w);
   w.es.first_line = std::min(w.es.first_line, max_first_line(w));
-  if (fe() && fe()->font_changed) fe()->font_changed(handle_of(w));
+  fe()->font_changed(handle_of(w));
   return 0;
 }
 

@@ -323,10 +323,8 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max,
   // standard output (a pipe, a file, the terminal), whichever front end
   // runs; nothing is called while nothing is buffered.
   if (__fpending(stdout) > 0) std::fflush(stdout);
-  if (fe() && fe()->poll) {
-    fe()->poll();
-    if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;
-  }
+  fe()->poll();
+  if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;
   return take_timer(msg, hwnd, filter_min, filter_max, take) ? TRUE : FALSE;
 }
 
