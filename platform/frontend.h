@@ -141,8 +141,10 @@ inline constexpr size_t selection_index(Selection which) {
 }
 
 // Modifier keys held, as GetKeyState would tell them for the message taken.
+// kModAlt goes with a key only: it makes the key a system key.
 inline constexpr unsigned kModShift = 1;
 inline constexpr unsigned kModControl = 2;
+inline constexpr unsigned kModAlt = 4;
 
 // One item of a menu a front end shows for the core. The label marks its
 // access key with '&' ("Select &All": A), as the system's menus are written
@@ -256,11 +258,17 @@ const FrontEnd* find_front_end(std::string_view name);
 // ---------------------------------------------------------------------------
 // A key press: WM_KEYDOWN addressed to the window that has the focus when the
 // message is taken from the queue (the main window when nothing has it).
-// ch: the character typed, or -1.
-void post_key(UINT vk, int ch);
-// The same key pressed with Alt held: WM_SYSKEYDOWN, addressed likewise.
-void post_alt_key(UINT vk, int ch);
+// ch: the character the key types, or -1. mods: the modifiers held with it
+// (kModShift, kModControl, kModAlt), the key state when it is taken
+// (WM_KEYDOWN and WM_KEYUP of VK_SHIFT and VK_CONTROL change it after).
+// With Ctrl the key types only a control character: a letter's own
+// (Ctrl+C is 3, whatever `ch` said), any other key none. With Alt it is
+// WM_SYSKEYDOWN with kKeyAltDown, its character kept for WM_SYSCHAR.
+void post_key(UINT vk, int ch, unsigned mods = 0);
+// The key let go: WM_KEYUP, or WM_SYSKEYUP with Alt held.
+void post_key_up(UINT vk, unsigned mods = 0);
 // Any input message; hwnd null means "the focus when taken", as for keys.
+// The key state stays as the last key or pointer input left it.
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // WM_CLOSE to the main window, behind the input already fed: what the
 // player's close button, end of standard input or SIGINT do. Returns false
@@ -293,12 +301,7 @@ void post_paste(HWND target, std::string_view text);
 inline constexpr int kDoubleClickPx = 4;
 // True while any message (posted or input) is waiting.
 bool queue_pending();
-// The modifiers held for the input fed from now on (kModShift, kModControl).
-// Each input message carries them, and the core takes them over when the
-// message is taken, as the system's key state follows the messages read.
-// WM_KEYDOWN and WM_KEYUP of VK_SHIFT and VK_CONTROL also change them.
-void set_input_modifiers(unsigned modifiers);
-// The modifiers as of the last message taken.
+// The modifiers (kModShift, kModControl) as of the last message taken.
 unsigned key_modifiers();
 
 // ---------------------------------------------------------------------------

@@ -90,10 +90,7 @@ void give_next_key() {
       con.keys.clear();  // keeps its room for the next
       con.next_key = 0;
     }
-    if (k.alt)
-      platform::post_alt_key(k.vk, k.ch);
-    else
-      platform::post_key(k.vk, k.ch);
+    platform::post_key(k.vk, k.ch, k.alt ? platform::kModAlt : 0u);
     con.key_given = true;
     return;
   }
