@@ -64,7 +64,7 @@ std::string lf_line_ends(std::string_view text) {
 
 void caret_moved(Window& w) {
   follow_caret(w);
-  if (fe() && fe()->caret_changed) fe()->caret_changed(handle_of(w));
+  fe()->caret_changed(handle_of(w));
 }
 
 // Hands a selection to the front end: the clipboard after a copy, the
@@ -72,8 +72,7 @@ void caret_moved(Window& w) {
 // Other programs take line ends as "\n": the one conversion of a copy.
 void offer(const Window& w, Selection which) {
   if (sel_begin(w) == sel_end(w)) return;
-  const std::string text = lf_line_ends(selected(w));
-  if (fe() && fe()->set_selection) fe()->set_selection(which, text);
+  fe()->set_selection(which, lf_line_ends(selected(w)));
 }
 
 void select_all(Window& w) {
@@ -164,7 +163,7 @@ void apply_edit(Window& w, size_t begin, size_t end, std::string_view insert) {
     w.es.first_line = std::min(w.es.first_line, max_first_line(w));
   }
   w.es.caret = w.es.anchor = begin + insert.size();
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), begin);
+  fe()->text_changed(handle_of(w), begin);
   caret_moved(w);
   // The view follows the caret between the two notifications.
   const HWND hwnd = handle_of(w);
@@ -232,7 +231,7 @@ bool undo(Window& w) {
   es.anchor = std::min(es.undo_at, w.text.size());
   es.caret = std::min(es.undo_at + back, w.text.size());
   if (es.multiline) rewrap_tail(w, prefix);
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
+  fe()->text_changed(handle_of(w), prefix);
   caret_moved(w);
   // The system's control tells of an undo's change twice.
   const HWND hwnd = handle_of(w);
@@ -266,7 +265,7 @@ void cut(Window& w) {
 // The front end answers with post_paste: during the request, the paste is
 // made at once, as WM_PASTE makes it.
 void request_paste(Window& w, Selection which) {
-  if (w.es.read_only || !fe() || !fe()->request_paste) return;
+  if (w.es.read_only) return;
   State& c = state();
   HWND before = c.answering_paste;
   c.answering_paste = handle_of(w);
@@ -569,8 +568,8 @@ void replace_text(Window& w, const char* text) {
       w.es.first_line = 0;
     }
   }
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
-  if (w.edit && w.es.multiline && fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+  fe()->text_changed(handle_of(w), prefix);
+  if (w.edit && w.es.multiline) fe()->scroll_changed(handle_of(w));
 }
 
 LRESULT copy_text_out(std::string_view text, WPARAM max_count, LPARAM buffer) {
@@ -618,7 +617,7 @@ void laid_out_again(Window& w) {
   rewrap_all(w);
   w.es.first_line = std::min(w.es.first_line, max_first_line(w));
   follow_caret(w);
-  if (fe() && fe()->font_changed) fe()->font_changed(handle_of(w));
+  fe()->font_changed(handle_of(w));
 }
 
 // A font brings its own margins.

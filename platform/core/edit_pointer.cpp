@@ -190,7 +190,7 @@ ScrollBarPart bar_part_at(const Window& w, int y) {
 void set_bar_part(Window& w, ScrollBarPart part) {
   if (w.es.bar_part == part) return;
   w.es.bar_part = part;
-  if (fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+  fe()->scroll_changed(handle_of(w));
 }
 
 void send_scroll(const Window& w, WPARAM code) {
@@ -301,7 +301,7 @@ void wheel(Window& w, int delta) {
 // --- The context menu
 
 bool clipboard_has_text() {
-  return fe() && fe()->clipboard_has_text && fe()->clipboard_has_text();
+  return fe()->clipboard_has_text();
 }
 
 // The system's menu for an EDIT, with the ids of the messages its items
@@ -332,9 +332,7 @@ void context_menu(Window& w, LPARAM at) {
   // The box holds the pointer while its menu is open, as the system's.
   SetCapture(hwnd);
   UINT chosen =
-      fe() && fe()->track_menu
-          ? fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y)
-          : 0;
+      fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
   if (GetCapture() == hwnd) ReleaseCapture();
   // The front end answers with menu_answer's choice, never a greyed item.
   still = find_window(hwnd);
