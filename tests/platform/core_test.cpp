@@ -210,7 +210,7 @@ TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
 
 // Every front end's key reaches the queue with its modifiers, and one rule
 // decides what a key held with Ctrl types; the key state follows the keys.
-TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacter) {
+TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacterOrALineFeed) {
   HWND main = top();
   HWND in = input_box(main);
   SetFocus(in);
@@ -229,7 +229,8 @@ TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacter) {
       {'C', 'c', kModControl, WM_KEYDOWN, 3, kModControl},
       {'C', -1, kModControl | kModShift, WM_KEYDOWN, 3, kModControl | kModShift},
       {'1', '1', kModControl, WM_KEYDOWN, -1, kModControl},
-      {VK_RETURN, 13, kModControl, WM_KEYDOWN, -1, kModControl},
+      // Ctrl+Enter: a line feed, as the system's TranslateMessage gives it.
+      {VK_RETURN, 13, kModControl, WM_KEYDOWN, '\n', kModControl},
       {VK_OEM_4, 27, kModControl, WM_KEYDOWN, -1, kModControl},
       {'E', 'e', kModAlt, WM_SYSKEYDOWN, 'e', 0},
       {'E', 'e', kModAlt | kModControl, WM_SYSKEYDOWN, 5, kModControl},
