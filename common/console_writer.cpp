@@ -36,6 +36,8 @@ struct HeldText {
 
 HeldText held;
 int batch_depth = 0;
+// Standard output has been written since it was last flushed.
+bool unflushed = false;
 
 void flush_held() {
   if (!held.active) return;
@@ -138,7 +140,10 @@ void append_to_box(const char* piece, size_t n) {
 // A piece goes to the box and, unchanged, to standard output.
 void write_piece(const char* piece, size_t n) {
   append_to_box(piece, n);
-  if (n > 0) fwrite(piece, 1, n, stdout);
+  if (n > 0) {
+    fwrite(piece, 1, n, stdout);
+    unflushed = true;
+  }
 }
 
 void scroll() {
@@ -178,6 +183,7 @@ void wrap(const char* pending, size_t length, uint32_t entry_column) {
     append_to_box("\n", 1);
     fwrite(pending, 1, p, stdout);
     fputc('\n', stdout);
+    unflushed = true;
     ++num_lines;
     scroll();
     if (p >= length) {
@@ -252,7 +258,15 @@ void begin_output_batch() {
 
 void end_output_batch() {
   if (batch_depth > 0) --batch_depth;
-  if (batch_depth == 0) flush_held();
+  if (batch_depth != 0) return;
+  flush_held();
+  // A file or a pipe gets each answer as it is given, whatever buffering
+  // the C runtime chose for it (Windows' buffers a file fully until exit),
+  // so that a reader follows the game and a killed game loses nothing.
+  if (unflushed) {
+    unflushed = false;
+    fflush(stdout);
+  }
 }
 
 void flush_output() {

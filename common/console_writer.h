@@ -36,7 +36,8 @@ void output(HWND box, const char* format, ...) VORLINDAR_PRINTF(2, 3);
 // at the end with one append and one scroll, so that a command or a clock
 // step costs a few calls to the box whatever its history; standard output
 // still gets every piece when it is written. Batches nest; the outermost end
-// writes. The box must not be changed by anything else meanwhile.
+// writes, and flushes standard output when anything went to it. The box must
+// not be changed by anything else meanwhile.
 void begin_output_batch();
 void end_output_batch();
 // Puts what a batch holds into the box now (the batch stays open): before
