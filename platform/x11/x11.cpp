@@ -60,9 +60,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/standard_output.h"
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
@@ -81,16 +84,18 @@ int ignore_x_error(Display*, XErrorEvent*) {
   return 0;
 }
 
-int note_io_error(Display*) {
-  driver.dead = true;
-  return 0;
-}
-
-void io_error_exit(Display*, void*) {
-  // The server went away: the player can no longer see or close the window,
-  // so the game is told to close, as when the window manager closes it.
-  driver.dead = true;
-  post_close();
+// The server went away (killed, or its connection cut): the player can no
+// longer see or close the window, and a script must not take it for a
+// player's close. The game ends here: what it wrote is flushed, no final
+// read waits for a key, and the status says that something failed. Xlib
+// allows no X call from here, and would end the program itself on return.
+[[noreturn]] int lost_display(Display* dpy) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: lost the connection to the X display %s\n", message_prefix(),
+               DisplayString(dpy));
+  finish_standard_output();
+  std::fflush(stderr);
+  std::exit(1);
 }
 
 }  // namespace
@@ -100,7 +105,7 @@ XWin* rec(HWND hwnd) {
 }
 
 bool usable() {
-  return driver.dpy && !driver.dead;
+  return driver.dpy != nullptr;
 }
 
 void mark_dirty(HWND hwnd) {
@@ -295,8 +300,7 @@ bool x11_open() {
   if (!dpy) return false;
   driver.dpy = dpy;
   XSetErrorHandler(ignore_x_error);
-  XSetIOErrorHandler(note_io_error);
-  XSetIOErrorExitHandler(dpy, io_error_exit, nullptr);
+  XSetIOErrorHandler(lost_display);
   driver.screen = DefaultScreen(dpy);
   driver.visual = DefaultVisual(dpy, driver.screen);
   driver.colormap = DefaultColormap(dpy, driver.screen);
@@ -336,20 +340,18 @@ bool x11_open() {
 
 void x11_close() {
   if (!driver.dpy) return;
-  if (!driver.dead) {
-    for (HWND hwnd : all_windows()) {
-      if (XWin* w = rec(hwnd)) {
-        set_window_front_end_data(hwnd, nullptr);
-        if (w->draw) XftDrawDestroy(w->draw);
-        delete w;
-      }
+  for (HWND hwnd : all_windows()) {
+    if (XWin* w = rec(hwnd)) {
+      set_window_front_end_data(hwnd, nullptr);
+      if (w->draw) XftDrawDestroy(w->draw);
+      delete w;
     }
-    if (driver.xic) XDestroyIC(driver.xic);
-    if (driver.xim) XCloseIM(driver.xim);
-    close_fonts();
-    XFreeGC(driver.dpy, driver.gc);
-    XCloseDisplay(driver.dpy);
   }
+  if (driver.xic) XDestroyIC(driver.xic);
+  if (driver.xim) XCloseIM(driver.xim);
+  close_fonts();
+  XFreeGC(driver.dpy, driver.gc);
+  XCloseDisplay(driver.dpy);
   driver = Driver{};
 }
 

@@ -87,7 +87,6 @@ struct Driver {
   Visual* visual = nullptr;
   Colormap colormap = 0;
   int depth = 0;
-  bool dead = false;  // the connection broke: no X call is made any more
   XftColor colors[kColorCount] = {};
   GC gc = nullptr;
   XIM xim = nullptr;
@@ -119,7 +118,7 @@ extern Driver driver;
 
 // --- x11.cpp: the windows -----------------------------------------------------
 XWin* rec(HWND hwnd);
-bool usable();  // open, and the connection has not broken
+bool usable();  // the display is open
 void mark_dirty(HWND hwnd);
 void mark_full(XWin* w);
 void set_title(::Window xid, std::string_view title);
@@ -164,8 +163,8 @@ void on_selection_notify(const XSelectionEvent& e);
 XWin create_popup(int x, int y, int width, int height, XSetWindowAttributes& attributes,
                   unsigned long mask);
 // Holds the caller while the popup is up: its events go to `on_event` (true:
-// done) until then, or until it is destroyed or the connection goes; the
-// core's windows are drawn and selection requests answered meanwhile. Then
+// done) until then, or until it is destroyed; the core's windows are drawn
+// and selection requests answered meanwhile. Then
 // the popup goes (and the grabs, when `grabbed`), and a close of the main
 // window asked for meanwhile is made.
 void run_popup(XWin& popup, bool grabbed, const std::function<bool(XEvent&)>& on_event);
