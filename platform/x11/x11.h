@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/Xft/Xft.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,8 @@ struct Driver {
   Font default_font;
   bool any_dirty = false;
   int64_t last_check_ns = 0;
+  bool signalled = false;  // SIGIO tells when the connection has input
+  struct sigaction previous_sigio {};
   bool in_modal = false;
   bool close_after_modal = false;
   Counts counts;
