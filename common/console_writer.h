@@ -14,9 +14,12 @@
 
 // The box's text is kept below this size, terminating zero included. When the
 // history and a new piece would not fit, the oldest whole lines of the box are
-// dropped so that the newest text always fits; standard output still receives
-// every character.
+// dropped, down to about kOutputTextKept characters with the new piece (at a
+// line start), so that the newest text always fits; standard output still
+// receives every character.
 constexpr int kOutputTextSize = 262144;
+// About three quarters of the box: what is left of its text after a drop.
+constexpr int kOutputTextKept = kOutputTextSize / 4 * 3;
 // Size of the buffer a message is formatted into, terminating zero included;
 // a longer message is cut at it.
 constexpr int kOutputMessageSize = 16384;
