@@ -24,11 +24,12 @@ PREFIX     ?= /usr/local
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
 WIN_BUILD  ?= build-windows
-# The web pages (Emscripten) and what their browser tests need; npm comes
+# The web pages (Emscripten; the font is cut and compressed with fonttools and
+# woff2) and what their browser tests need; npm comes
 # with Node where Node is not Debian's own.
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8000
-WEB_PKGS   := emscripten fonts-liberation nodejs
+WEB_PKGS   := emscripten fonts-liberation nodejs woff2 python3-fonttools
 WEB_TEST_PKGS := chromium
 # Emscripten's JavaScript tools find their modules here at -O1 and above.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs

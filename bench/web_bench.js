@@ -74,7 +74,7 @@ async function main() {
     });
     const size = (f) => fs.statSync(path.join(root, f)).size;
     const files = ['vorlindar.html', 'vorlindar.js', 'vorlindar.wasm', 'page.js', 'page.css',
-                   'LiberationMono-Regular.ttf'];
+                   'LiberationMono-Regular.woff2'];
     const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
     console.log(`load to banner drawn: median ${median(loads).toFixed(1)} ms (${loads.map((x) => x.toFixed(0)).join(', ')})`);
     const inPage = answers.map((a) => a.inPage), onScreen = answers.map((a) => a.onScreen);
@@ -85,7 +85,7 @@ async function main() {
       total += size(f);
       console.log(`  ${f}: ${size(f)} bytes`);
     }
-    console.log(`page files together: ${total} bytes (without the font: ${total - size('LiberationMono-Regular.ttf')})`);
+    console.log(`page files together: ${total} bytes (without the font: ${total - size('LiberationMono-Regular.woff2')})`);
   } finally {
     await s.close(browser, server);
   }

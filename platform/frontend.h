@@ -233,12 +233,11 @@ const FrontEnd* front_end();
 
 // The front ends built into this program: a table made by the build (see
 // platform/CMakeLists.txt), in the order a program tries them when none is
-// asked for. `automatic` entries are tried then: the first whose open()
-// succeeds is used (x11 opens only where a display does).
+// asked for: the first whose open() succeeds is used (x11 opens only where a
+// display does). The headless front end of the tests is not among them.
 struct FrontEndEntry {
   const char* name;
   const FrontEnd* (*get)();
-  bool automatic;
 };
 std::span<const FrontEndEntry> front_ends();
 // The entry's front end of that name; null when not built in.

@@ -39,7 +39,6 @@ std::string usage_text(std::string_view program) {
          "Options:\n"
          "  --console    play in this terminal\n"
          "  --window     play in an X11 window; fail when no display can be opened\n"
-         "  --headless   no input, the window closes at once (for tests)\n"
          "  -h, --help   show this text and exit\n"
          "  --version    show the program's name and version and exit\n"
          "  --           end of the options\n"
@@ -87,8 +86,6 @@ CommandLineOptions parse_options(int argc, const char* const* argv) {
       options.front_end = FrontEndChoice::Console;
     } else if (arg == "--window") {
       options.front_end = FrontEndChoice::Window;
-    } else if (arg == "--headless") {
-      options.front_end = FrontEndChoice::Headless;
     } else {
       return refuse(program, "unknown option", arg);
     }

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-enum class FrontEndChoice { Default, Console, Window, Headless };
+enum class FrontEndChoice { Default, Console, Window };
 
 struct CommandLineOptions {
   FrontEndChoice front_end = FrontEndChoice::Default;
@@ -28,8 +28,7 @@ inline constexpr int kUsageExitCode = 2;
 // The arguments are read in order and the first that decides wins: --help,
 // -h and --version answer at once, as does an unknown option or a stray
 // argument (one that is not an option, also after "--"). --console and
-// --window (and --headless, for tests) choose the front end; the last one
-// given counts. Options are matched whole: no abbreviations, no "=value".
+// --window choose the front end; the last one given counts. Options are matched whole: no abbreviations, no "=value".
 CommandLineOptions parse_options(int argc, const char* const* argv);
 
 // The name a program was started by (the last part of argv[0]), for its

@@ -6,15 +6,13 @@
 // The options are read first (platform/options.h): --help, --version and a bad
 // argument are answered here and no window is made. Front ends: --console
 // forces the console; --window insists on the X11 window and fails when no
-// display opens; --headless runs without input and closes the main window at
-// the first idle pass (tests). Without a flag: the window when DISPLAY is set
-// and the display opens, otherwise the console.
+// display opens. Without a flag: the window when DISPLAY is set and the
+// display opens, otherwise the console.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/frontend.h"
-#include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/standard_output.h"
 #include "platform/win32.h"
@@ -71,17 +69,12 @@ int main(int argc, char** argv) {
     case FrontEndChoice::Default:
       // The first front end of the table that opens here.
       for (const platform::FrontEndEntry& entry : platform::front_ends()) {
-        const platform::FrontEnd* candidate = entry.automatic ? entry.get() : nullptr;
-        if (candidate && (!candidate->open || candidate->open())) {
+        const platform::FrontEnd* candidate = entry.get();
+        if (!candidate->open || candidate->open()) {
           fe = candidate;
           break;
         }
       }
-      break;
-    case FrontEndChoice::Headless:
-      platform::headless::reset();
-      platform::headless::set_script({});
-      fe = platform::headless::front_end();
       break;
     case FrontEndChoice::Console:
       fe = platform::find_front_end("console");

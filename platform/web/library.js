@@ -13,11 +13,15 @@ mergeInto(LibraryManager.library, {
   // and without the clamp of a zero timeout (about 4 ms), so the game answers
   // within the frame. Browsers render between such tasks; should frames stop
   // coming while the page is shown (a browser that puts posted messages before
-  // rendering), the turn waits for the next frame instead.
+  // rendering), the turn waits for the next frame instead. A hidden page
+  // waits kHiddenTurnMs on a timer instead (posted messages are not held
+  // back in background tabs), or until it is shown again.
   $webTurn: {
     port: null,
     resume: null,
     lastFrame: 0,
+    hiddenWake: null,
+    kHiddenTurnMs: 100,
     start: function() {
       var channel = new MessageChannel();
       channel.port1.onmessage = function() {
@@ -32,9 +36,23 @@ mergeInto(LibraryManager.library, {
         requestAnimationFrame(frame);
       };
       requestAnimationFrame(frame);
+      document.addEventListener('visibilitychange', function() {
+        if (!document.hidden && webTurn.hiddenWake) webTurn.hiddenWake();
+      });
     },
     take: function(resume) {
       if (!webTurn.port) webTurn.start();
+      if (document.hidden) {
+        var timer = 0;
+        webTurn.hiddenWake = function() {
+          clearTimeout(timer);
+          webTurn.hiddenWake = null;
+          webTurn.lastFrame = performance.now();
+          resume();
+        };
+        timer = setTimeout(webTurn.hiddenWake, webTurn.kHiddenTurnMs);
+        return;
+      }
       var now = performance.now();
       if (!document.hidden && now - webTurn.lastFrame > 50) {
         // Starved of frames: let one be drawn (or 100 ms pass, if the page was

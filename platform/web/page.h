@@ -70,6 +70,7 @@ enum PageEvent : int {
   kPagePointer = 6,  // x, y; message: kPointer*; target: button; detail: buttons; modifiers
   kPageWheel = 7,    // x, y; detail: deltaY; message: deltaMode; modifiers
   kPageMenu = 8,     // detail: the item's index (-1: none); message: kMenu*
+  kPageText = 9,     // text: typed without keys (a soft keyboard's word, an IME, dictation)
 };
 enum PageMenuEvent : int {
   kMenuHover = 0,    // the pointer is over the item

@@ -5,8 +5,13 @@
 // calls the functions of vorlindarPage (see platform/web/library.js).
 //
 // The game owns every text, caret and selection: this file only shows what
-// it is told and queues what the player does. Keys typed anywhere on the page
-// go to the game, as keys go to the focused window.
+// it is told and queues what the player does. What the player types reaches
+// the game through one focusable text field over the input box (#command):
+// keys, and text that arrives without keys (a soft keyboard's words, IME,
+// dictation), are queued for the game and the field is emptied again, so
+// that it never holds a second copy of the box. Only the keys the game's
+// boxes use are taken; the browser keeps the rest (Tab, function keys, its
+// Ctrl shortcuts, zoom).
 'use strict';
 
 (function() {
@@ -21,6 +26,8 @@
   var status = document.getElementById('status');
   var dialog = document.getElementById('message-box');
   var program = document.body.dataset.program;
+  var field = document.getElementById('command');
+  var notice = document.getElementById('notice');
 
   var windows = new Map();   // id -> record
   var events = [];           // waiting for the game
@@ -30,6 +37,9 @@
   var boxOpen = false;
   var primary = '';          // the last selection, for the middle button
   var stats = {polls: 0, banner: null, loaded: performance.now(), rowsDrawn: 0};
+  // The pane shows the transcript's tail: at most this many characters, in
+  // pieces of one turn's output each (Save transcript keeps every byte).
+  var kPaneCharacters = 60000;
 
   function text1252(bytes) {
     return decoder.decode(bytes);
@@ -63,6 +73,17 @@
     el.style.width = width + 'px';
     el.style.height = height + 'px';
     el.dataset.window = String(id);
+    if (kind === 2) {
+      // What a screen reader reads of the output box: its lines, as a
+      // read-only text; new text is announced by the transcript (a log).
+      el.setAttribute('role', 'textbox');
+      el.setAttribute('aria-multiline', 'true');
+      el.setAttribute('aria-readonly', String(readOnly));
+      el.setAttribute('aria-label', 'Game output');
+    } else if (kind === 1) {
+      // The command field stands for the input box.
+      el.setAttribute('aria-hidden', 'true');
+    }
     var client = el;
     if (clientEdge) {
       var edge = document.createElement('div');
@@ -82,8 +103,22 @@
       screen.style.width = width + 'px';
       screen.style.height = height + 'px';
       el.style.left = el.style.top = '0px';
+      notice.hidden = true;
     }
     (owner ? owner.client : screen).appendChild(el);
+    if (kind === 1) placeField();
+  }
+
+  // The command field lies over the (last created) one-line box, so that a
+  // touch there opens the soft keyboard and IME windows show beside it.
+  function placeField() {
+    var box = screen.querySelector('.edit.single');
+    if (!box) return;
+    var r = box.getBoundingClientRect(), s = screen.getBoundingClientRect();
+    field.style.left = r.left - s.left + 'px';
+    field.style.top = r.top - s.top + 'px';
+    field.style.width = r.width + 'px';
+    field.style.height = r.height + 'px';
   }
 
   function windowDestroyed(id) {
@@ -218,6 +253,7 @@
   function messageBoxClosed() {
     if (!boxOpen) return;
     boxOpen = false;
+    focusGame();
     var done = boxDone;
     boxDone = null;
     if (done) done();
@@ -227,10 +263,40 @@
 
   // --- Standard streams ------------------------------------------------------
 
+  // One turn's output becomes one piece of the pane, added when the turn
+  // ends; old pieces go once the pane is over its size. The pane follows
+  // new text unless the player has scrolled it up.
+  var paneWaiting = [];
+  var paneCharacters = 0;
+  var paneFollows = true;
+  var paneScroll = false;
+  transcript.addEventListener('scroll', function() {
+    paneFollows = transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
+  });
+  function flushPane() {
+    if (!paneWaiting.length) return;
+    var text = paneWaiting.join('');
+    paneWaiting = [];
+    transcript.appendChild(document.createTextNode(text));
+    paneCharacters += text.length;
+    while (paneCharacters > kPaneCharacters && transcript.firstChild !== transcript.lastChild) {
+      paneCharacters -= transcript.firstChild.data.length;
+      transcript.firstChild.remove();
+    }
+    if (paneFollows && !paneScroll) {
+      paneScroll = true;
+      requestAnimationFrame(function() {
+        paneScroll = false;
+        if (paneFollows) transcript.scrollTop = transcript.scrollHeight;
+      });
+    }
+  }
+
   function write(fd, bytes) {
     if (fd === 1) {
       outputBytes.push(bytes);
-      transcript.appendChild(document.createTextNode(text1252(bytes)));
+      if (!paneWaiting.length) queueMicrotask(flushPane);
+      paneWaiting.push(text1252(bytes));
     } else {
       errors.hidden = false;
       errors.appendChild(document.createTextNode(text1252(bytes)));
@@ -244,10 +310,22 @@
   }
 
   function ended(code) {
+    flushPane();
     state = 'ended';
     document.body.dataset.state = 'ended';
     document.body.dataset.exitCode = String(code);
     setStatus('The game has ended.', true);
+  }
+
+  function transcriptBytes() {
+    var n = 0;
+    for (var b of outputBytes) n += b.length;
+    var all = new Uint8Array(n), at = 0;
+    for (var b2 of outputBytes) {
+      all.set(b2, at);
+      at += b2.length;
+    }
+    return all;
   }
 
   function saveTranscript() {
@@ -268,6 +346,7 @@
     if (state === 'loading') {
       state = 'running';
       document.body.dataset.state = 'running';
+      if (!document.activeElement || document.activeElement === document.body) focusGame();
     }
     return events.shift();
   }
@@ -276,13 +355,56 @@
     return state === 'running' && !boxOpen;
   }
 
+  function focusGame() {
+    field.focus({preventScroll: true});
+  }
+
+  // Keys count for the game only while the focus is in it.
+  function inGame(target) {
+    return target === field || screen.contains(target);
+  }
+
   function isPasteKey(e) {
     var v = e.key === 'v' || e.key === 'V';
     return (v && e.ctrlKey && !e.altKey && !e.metaKey) || (e.key === 'Insert' && e.shiftKey);
   }
 
+  var kEditKeys = new Set(['Enter', 'Escape', 'Backspace', 'Delete', 'Insert', 'Home', 'End',
+                           'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown']);
+  var kModifierKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph']);
+  // Ctrl with these letters is the boxes' clipboard and undo.
+  var kControlLetters = new Set(['KeyC', 'KeyX', 'KeyV', 'KeyZ', 'KeyA']);
+
+  // What a key is to the game: 'take' (queued, the browser does nothing),
+  // 'share' (queued, the browser does its own as well: Alt, the modifiers) or
+  // 'leave' (the browser's alone: Tab, function keys, Meta, Ctrl shortcuts,
+  // zoom, and keys that an IME is composing).
+  function keyRole(e) {
+    if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process' ||
+        e.key === 'Dead')
+      return 'leave';
+    if (e.metaKey || e.key === 'Tab' || /^F\d+$/.test(e.key)) return 'leave';
+    if (kModifierKeys.has(e.key)) return 'share';
+    var altGraph = (e.ctrlKey && e.altKey) || (e.getModifierState && e.getModifierState('AltGraph'));
+    if (e.altKey && !altGraph) return 'share';
+    if (e.ctrlKey && !altGraph) {
+      var letter = kControlLetters.has(e.code) || /^[cxvza]$/i.test(e.key);
+      return kEditKeys.has(e.key) || letter ? 'take' : 'leave';
+    }
+    return kEditKeys.has(e.key) || e.key === ' ' || [...e.key].length === 1 ? 'take' : 'leave';
+  }
+
+  function queueKey(e) {
+    events.push({kind: e.type === 'keydown' ? 1 : 2, text: e.key, code: e.code,
+                 fields: [modifiers(e), 0, 0, 0, 0, 0]});
+  }
+
+  function queueText(text) {
+    if (text) events.push({kind: 9, text: text.slice(0, 65536), fields: [0, 0, 0, 0, 0, 0]});
+  }
+
   function onKey(e) {
-    if (boxOpen || state === 'ended' || state === 'loading') return;
+    if (boxOpen || state === 'ended' || state === 'loading' || !inGame(e.target)) return;
     if (state === 'waiting') {
       if (e.type === 'keydown' && e.key === 'Enter') {
         e.preventDefault();
@@ -295,20 +417,59 @@
       return;
     }
     if (!playing()) return;
+    var role = keyRole(e);
+    if (role === 'leave') return;
     // The browser's paste gesture gives the text (the paste event follows).
     if (isPasteKey(e)) return;
-    e.preventDefault();
-    events.push({kind: e.type === 'keydown' ? 1 : 2, text: e.key, code: e.code,
-                 fields: [modifiers(e), 0, 0, 0, 0, 0]});
+    if (role === 'take') e.preventDefault();
+    queueKey(e);
   }
   document.addEventListener('keydown', onKey, true);
   document.addEventListener('keyup', onKey, true);
 
   document.addEventListener('paste', function(e) {
-    if (!playing()) return;
+    if (!playing() || !inGame(e.target)) return;
     e.preventDefault();
     var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
     events.push({kind: 3, text: text.slice(0, 65536), fields: [2, 0, 0, 0, 0, 0]});
+  });
+
+  // Text without keys: what the field would insert goes to the game instead;
+  // a composition (a soft keyboard's word, an IME) is the field's until it
+  // ends, and then the game's.
+  var kDeleteInputs = {deleteContentBackward: 'Backspace', deleteContentForward: 'Delete',
+                       deleteWordBackward: 'Backspace', deleteWordForward: 'Delete'};
+  field.addEventListener('beforeinput', function(e) {
+    if (!playing()) {
+      e.preventDefault();
+      return;
+    }
+    if (e.inputType === 'insertCompositionText' || e.isComposing) return;
+    e.preventDefault();
+    if (e.inputType === 'insertText' || e.inputType === 'insertReplacementText' ||
+        e.inputType === 'insertFromDrop') {
+      queueText(e.data !== null ? e.data
+                                : (e.dataTransfer ? e.dataTransfer.getData('text/plain') : ''));
+    } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+      queueText('\n');
+    } else if (kDeleteInputs[e.inputType]) {
+      var key = kDeleteInputs[e.inputType];
+      events.push({kind: 1, text: key, code: key, fields: [0, 0, 0, 0, 0, 0]});
+      events.push({kind: 2, text: key, code: key, fields: [0, 0, 0, 0, 0, 0]});
+    }
+  });
+  var composing = false;
+  field.addEventListener('compositionstart', function() { composing = true; });
+  field.addEventListener('compositionend', function(e) {
+    composing = false;
+    if (playing()) queueText(e.data);
+    // The composed text leaves the field once the browser is done with it.
+    setTimeout(function() {
+      if (!composing) field.value = '';
+    }, 0);
+  });
+  field.addEventListener('input', function() {
+    if (!composing) field.value = '';
   });
 
   // --- Pointer -------------------------------------------------------------
@@ -330,8 +491,10 @@
 
   screen.addEventListener('mousedown', function(e) {
     if (!playing() || menu || e.button > 2) return;
-    // No text selection, focus or autoscroll of the browser's own.
+    // No text selection or autoscroll of the browser's own; the focus goes
+    // to the game's field.
     e.preventDefault();
+    focusGame();
     held |= 1 << e.button;
     pushPointer(1, e);
   });
@@ -354,11 +517,43 @@
   // The core shows its own menu when the right button is let go.
   screen.addEventListener('contextmenu', function(e) { e.preventDefault(); });
   screen.addEventListener('wheel', function(e) {
-    if (!playing() || menu) return;
+    // Ctrl with the wheel is the browser's zoom.
+    if (!playing() || menu || e.ctrlKey) return;
     e.preventDefault();
     var p = screenPoint(e);
     events.push({kind: 7, fields: [modifiers(e), p[0], p[1], Math.round(e.deltaY), 0, e.deltaMode]});
   }, {passive: false});
+
+  // A swipe over a box scrolls it as the wheel does: its pixels as a wheel's.
+  // A tap gives the field the focus, which opens the soft keyboard.
+  var touch = null;  // {id, y, x0, y0}
+  screen.addEventListener('touchstart', function(e) {
+    if (!playing() || menu || e.touches.length !== 1) {
+      touch = null;
+      return;
+    }
+    var t = e.touches[0];
+    touch = {id: t.identifier, y: t.clientY, x0: t.clientX, y0: t.clientY};
+  }, {passive: true});
+  screen.addEventListener('touchmove', function(e) {
+    if (!touch || !playing()) return;
+    var t = Array.prototype.find.call(e.changedTouches, function(c) { return c.identifier === touch.id; });
+    if (!t) return;
+    e.preventDefault();
+    var dy = Math.round(touch.y - t.clientY);
+    if (dy === 0) return;
+    touch.y = t.clientY;
+    // At the point the swipe began: the box under the finger then scrolls.
+    var r = screen.getBoundingClientRect();
+    events.push({kind: 7, fields: [0, Math.floor(touch.x0 - r.left), Math.floor(touch.y0 - r.top), dy, 0, 0]});
+  }, {passive: false});
+  screen.addEventListener('touchend', function(e) {
+    var t = touch;
+    touch = null;
+    if (!t || !playing()) return;
+    var c = e.changedTouches[0];
+    if (c && Math.abs(c.clientX - t.x0) < 10 && Math.abs(c.clientY - t.y0) < 10) focusGame();
+  });
 
   // --- The context menu -------------------------------------------------------
   // Drawn as the core lists it; the game decides the keys, the page reports
@@ -471,17 +666,58 @@
     },
     stats: function() { return Object.assign({}, stats); },
     primarySelection: function() { return primary; },
-    transcriptBytes: function() {
-      var n = 0;
-      for (var b of outputBytes) n += b.length;
-      var all = new Uint8Array(n), at = 0;
-      for (var b2 of outputBytes) {
-        all.set(b2, at);
-        at += b2.length;
-      }
-      return all;
-    },
+    transcriptBytes: transcriptBytes,
   };
+  // The whole transcript so far, as Save transcript saves it.
+  window.vorlindarTranscript = function() {
+    return text1252(transcriptBytes());
+  };
+
+  // Leaving or reloading the page mid-game asks first: the session would be lost.
+  window.addEventListener('beforeunload', function(e) {
+    if (state !== 'running' && state !== 'waiting' && state !== 'reading') return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
+  function fail(text) {
+    notice.hidden = false;
+    notice.classList.add('failure');
+    notice.textContent = text;
+    state = 'failed';
+    document.body.dataset.state = 'failed';
+  }
+
+  var kServeHint = 'Serve the folder over HTTP, for example with tools/serve-web ' +
+      'FOLDER (or make web-run), and open http://127.0.0.1:8000/.';
+  if (location.protocol === 'file:') {
+    fail('The game cannot start from a file: the browser does not let a page opened from ' +
+         'the disk load its program. ' + kServeHint);
+    return;
+  }
+
+  // The program's code: compiled while it downloads where the server names
+  // it application/wasm, else from its bytes, without a word to the player.
+  function instantiateWasm(imports, receive) {
+    var url = program + '.wasm';
+    fetch(url, {credentials: 'same-origin'}).then(function(response) {
+      if (!response.ok) throw new Error('missing');
+      var type = response.headers.get('Content-Type') || '';
+      if (WebAssembly.instantiateStreaming && /^application\/wasm\b/.test(type))
+        return WebAssembly.instantiateStreaming(response, imports);
+      return response.arrayBuffer().then(function(bytes) {
+        return WebAssembly.instantiate(bytes, imports);
+      });
+    }).then(function(result) {
+      receive(result.instance, result.module);
+    }, function(err) {
+      fail(err && err.message === 'missing'
+               ? 'The game\u2019s program (' + url + ') was not found beside this page. ' +
+                     'Build it with make web, and serve the build folder. ' + kServeHint
+               : 'The game\u2019s program (' + url + ') could not be loaded: ' + err);
+    });
+    return {};
+  }
 
   // The shipped face loads with the program instead of at the first text
   // laid out in it, so that the banner seldom shows in a stand-in font.
@@ -490,10 +726,17 @@
 
   window.Module = {
     locateFile: function(path) { return path; },
+    instantiateWasm: instantiateWasm,
     print: function() {},
     printErr: function(text) { write(2, new TextEncoder().encode(text + '\n')); },
+    onAbort: function() {
+      fail('The game stopped on an error of its own. Reload the page to start again.');
+    },
   };
   var script = document.createElement('script');
   script.src = program + '.js';
+  script.onerror = function() {
+    fail('The game\u2019s program (' + script.src + ') was not found beside this page. ' + kServeHint);
+  };
   document.body.appendChild(script);
 })();

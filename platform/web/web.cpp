@@ -17,7 +17,8 @@
 // - The performance counter is the page's high-resolution clock
 //   (performance.now) in microseconds.
 // - Keys are decided as in the X11 window (translate.h). Ctrl pressed alone is
-//   no key, so that Ctrl+C copies from the output box.
+//   no key, so that Ctrl+C copies from the output box. Text that comes
+//   without keys (a soft keyboard, an IME, dictation) is typed key by key.
 // - Paste: the browser gives pasted text only with its own paste gesture, so
 //   the page turns Ctrl+V (and Shift+Insert) into a paste event with the text,
 //   which is posted as the Ctrl+V key; the EDIT's WM_PASTE then takes that text.
@@ -290,6 +291,18 @@ void post_key_action(const KeyAction& a) {
   set_input_modifiers(0);
 }
 
+// Text that came without keys is typed as its keys would type it, so that
+// the game and the boxes see the same messages as from a keyboard.
+void post_typed_text(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    const int ch = b == '\n' ? '\r' : b;
+    if ((ch < 32 && ch != '\r') || ch == 127) continue;  // no key types these
+    post_key(vk_for_char(static_cast<unsigned char>(ch)), ch);
+  }
+}
+
 // One event of the page, as web_page_take_event gives it.
 struct PageInput {
   int kind = kPageNone;
@@ -326,6 +339,9 @@ void handle_page_event(const PageInput& e) {
       set_input_modifiers(kModControl);
       post_key('V', 'V' - 'A' + 1);
       set_input_modifiers(0);
+      break;
+    case kPageText:
+      post_typed_text(cp1252_of_utf8(e.text));
       break;
     case kPageClipboard:
       if (HWND target = window_of(static_cast<uint32_t>(e.f[kFieldTarget])))

@@ -187,6 +187,8 @@ const char* message_name(UINT msg) {
       return "EM_GETLINECOUNT";
     case EM_GETFIRSTVISIBLELINE:
       return "EM_GETFIRSTVISIBLELINE";
+    case EM_SCROLLCARET:
+      return "EM_SCROLLCARET";
     case WM_GETTEXTLENGTH:
       return "WM_GETTEXTLENGTH";
     default:
@@ -837,6 +839,21 @@ void add_output_box(std::vector<Scenario>& out) {
                  Box::Output,
                  {set_text("one\r\ntwo"), line_scroll(1), line_scroll(5), line_scroll(-3)}});
   out.push_back({"linescroll_empty", Box::Output, {line_scroll(1), line_scroll(-1)}});
+  // The view brought to the caret after EM_LINESCROLL took it away: the
+  // caret above the lines shown, at the end a selection was set to (not its
+  // anchor), below them, one line below them, and already in view. Each line
+  // of the text is 9 bytes with its line end; 22 lines show. (EM_SETSEL only
+  // moves the caret within the lines shown here.)
+  out.push_back({"scrollcaret",
+                 Box::Output,
+                 {set_text(text), message(EM_SCROLLCARET), line_scroll(30), message(EM_SCROLLCARET),
+                  set_sel(450, 180), line_scroll(38), message(EM_SCROLLCARET), line_scroll(38),
+                  set_sel(538, 538), line_scroll(-38), message(EM_SCROLLCARET), line_scroll(-1),
+                  message(EM_SCROLLCARET), message(EM_SCROLLCARET)}});
+  out.push_back({"scrollcaret_input",
+                 Box::Input,
+                 {message(EM_SCROLLCARET), type("abc"), message(EM_SCROLLCARET), key(VK_HOME),
+                  message(EM_SCROLLCARET)}});
   out.push_back({"linescroll_then_settext",
                  Box::Output,
                  {set_text(text), line_scroll(30), set_text(text + "\r\nmore")}});

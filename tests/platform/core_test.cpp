@@ -749,6 +749,57 @@ TEST_F(Core, LineScrollClampsAndSettingTheTextShowsTheTop) {
   EXPECT_EQ(platform::headless::first_visible_line(out), 0);
 }
 
+// EM_SCROLLCARET after EM_LINESCROLL took the view away from the caret: the
+// caret's line comes back to the nearest edge of the box, and nothing moves
+// when it shows already.
+TEST_F(Core, ScrollCaretBringsTheCaretsLineIntoView) {
+  HWND main = top();
+  HWND out = output_box(main);
+  const int visible = platform::edit_visible_lines(out);
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line " + std::to_string(100 + i) + "\r\n";
+  SetWindowTextA(out, text.c_str());
+  const int last_page = 61 - visible;
+  struct Case {
+    const char* what;
+    int caret_line, scrolled_to, first;
+  };
+  const Case cases[] = {
+      {"above the lines shown: at the top", 3, 40, 3},
+      {"below them: at the bottom", 50, 0, 50 - visible + 1},
+      {"one line below: one line on", visible, 0, 1},
+      {"shown already: the view stays", 10, 5, 5},
+      {"the last line", 60, 0, last_page},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(out, EM_LINESCROLL, 0, -1000);
+    const LPARAM at = static_cast<LPARAM>(c.caret_line) * 10;  // "line 1xx\r\n"
+    SendMessageA(out, EM_SETSEL, at, at);
+    SendMessageA(out, EM_LINESCROLL, 0,
+                 c.scrolled_to - platform::headless::first_visible_line(out));
+    ASSERT_EQ(platform::headless::first_visible_line(out), c.scrolled_to);
+    EXPECT_EQ(SendMessageA(out, EM_SCROLLCARET, 0, 0), TRUE);
+    EXPECT_EQ(platform::headless::first_visible_line(out), c.first);
+  }
+}
+
+// A message the EDIT does not implement is answered as an unknown one is,
+// and leaves the box as it was.
+TEST_F(Core, MessagesTheEditDoesNotImplementAnswerAsUnknownOnes) {
+  HWND main = top();
+  HWND out = output_box(main);
+  SetWindowTextA(out, "one\r\ntwo");
+  SendMessageA(out, EM_SETSEL, 1, 2);
+  for (UINT msg : {static_cast<UINT>(EM_SCROLL), 0x00B8u /* EM_GETMODIFY */,
+                   0x00C9u /* EM_LINEFROMCHAR */, 0x00D3u /* EM_SETMARGINS */}) {
+    SCOPED_TRACE(msg);
+    EXPECT_EQ(SendMessageA(out, msg, 1, 1), DefWindowProcA(out, msg, 1, 1));
+    EXPECT_EQ(platform::headless::text(out), "one\r\ntwo");
+    EXPECT_EQ(SendMessageA(out, EM_GETSEL, 0, 0), static_cast<LRESULT>(1 | (2 << 16)));
+  }
+}
+
 TEST_F(Core, SetFontChangesTheWrapWidth) {
   HWND main = top();
   HWND out = output_box(main);

@@ -41,7 +41,9 @@ const OptionsCase kCases[] = {
     {"Nothing", {}, Answer::Run, FrontEndChoice::Default, ""},
     {"Console", {"--console"}, Answer::Run, FrontEndChoice::Console, ""},
     {"Window", {"--window"}, Answer::Run, FrontEndChoice::Window, ""},
-    {"Headless", {"--headless"}, Answer::Run, FrontEndChoice::Headless, ""},
+    // The tests' headless front end is linked into test programs only.
+    {"Headless", {"--headless"}, Answer::Refused, FrontEndChoice::Default,
+     "unknown option '--headless'"},
     {"LastFrontEndCountsWindow",
      {"--console", "--window"},
      Answer::Run,

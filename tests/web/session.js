@@ -19,6 +19,8 @@ const kTypes = {
   '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.ttf': 'font/ttf',
+  '.woff2': 'font/woff2',
+  '.png': 'image/png',
   '.txt': 'text/plain',
 };
 
@@ -127,8 +129,9 @@ async function settle(page) {
   }, kPoll, polls);
 }
 
+// The whole transcript (the pane shows only its tail).
 async function transcriptText(page) {
-  return page.$eval('#transcript', (el) => el.textContent);
+  return page.evaluate(() => window.vorlindarTranscript());
 }
 
 async function transcriptBytes(page) {

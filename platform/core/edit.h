@@ -1,0 +1,40 @@
+// Private to the EDIT control's files: what its messages (edit.cpp) and its
+// pointer, scroll bar and context menu (edit_pointer.cpp) share. The line
+// model is edit_lines.h.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/core/core.h"
+
+namespace platform::core {
+
+// --- The selection and the caret (edit.cpp)
+size_t sel_begin(const Window& w);
+size_t sel_end(const Window& w);
+// The front end is told the caret moved; a one-line box's view follows it.
+void caret_moved(Window& w);
+// Hands the selection, when there is one, to the front end.
+void offer(const Window& w, Selection which);
+// Selects the whole text as the player does (offered, unlike EM_SETSEL's).
+void select_all(Window& w);
+
+// --- The view (edit_lines.cpp)
+// The first line shown, clamped so that the last page stays filled.
+void set_first_line(Window& w, int line);
+// A multi-line box's view brought to the caret's line.
+void scroll_to_caret(Window& w);
+
+// --- The pointer's, the scroll bar's and the menu's messages (edit_pointer.cpp)
+LRESULT wm_lbutton_down(Window& w, WPARAM wparam, LPARAM lparam);
+LRESULT wm_lbutton_dblclk(Window& w, LPARAM lparam);
+LRESULT wm_mouse_move(Window& w, LPARAM lparam);
+LRESULT wm_lbutton_up(Window& w, LPARAM lparam);
+LRESULT wm_capture_changed(Window& w);
+LRESULT wm_timer(Window& w, WPARAM wparam, LPARAM lparam);
+LRESULT wm_nc_press(Window& w, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT wm_vscroll(Window& w, WPARAM wparam, LPARAM lparam);
+LRESULT wm_mouse_wheel(Window& w, WPARAM wparam, LPARAM lparam);
+LRESULT wm_context_menu(Window& w, LPARAM lparam);
+
+}  // namespace platform::core

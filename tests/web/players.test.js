@@ -1,0 +1,311 @@
+// The page for players other than a sighted one at a desktop keyboard: typing
+// on a touch screen (text inserted without keys, an Android keyboard's
+// composition), a screen reader's view (the accessibility tree), the
+// browser's own keys and the focus moving through the page with Tab.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {after, before, describe, test} = require('node:test');
+const s = require('./session.js');
+
+const kPoll = {polling: 10};
+const kPhone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
+
+async function openPhone(browser, server, program) {
+  const page = await browser.newPage();
+  page.vorlindarErrors = [];
+  page.on('pageerror', (err) => page.vorlindarErrors.push(String(err)));
+  await page.setViewport(kPhone);
+  await page.goto(`http://127.0.0.1:${server.address().port}/${program}.html`);
+  await page.waitForFunction(() => window.vorlindarPage && window.vorlindarPage.state().state === 'running',
+                             kPoll);
+  return page;
+}
+
+async function focused(page) {
+  return page.evaluate(() => document.activeElement && (document.activeElement.id ||
+                                                         document.activeElement.tagName));
+}
+
+async function inputBoxText(page) {
+  return page.$eval('.edit.single .text-area', (el) => el.textContent);
+}
+
+// Two ways a phone's keyboard types a line: the whole text inserted at once
+// (dictation, a suggestion, CDP's insertText), or an Android keyboard's
+// composition (key 229, the word growing letter by letter, then committed).
+const kTypings = {
+  async insertText(cdp, line) {
+    if (line) await cdp.send('Input.insertText', {text: line});
+  },
+  async composition(cdp, line) {
+    for (const word of line.split(/( )/)) {
+      if (!word) continue;
+      for (let i = 1; i <= word.length; ++i) {
+        await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Unidentified', code: '',
+                                                   windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229});
+        await cdp.send('Input.imeSetComposition', {text: word.slice(0, i), selectionStart: i, selectionEnd: i});
+        await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Unidentified', code: '',
+                                                   windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229});
+      }
+      await cdp.send('Input.insertText', {text: word});
+    }
+  },
+};
+
+async function typeLines(page, how, text) {
+  const cdp = await page.createCDPSession();
+  const lines = text.replace(/\r/g, '').split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  for (const line of lines) {
+    await kTypings[how](cdp, line);
+    await s.settle(page);
+    await page.keyboard.press('Enter');
+    await s.settle(page);
+  }
+  await cdp.detach();
+}
+
+describe('a phone', () => {
+  let server, browser;
+  before(async () => {
+    server = await s.serve(s.webBuild());
+    browser = await s.launch();
+  });
+  after(async () => s.close(browser, server));
+
+  test('has a device-width page whose text field takes the focus from a tap', async () => {
+    const page = await openPhone(browser, server, 'vorlindar');
+    try {
+      assert.equal(await page.$eval('meta[name=viewport]', (el) => el.content),
+                   'width=device-width, initial-scale=1');
+      await page.evaluate(() => document.activeElement.blur());
+      const box = await page.$('.edit.multiline');
+      const r = await box.boundingBox();
+      await page.touchscreen.tap(r.x + 20, r.y + 20);
+      await page.waitForFunction(() => document.activeElement.id === 'command', kPoll);
+      assert.equal(await page.$eval('#command', (el) => el.type), 'text');
+    } finally {
+      await page.close();
+    }
+  });
+
+  for (const how of Object.keys(kTypings)) {
+    test(`types a whole session through ${how}, byte for byte`, async () => {
+      const session = 'gear';
+      const input = fs.readFileSync(path.join(s.dataDir(), `${session}.in`), 'latin1');
+      const expected = fs.readFileSync(path.join(s.dataDir(), `${session}.expected`));
+      const page = await openPhone(browser, server, 'vorlindar');
+      try {
+        await typeLines(page, how, input);
+        await page.waitForFunction(() => window.vorlindarPage.state().state === 'waiting', kPoll);
+        await s.pressEnterToQuit(page);
+        assert.equal((await s.transcriptBytes(page)).toString('latin1'), expected.toString('latin1'));
+        // The field is only a channel: it holds nothing once the text is the game's.
+        assert.equal(await page.$eval('#command', (el) => el.value), '');
+        assert.deepEqual(page.vorlindarErrors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  test('a composition shows in the box once committed, and an Android backspace deletes', async () => {
+    const page = await openPhone(browser, server, 'vorlindar');
+    try {
+      const cdp = await page.createCDPSession();
+      await kTypings.composition(cdp, 'looks');
+      await s.settle(page);
+      assert.equal((await inputBoxText(page)).trimEnd(), 'looks');
+      // Android sends key 229 and a deleteContentBackward for its backspace.
+      await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Unidentified', windowsVirtualKeyCode: 229});
+      await page.evaluate(() => {
+        const field = document.getElementById('command');
+        field.dispatchEvent(new InputEvent('beforeinput', {inputType: 'deleteContentBackward', bubbles: true,
+                                                           cancelable: true}));
+      });
+      await s.settle(page);
+      assert.equal((await inputBoxText(page)).trimEnd(), 'look');
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a swipe over the output box scrolls its lines as the wheel does', async () => {
+    const page = await openPhone(browser, server, 'vorlindar');
+    try {
+      const cdp = await page.createCDPSession();
+      for (let i = 0; i < 6; ++i) {
+        await kTypings.insertText(cdp, 'look');
+        await page.keyboard.press('Enter');
+      }
+      await s.settle(page);
+      const firstRow = () => page.$eval('.edit.multiline .row', (el) => el.textContent);
+      const bottom = await firstRow();
+      const r = await (await page.$('.edit.multiline')).boundingBox();
+      const x = r.x + r.width / 2, y = r.y + 30;
+      // The finger moves down: the text follows it, the earlier lines come.
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+      for (let dy = 20; dy <= 200; dy += 20)
+        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await s.settle(page);
+      const up = await firstRow();
+      assert.notEqual(up, bottom);
+      // And back up again: the last lines show as before.
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y: y + 200}]});
+      for (let dy = 180; dy >= -400; dy -= 20)
+        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await s.settle(page);
+      assert.equal(await firstRow(), bottom);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+// The accessibility tree's nodes, flattened.
+function axNodes(node, out = []) {
+  if (!node) return out;
+  out.push(node);
+  for (const child of node.children || []) axNodes(child, out);
+  return out;
+}
+
+function axText(node) {
+  return axNodes(node).map((n) => (n.role === 'StaticText' || n.role === 'text' ? n.name : '')).join('');
+}
+
+describe('a screen reader and the keyboard', () => {
+  let server, browser;
+  before(async () => {
+    server = await s.serve(s.webBuild());
+    browser = await s.launch();
+  });
+  after(async () => s.close(browser, server));
+
+  test('finds a named command textbox, a read-only output textbox and a log of new text', async () => {
+    const page = await s.openGame(browser, server, 'vorlindar');
+    try {
+      await s.typeBytes(page, Buffer.from('health\n'));
+      await s.settle(page);
+      await page.waitForFunction(() => /actual vitality/.test(document.getElementById('transcript').textContent), kPoll);
+      const tree = await page.accessibility.snapshot({interestingOnly: false});
+      const nodes = axNodes(tree);
+      const command = nodes.find((n) => n.role === 'textbox' && n.name === 'Command');
+      assert.ok(command, 'a textbox named Command');
+      assert.equal(command.focused, true);
+      const output = nodes.find((n) => n.role === 'textbox' && n.name === 'Game output');
+      assert.ok(output && output.multiline && output.readonly, JSON.stringify(output && {...output, children: 0}));
+      const log = nodes.find((n) => n.role === 'log');
+      assert.ok(log, 'a log');
+      assert.equal(await page.$eval('#transcript', (el) => el.getAttribute('aria-live')), 'polite');
+      // The answer is in the log, after the banner, once.
+      const text = axText(log);
+      assert.match(text, /^\[Whistling Wind Tavern, Alcove\]/);
+      assert.equal(text.split('actual vitality').length, 2, text);
+      assert.ok(text.indexOf('>health') > text.indexOf('Obvious exits'));
+      // The box the field stands for is not read twice.
+      assert.equal(await page.$eval('.edit.single', (el) => el.getAttribute('aria-hidden')), 'true');
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('Tab leaves the game for the page\'s buttons and the pane, Shift+Tab comes back', async () => {
+    const page = await s.openGame(browser, server, 'vorlindar');
+    try {
+      assert.equal(await focused(page), 'command');
+      const order = [];
+      for (let i = 0; i < 2; ++i) {
+        await page.keyboard.press('Tab');
+        order.push(await focused(page));
+      }
+      assert.deepEqual(order, ['save-transcript', 'transcript']);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await focused(page), 'command');
+      // Back in the game, keys type again.
+      await s.typeBytes(page, Buffer.from('look'));
+      await s.settle(page);
+      assert.equal((await inputBoxText(page)).trimEnd(), 'look');
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('the browser keeps its keys; the boxes\' keys are the game\'s', async () => {
+    const page = await s.openGame(browser, server, 'vorlindar');
+    try {
+      // Whether the page took each key; the browser's action itself is held
+      // back here (a reload or a print dialog would end the test).
+      await page.evaluate(() => {
+        window.taken = [];
+        window.addEventListener('keydown', (e) => {
+          window.taken.push([e.key, e.ctrlKey, e.defaultPrevented]);
+          e.preventDefault();
+        });
+      });
+      const cases = [
+        {keys: ['Control', 'Equal'], taken: false}, {keys: ['Control', 'Minus'], taken: false},
+        {keys: ['Control', 'Digit0'], taken: false}, {keys: ['F5'], taken: false},
+        {keys: ['F11'], taken: false}, {keys: ['F12'], taken: false},
+        ...['KeyF', 'KeyS', 'KeyP', 'KeyR', 'KeyL', 'KeyT', 'KeyW', 'KeyN'].map((k) => ({keys: ['Control', k], taken: false})),
+        {keys: ['KeyL'], taken: true}, {keys: ['Space'], taken: true}, {keys: ['ArrowLeft'], taken: true},
+        {keys: ['Control', 'KeyA'], taken: true}, {keys: ['Control', 'KeyZ'], taken: true},
+        {keys: ['Control', 'ArrowLeft'], taken: true}, {keys: ['Backspace'], taken: true},
+      ];
+      for (const c of cases) {
+        await page.evaluate(() => { window.taken = []; });
+        for (const k of c.keys) await page.keyboard.down(k);
+        for (const k of c.keys.slice().reverse()) await page.keyboard.up(k);
+        const taken = await page.evaluate(() => window.taken);
+        const last = taken[taken.length - 1];
+        assert.equal(last[2], c.taken, `${c.keys.join('+')}: ${JSON.stringify(taken)}`);
+      }
+      // Ctrl with the wheel zooms: the page leaves it alone.
+      const wheel = await page.evaluate(() => {
+        const box = document.querySelector('.edit.multiline');
+        const plain = new WheelEvent('wheel', {deltaY: 100, bubbles: true, cancelable: true});
+        const zoom = new WheelEvent('wheel', {deltaY: 100, ctrlKey: true, bubbles: true, cancelable: true});
+        box.dispatchEvent(plain);
+        box.dispatchEvent(zoom);
+        return [plain.defaultPrevented, zoom.defaultPrevented];
+      });
+      assert.deepEqual(wheel, [true, false]);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('with the focus in the transcript pane, its keys and copy are the page\'s', async () => {
+    const page = await s.openGame(browser, server, 'vorlindar');
+    try {
+      await page.focus('#transcript');
+      await page.evaluate(() => {
+        window.taken = [];
+        window.addEventListener('keydown', (e) => window.taken.push(e.defaultPrevented));
+        const pane = document.getElementById('transcript');
+        const range = document.createRange();
+        range.selectNodeContents(pane);
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+      });
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyC', {commands: ['copy']});
+      await page.keyboard.up('Control');
+      await page.keyboard.press('ArrowDown');
+      assert.deepEqual(await page.evaluate(() => window.taken), [false, false, false]);
+      assert.match(await page.evaluate(() => navigator.clipboard.readText()), /Whistling Wind Tavern/);
+      await s.settle(page);
+      assert.equal((await inputBoxText(page)).trim(), '');
+    } finally {
+      await page.close();
+    }
+  });
+});
