@@ -129,6 +129,11 @@ inline constexpr LPARAM key_lparam(int ch) {
 UINT vk_for_char(unsigned char ch);
 // The character a virtual key types when pressed alone (-1 when none).
 int char_for_vk(UINT vk);
+// The character a key types with Ctrl held, from the one it types without
+// (`ch`, -1 for none), as the system's TranslateMessage makes it: only
+// control characters (the EDIT's shortcuts), and DEL (127) for Backspace,
+// which the EDIT inserts nothing for.
+int char_with_control(UINT vk, int ch);
 
 // Which clipboard a copy or a paste means: the system's clipboard, or the
 // selection the player made last (X's PRIMARY; Windows has none).

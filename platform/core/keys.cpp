@@ -98,4 +98,9 @@ int char_for_vk(UINT vk) {
   return -1;
 }
 
+int char_with_control(UINT vk, int ch) {
+  if (vk == VK_BACK) return 127;
+  return ch >= 32 ? -1 : ch;
+}
+
 }  // namespace platform

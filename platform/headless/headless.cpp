@@ -214,7 +214,7 @@ void press_chord(UINT vk, unsigned modifiers) {
   int ch = platform::char_for_vk(vk);
   bool letter = vk >= 'A' && vk <= 'Z';
   if (modifiers & platform::kModControl)
-    ch = letter ? static_cast<int>(vk - 'A' + 1) : -1;
+    ch = platform::char_with_control(vk, letter ? static_cast<int>(vk - 'A' + 1) : -1);
   else if ((modifiers & platform::kModShift) && letter)
     ch = static_cast<int>(vk);
   platform::set_input_modifiers(modifiers);

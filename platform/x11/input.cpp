@@ -204,8 +204,7 @@ void on_key(XKeyEvent& ev, bool press) {
   // The key state that goes with the message, as GetKeyState would give it.
   set_input_modifiers(((ev.state & ShiftMask) ? kModShift : 0u) |
                       ((ev.state & ControlMask) ? kModControl : 0u));
-  // Ctrl with a key types only a control character (the EDIT's shortcuts).
-  if ((ev.state & ControlMask) && ch >= 32) ch = -1;
+  if (ev.state & ControlMask) ch = char_with_control(vk, ch);
   if (!press) {
     post_input(nullptr, (ev.state & Mod1Mask) ? WM_SYSKEYUP : WM_KEYUP, vk, key_lparam(-1));
     return;

@@ -705,6 +705,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{"BackspaceAndDelete",
                              {{"type", "abcd"}, {"Left", "Left", "BackSpace"}, {"Home", "Delete"}},
                              "cd"},
+                      // The system's Ctrl+Backspace types DEL, which its EDIT inserts
+                      // nothing for; with a selection, too.
+                      Typing{"CtrlBackspaceTypesNothing",
+                             {{"type", "look at"}, {"ctrl+BackSpace"}, {"shift+Left"},
+                              {"ctrl+BackSpace"}},
+                             "look at"},
                       Typing{"HomeEndInsertAtCaret",
                              {{"type", "bc"}, {"Home"}, {"type", "a"}, {"End"}, {"type", "d"}},
                              "abcd"},
