@@ -300,6 +300,7 @@ void close_fonts() {
   for (auto& [handle, f] : driver.fonts)
     if (f.xft && f.xft != driver.default_font.xft) XftFontClose(driver.dpy, f.xft);
   if (driver.default_font.xft) XftFontClose(driver.dpy, driver.default_font.xft);
+  if (driver.dialog_font) XftFontClose(driver.dpy, driver.dialog_font);
 }
 
 void fill(XWin& w, ColorId c, int x, int y, int width, int height) {
@@ -313,6 +314,53 @@ void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height) {
   fill(w, c, x, y + height - 1, width, 1);
   fill(w, c, x, y, 1, height);
   fill(w, c, x + width - 1, y, 1, height);
+}
+
+namespace {
+
+// Windows' message boxes write in the message font, Segoe UI at 9 points:
+// 12 pixels at the 96 dots per inch of a desktop. Its metric-compatible
+// stand-ins are not free; Liberation Sans and DejaVu Sans are the sans faces
+// a Linux desktop has.
+constexpr double kDialogFontPx = 12.0;
+const char* const kDialogFaces[] = {"Liberation Sans", "DejaVu Sans", "sans-serif"};
+
+std::vector<FcChar32> unicode_of(std::string_view text) {
+  std::vector<FcChar32> out;
+  out.reserve(text.size());
+  for (char c : text) out.push_back(unicode_of_byte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+XftFont* dialog_font() {
+  if (driver.dialog_font) return driver.dialog_font;
+  FcPattern* p = FcPatternCreate();
+  for (const char* face : kDialogFaces)
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+  FcPatternAddDouble(p, FC_PIXEL_SIZE, kDialogFontPx);
+  FcResult result;
+  FcPattern* match = XftFontMatch(driver.dpy, driver.screen, p, &result);
+  FcPatternDestroy(p);
+  if (match) driver.dialog_font = XftFontOpenPattern(driver.dpy, match);  // takes the pattern
+  return driver.dialog_font;
+}
+
+int text_width(XftFont* font, std::string_view text) {
+  if (!font || text.empty()) return 0;
+  std::vector<FcChar32> ucs = unicode_of(text);
+  XGlyphInfo extents;
+  XftTextExtents32(driver.dpy, font, ucs.data(), static_cast<int>(ucs.size()), &extents);
+  return extents.xOff;
+}
+
+void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
+               std::string_view text) {
+  if (!font || text.empty()) return;
+  std::vector<FcChar32> ucs = unicode_of(text);
+  XftDrawString32(draw, &driver.colors[color], font, x, baseline, ucs.data(),
+                  static_cast<int>(ucs.size()));
 }
 
 void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,

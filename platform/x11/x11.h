@@ -99,6 +99,7 @@ struct Driver {
   std::unordered_map<::Window, HWND> by_xid;
   std::unordered_map<HFONT, Font> fonts;
   Font default_font;
+  XftFont* dialog_font = nullptr;  // the message box's text, opened at its first use
   bool any_dirty = false;
   int64_t last_check_ns = 0;
   bool signalled = false;  // SIGIO tells when the connection has input
@@ -134,6 +135,15 @@ inline constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask 
 void allocate_colors();
 Font load_font(const char* family, FontMetrics cell, int weight, bool italic);
 void close_fonts();
+// The system's message font: a proportional sans face (Liberation Sans or
+// DejaVu Sans, as fontconfig finds them) at the size of Windows' message
+// boxes; null when no font opens.
+XftFont* dialog_font();
+// Width in pixels of `text` (bytes of the code page) in a proportional font,
+// and the same text drawn from (x, baseline).
+int text_width(XftFont* font, std::string_view text);
+void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
+               std::string_view text);
 void fill(XWin& w, ColorId c, int x, int y, int width, int height);
 void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height);
 // Characters of `text` (bytes of the code page) at consecutive cells from

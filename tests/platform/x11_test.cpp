@@ -906,6 +906,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, X11MessageBox,
                                            Dismissal{"ClickOk", true, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The message box writes in the system's proportional message font, not in
+// the boxes' cells: a line of narrow letters makes a narrower box than as
+// many wide ones.
+TEST_F(X11Window, MessageBoxTextIsProportional) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  auto box_width = [&](char letter) {
+    EXPECT_EQ(type(w, "box " + std::string(60, letter) + "\n"), 0);
+    Window box = find_window(d_, child_.pid, "Error");
+    EXPECT_NE(box, 0u) << "no message box";
+    XWindowAttributes a{};
+    if (box) XGetWindowAttributes(d_, box, &a);
+    EXPECT_EQ(keys(box, {"Return"}), 0);
+    // Gone before the next one is looked for.
+    for (int i = 0; i < 200 && box && find_window(d_, child_.pid, "Error", 0s); ++i)
+      std::this_thread::sleep_for(20ms);
+    return a.width;
+  };
+  const int narrow = box_width('i'), wide = box_width('W');
+  EXPECT_GT(wide, 2 * narrow) << "60 i make a box " << narrow << " wide, 60 W one " << wide;
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+}
+
 // --window insists on the window: with no display it fails with a message.
 TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
   fs::create_directories(kWork);
