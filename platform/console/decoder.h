@@ -19,14 +19,15 @@
 // is read and dropped. Of the modifiers only Alt is kept: Shift and Ctrl with
 // a cursor key act as the plain key.
 //
-// Escape sequences the front end writes (console.cpp), taken from the
+// Escape sequences the front end writes (prompt.cpp), taken from the
 // terminal's terminfo entry; the values shown are xterm's:
 //   cr    \r          to the start of the line
-//   el    ESC [ K     erase to the end of the line
+//   ed    ESC [ J     erase to the end of the screen (el, ESC [ K, where the
+//                     entry lacks it)
 //   cuu1  ESC [ A     up one line
-//   cuf   ESC [ n C   right n columns
+//   cuf   ESC [ n C   right n columns (cuf1, ESC [ C, repeated without it)
 // A terminal whose entry lacks el or cuu1 (TERM=dumb, or no entry at all)
-// gets none of them: see console.cpp.
+// gets none of them: see prompt.cpp.
 #pragma once
 
 #include <cstddef>

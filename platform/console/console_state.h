@@ -1,0 +1,87 @@
+// The console front end's state and the calls its files make of each other
+// (private to platform/console/):
+//   console.cpp   the front end's table and hooks, open, close, and the poll
+//                 that runs the rest in order
+//   terminal.cpp  the terminal: raw mode, signals and job control, the
+//                 streams put over standard input, output and error
+//   prompt.cpp    the input box's line, drawn at the terminal
+//   input.cpp     input pacing: what is read, and when a key goes to the queue
+//   decoder.cpp   bytes to keys (decoder.h); terminfo.cpp the controls written
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/console/decoder.h"
+#include "platform/console/terminfo.h"
+
+namespace platform::console {
+
+struct Console {
+  int in_fd = 0;
+  bool opened = false;
+  bool eof = false;
+  bool end_posted = false;  // the end of input has closed the window
+  InputDecoder decoder;
+  long long pending_since = 0;
+  // Decoded, not handed to the core yet: keys[next_key] on, emptied once all
+  // are given. The decoder appends to it directly, so that a byte read
+  // allocates nothing.
+  std::vector<Key> keys;
+  size_t next_key = 0;
+  bool key_given = false;  // since the game last found the queue empty
+  // Bytes read ahead (a terminal only) and not decoded yet.
+  char buffer[4096];
+  size_t buffer_at = 0;
+  size_t buffer_len = 0;
+  bool byte_wise = false;  // not a terminal: read no further than needed
+  int known_waiting = 0;   // bytes known to wait in it (FIONREAD)
+
+  // Terminal.
+  bool tty = false;
+  bool raw = false;
+  bool utf8 = false;
+  termios saved{};
+  int prompt_fd = -1;
+  TerminalControls controls;
+  bool prompt_drawn = false;
+  bool prompt_dirty = false;
+  bool prompt_below = false;  // drawn after a line end of our own
+  int drawn_column = 0;       // the cursor's column in the line drawn
+  int drawn_width = 0;        // the terminal's width then
+  std::string plain_shown;    // without cursor movement: what the line shows
+  int out_col = 0;            // column of the terminal's cursor in the game's text
+  int width = 80;
+  bool wrapped_out = false;
+  bool wrapped_err = false;
+  // The streams before ours, put back at the close.
+  FILE* original_in = nullptr;
+  FILE* original_out = nullptr;
+  FILE* original_err = nullptr;
+};
+
+extern Console con;
+
+// terminal.cpp
+// Opens the terminal part for con.in_fd: the close signals and the stream for
+// the game's last read always; at a terminal also raw mode, job control, the
+// other signals and the streams over the terminal.
+void open_terminal();
+void close_terminal();
+// What the signals asked for since the last poll (run first in each poll).
+void act_on_signals();
+bool write_all(int fd, const char* data, size_t n);
+
+// prompt.cpp
+void erase_prompt();
+void draw_prompt();
+
+// input.cpp
+// Hands the core the next key, if its turn has come.
+void give_next_key();
+
+}  // namespace platform::console

@@ -1,0 +1,108 @@
+// The console's input pacing: what is read of standard input, and when a
+// key goes to the queue.
+//
+// Input is paced as a typist's: the next key is handed to the core only once
+// the game has taken the ones before it and has found the queue empty (one
+// idle pass between keys), so "quit" or Escape ends a session where it
+// stands. What was not typed by then stays unread for the game's last read:
+// standard input that is not a terminal is read one byte at a time, so
+// whatever follows is still in the pipe or file; bytes of a terminal read
+// ahead are handed to that last read first (terminal.cpp). Once the main
+// window is gone, nothing more is read. (Whatever the game wrote is flushed
+// by the core before the next key is waited for.)
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/console/console_state.h"
+#include "platform/frontend.h"
+
+namespace platform::console {
+
+namespace {
+
+enum class Read { Bytes, Nothing, End };
+
+// More bytes into the buffer: a terminal's whole waiting input, or one byte
+// of anything else.
+Read read_more() {
+  con.buffer_at = con.buffer_len = 0;
+  if (!con.byte_wise || con.known_waiting <= 0) {
+    pollfd p{con.in_fd, POLLIN, 0};
+    int r = ::poll(&p, 1, 0);
+    if (r <= 0) return r < 0 && errno != EINTR ? Read::End : Read::Nothing;
+    if (p.revents & POLLNVAL) return Read::End;
+  }
+  size_t want = con.byte_wise ? 1 : sizeof con.buffer;
+  ssize_t n = ::read(con.in_fd, con.buffer, want);
+  if (n < 0) return errno == EINTR || errno == EAGAIN ? Read::Nothing : Read::End;
+  if (n == 0) return Read::End;
+  con.buffer_len = static_cast<size_t>(n);
+  if (con.byte_wise) {
+    // How many more wait, so that they are read without asking poll first.
+    int waiting = 0;
+    if (--con.known_waiting <= 0 && ioctl(con.in_fd, FIONREAD, &waiting) == 0)
+      con.known_waiting = waiting;
+  }
+  return Read::Bytes;
+}
+
+// Decodes until at least one key is ready, no more bytes wait, or the input
+// has ended.
+void decode_next() {
+  while (con.keys.empty() && !con.eof) {
+    if (con.buffer_at < con.buffer_len) {
+      bool was_pending = con.decoder.pending();
+      con.decoder.feed(std::string_view(con.buffer + con.buffer_at, 1), con.keys);
+      ++con.buffer_at;
+      if (con.decoder.pending() && !was_pending) con.pending_since = platform::monotonic_ns();
+      continue;
+    }
+    Read r = read_more();
+    if (r == Read::Bytes) continue;
+    if (r == Read::End) {
+      con.eof = true;
+      con.decoder.flush(con.keys);
+    } else if (con.decoder.pending() &&
+               platform::monotonic_ns() - con.pending_since >= kEscapeWaitNs) {
+      con.decoder.flush(con.keys);  // a lone ESC: Escape
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+void give_next_key() {
+  // The game takes a key, then finds the queue empty once, as it would
+  // between a typist's keys; only then comes the next.
+  if (con.key_given) {
+    con.key_given = false;
+    return;
+  }
+  decode_next();
+  if (!con.keys.empty()) {
+    Key k = con.keys[con.next_key++];
+    if (con.next_key == con.keys.size()) {
+      con.keys.clear();  // keeps its room for the next
+      con.next_key = 0;
+    }
+    if (k.alt)
+      platform::post_alt_key(k.vk, k.ch);
+    else
+      platform::post_key(k.vk, k.ch);
+    con.key_given = true;
+    return;
+  }
+  if (con.eof && !con.end_posted) {
+    // Exactly what closing the window does; with no window left to close,
+    // the loop is asked to end instead, so the run can never spin on.
+    con.end_posted = true;
+    if (!platform::post_close()) PostQuitMessage(0);
+  }
+}
+
+}  // namespace platform::console

@@ -1,0 +1,337 @@
+// The console's terminal: raw mode, signals and job control, and the stdio
+// streams put over the standard ones.
+//
+// At a terminal the run uses non-canonical mode without echo. To keep the
+// prompt's line (prompt.cpp) apart from the game's output, the standard
+// streams that go to the terminal are replaced by stdio cookie streams
+// (glibc's fopencookie): writing erases the line first and marks it for
+// drawing again; reading standard input (the game's last getchar) gives the
+// terminal back first, so that read behaves as on an ordinary terminal. That
+// read goes through a stream of ours wherever the input comes from. In a
+// UTF-8 locale the terminal's UTF-8 is typed as the code page's bytes, and
+// the game's text is shown there converted to UTF-8; a standard output that
+// is a file or a pipe gets the game's own bytes.
+//
+// Job control: Ctrl-Z (SIGTSTP) gives the terminal back as it was and stops;
+// SIGCONT puts the game's mode back and draws the line again. Started in the
+// background, the first change of the terminal's modes stops the program
+// (SIGTTOU) until the shell brings it to the foreground, as for any program.
+// SIGINT, SIGTERM and SIGHUP close the main window, as the system's close
+// does; asked again while the game ends, the signal acts as usual.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "platform/console/console_state.h"
+#include "platform/frontend.h"
+#include "platform/standard_output.h"
+#include "platform/window_state.h"
+
+namespace platform::console {
+
+namespace {
+
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Signals whose default action ends the process: the terminal is given back
+// first (SIGKILL and SIGSTOP cannot be caught).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGABRT, SIGQUIT,
+                                 SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU, SIGXFSZ,
+                                 SIGSYS,  SIGTRAP, SIGPROF, SIGVTALRM};
+volatile sig_atomic_t close_requests = 0;
+// A close was asked for, or the main window is gone: a further close signal
+// ends the program at once.
+volatile sig_atomic_t shutting_down = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;
+
+void restore_terminal() {
+  if (!con.raw) return;
+  erase_prompt();
+  tcsetattr(con.in_fd, TCSANOW, &con.saved);
+  con.raw = false;
+}
+
+void apply_raw() {
+  termios t = con.saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  if (tcsetattr(con.in_fd, TCSANOW, &t) == 0) con.raw = true;
+}
+
+void read_width() {
+  winsize ws{};
+  if (ioctl(con.prompt_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) con.width = ws.ws_col;
+}
+
+// The locale the terminal speaks, as the C library would choose it.
+bool locale_is_utf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string s(v);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// Cookie streams over the terminal.
+void track_column(const char* data, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (data[i] == '\n' || data[i] == '\r')
+      con.out_col = 0;
+    else
+      ++con.out_col;
+  }
+}
+
+ssize_t cookie_write(void* cookie, const char* data, size_t n) {
+  int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+  erase_prompt();
+  std::string converted;
+  const char* out = data;
+  size_t out_n = n;
+  if (con.utf8) {
+    converted = platform::utf8_of_code_page(std::string_view(data, n));
+    out = converted.data();
+    out_n = converted.size();
+  }
+  if (fd == STDOUT_FILENO)
+    platform::write_standard_output(out, out_n);
+  else
+    write_all(fd, out, out_n);
+  track_column(data, n);
+  if (con.raw) con.prompt_dirty = true;
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t cookie_read(void*, char* data, size_t n) {
+  // The game's own read at the end: the terminal behaves as usual again.
+  if (con.wrapped_out) std::fflush(stdout);
+  restore_terminal();
+  // Ctrl-C at that read ends the program, as it would anywhere else.
+  for (int sig : kCloseSignals) signal(sig, SIG_DFL);
+  // Typed ahead before the game ended: those keys come first.
+  if (con.buffer_at < con.buffer_len) {
+    size_t k = std::min(n, con.buffer_len - con.buffer_at);
+    std::memcpy(data, con.buffer + con.buffer_at, k);
+    con.buffer_at += k;
+    return static_cast<ssize_t>(k);
+  }
+  for (;;) {
+    ssize_t r = ::read(con.in_fd, data, n);
+    if (r < 0 && errno == EINTR) continue;
+    return r;
+  }
+}
+
+FILE* make_cookie_stream(int fd, const char* mode, int buffering) {
+  cookie_io_functions_t io{};
+  if (mode[0] == 'r')
+    io.read = cookie_read;
+  else
+    io.write = cookie_write;
+  FILE* f = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, io);
+  if (f) setvbuf(f, nullptr, buffering, BUFSIZ);
+  return f;
+}
+
+bool same_terminal(int fd, int other) {
+  if (!isatty(fd)) return false;
+  struct stat a {
+  }, b{};
+  if (fstat(fd, &a) != 0 || fstat(other, &b) != 0) return false;
+  return a.st_rdev == b.st_rdev;
+}
+
+// Signals.
+void on_close_signal(int sig) {
+  if (shutting_down) {
+    // Asked again while the game is ending (or does not answer): give the
+    // terminal back and let the signal act.
+    if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  shutting_down = 1;
+  close_requests = close_requests + 1;
+}
+
+void on_fatal_signal(int sig) {
+  if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Stops with the terminal as it was before the game. The signal is blocked
+// while its handler runs, so it is unblocked for the stop to happen here; the
+// process goes on from the raise when continued.
+void on_stop_signal(int) {
+  int saved_errno = errno;
+  if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
+  struct sigaction plain {
+  }, ours{};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGTSTP, &plain, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  continued = 1;
+}
+
+void on_resize(int) {
+  resized = 1;
+}
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+// Standard output and error, where they go to the input's terminal.
+void wrap_terminal_streams() {
+  std::fflush(nullptr);
+  if (same_terminal(STDOUT_FILENO, con.in_fd)) {
+    if (FILE* f = make_cookie_stream(STDOUT_FILENO, "w", _IOLBF)) {
+      con.original_out = stdout;
+      stdout = f;
+      con.wrapped_out = true;
+    }
+  }
+  if (same_terminal(STDERR_FILENO, con.in_fd)) {
+    if (FILE* f = make_cookie_stream(STDERR_FILENO, "w", _IONBF)) {
+      con.original_err = stderr;
+      stderr = f;
+      con.wrapped_err = true;
+    }
+  }
+}
+
+void restore_at_exit() {
+  restore_terminal();
+}
+
+}  // namespace
+
+bool write_all(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t r = ::write(fd, data, n);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+void open_terminal() {
+  shutting_down = 0;
+  close_requests = 0;
+  con.tty = isatty(con.in_fd) && tcgetattr(con.in_fd, &con.saved) == 0;
+  for (int sig : kCloseSignals) install(sig, on_close_signal);
+  // The game's last read goes through us, wherever the input comes from.
+  if (FILE* f = make_cookie_stream(con.in_fd, "r", _IONBF)) {
+    con.original_in = stdin;
+    stdin = f;
+  }
+  if (!con.tty) return;
+
+  // Above the standard descriptors, even when one of them was closed.
+  int tty_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  con.prompt_fd = fcntl(tty_fd >= 0 ? tty_fd : con.in_fd, F_DUPFD_CLOEXEC, 3);
+  if (tty_fd >= 0) ::close(tty_fd);
+  con.controls = load_terminal_controls(con.prompt_fd);
+  con.utf8 = locale_is_utf8();
+  con.decoder.utf8 = con.utf8;
+  read_width();
+  static bool exit_hook = false;
+  if (!exit_hook) {
+    std::atexit(restore_at_exit);
+    exit_hook = true;
+  }
+  for (int sig : kFatalSignals) install(sig, on_fatal_signal);
+  install(SIGTSTP, on_stop_signal);
+  install(SIGCONT, on_continue);
+  install(SIGWINCH, on_resize);
+
+  wrap_terminal_streams();
+  apply_raw();
+  con.prompt_dirty = true;
+}
+
+void close_terminal() {
+  std::fflush(nullptr);
+  restore_terminal();
+  for (int sig : kCloseSignals) signal(sig, SIG_DFL);
+  if (con.tty) {
+    for (int sig : kFatalSignals) signal(sig, SIG_DFL);
+    signal(SIGTSTP, SIG_DFL);
+    signal(SIGCONT, SIG_DFL);
+    signal(SIGWINCH, SIG_DFL);
+  }
+  for (auto [stream, original] :
+       {std::pair{&stdin, con.original_in}, std::pair{&stdout, con.original_out},
+        std::pair{&stderr, con.original_err}}) {
+    if (!original) continue;
+    std::fclose(*stream);
+    *stream = original;
+  }
+  if (con.prompt_fd >= 0) ::close(con.prompt_fd);
+  con.prompt_fd = -1;
+  close_requests = 0;
+  shutting_down = 0;
+}
+
+void act_on_signals() {
+  if (!platform::main_window()) shutting_down = 1;
+  while (close_requests > 0) {
+    close_requests = close_requests - 1;
+    if (!platform::post_close()) PostQuitMessage(0);
+  }
+  if (con.tty) {
+    if (continued) {
+      continued = 0;
+      con.prompt_drawn = false;
+      if (con.raw) apply_raw();
+      read_width();
+      con.prompt_dirty = true;
+    }
+    if (resized) {
+      resized = 0;
+      read_width();
+      con.prompt_dirty = true;
+    }
+  }
+}
+
+}  // namespace platform::console
