@@ -25,7 +25,8 @@ const kProfiles = [
 ];
 
 function serveWeb(root) {
-  const tool = path.resolve(__dirname, '../tools/serve-web');
+  // VORLINDAR_SERVE_WEB: another server script to compare with.
+  const tool = process.env.VORLINDAR_SERVE_WEB || path.resolve(__dirname, '../tools/serve-web');
   const port = 20000 + Math.floor(Math.random() * 20000);
   const child = childProcess.spawn(process.execPath, [tool, root, String(port)],
                                    {stdio: ['ignore', 'pipe', 'inherit']});

@@ -302,6 +302,14 @@ unsigned key_modifiers();
 // ---------------------------------------------------------------------------
 // Helpers shared by front ends.
 // ---------------------------------------------------------------------------
+// A front end that shows a multi-line EDIT at another width than the game
+// gave it (a page on a narrow screen) lays the box out at that width: the
+// box's rectangle takes it, the text wraps again by the box's own rule, and
+// the view shows the last page when `to_end` (else stays in range). The game
+// is not told, as it is not when the desktop changes a font's rendering; what
+// it writes and reads of the text is the same. False for any other window.
+bool lay_out_edit_width(HWND hwnd, int width, bool to_end);
+
 // The message box block of front ends without a display:
 //   "\n=== Message box: <caption> ===\n<text>\n=== [OK] ===\n\n"
 // (a text not ending in a line feed gets one; a null caption shows "Error").

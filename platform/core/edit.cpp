@@ -712,6 +712,17 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 using namespace core;
 
+bool lay_out_edit_width(HWND hwnd, int width, bool to_end) {
+  Window* w = find_window(hwnd);
+  if (!w || !w->edit || !w->es.multiline || width <= 0) return false;
+  if (w->rect.width != width) {
+    w->rect.width = width;
+    rewrap_all(*w);
+  }
+  set_first_line(*w, to_end ? max_first_line(*w) : w->es.first_line);
+  return true;
+}
+
 int edit_columns(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w && w->edit ? columns_of(*w) : 0;

@@ -102,6 +102,9 @@ mergeInto(LibraryManager.library, {
   web_page_window_shown: function(id, visible) {
     vorlindarPage.windowShown(id >>> 0, !!visible);
   },
+  web_page_window_sized: function(id, width, height) {
+    vorlindarPage.windowSized(id >>> 0, width, height);
+  },
   web_page_window_title: function(id, title) {
     vorlindarPage.windowTitle(id >>> 0, UTF8ToString(title));
   },

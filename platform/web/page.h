@@ -18,6 +18,8 @@ void web_page_window_created(uint32_t id, uint32_t parent, int kind, int x, int 
                              int height, int border, int client_edge, int read_only);
 void web_page_window_destroyed(uint32_t id);
 void web_page_window_shown(uint32_t id, int visible);
+// The front end laid a window out at another size (a narrow page).
+void web_page_window_sized(uint32_t id, int width, int height);
 // The caption of a top-level window.
 void web_page_window_title(uint32_t id, const char* title);
 // The text area of an EDIT and its font: cell, face (empty: default font).
@@ -71,6 +73,7 @@ enum PageEvent : int {
   kPageWheel = 7,    // x, y; detail: deltaY; message: deltaMode; modifiers
   kPageMenu = 8,     // detail: the item's index (-1: none); message: kMenu*
   kPageText = 9,     // text: typed without keys (a soft keyboard's word, an IME, dictation)
+  kPageWidth = 10,   // x: the width the page has for the main window's picture (0: all it needs)
 };
 enum PageMenuEvent : int {
   kMenuHover = 0,    // the pointer is over the item

@@ -30,6 +30,10 @@
   var notice = document.getElementById('notice');
 
   var windows = new Map();   // id -> record
+  var frame = screen.parentElement;
+  var fullWidth = 0;         // the main window's picture as the game made it
+  var scale = 1;             // the window's size on a narrow page (text of 12 px or more)
+  var kNarrowScale = 13 / 12;
   var events = [];           // waiting for the game
   var outputBytes = [];      // standard output as written (Uint8Arrays)
   var state = 'loading';     // loading, running, waiting (for Enter), ended
@@ -93,8 +97,8 @@
       client.className = 'client';
       el.appendChild(client);
     }
-    var w = {id: id, el: el, client: client, kind: kind, rows: [], textArea: null, bar: null,
-             charWidth: 8, lineHeight: 16};
+    var w = {id: id, parent: parent, el: el, client: client, kind: kind, rows: [], textArea: null,
+             bar: null, charWidth: 8, lineHeight: 16, shift: 0, textX: 0};
     windows.set(id, w);
     var owner = windows.get(parent);
     if (!owner) {
@@ -104,6 +108,7 @@
       screen.style.height = height + 'px';
       el.style.left = el.style.top = '0px';
       notice.hidden = true;
+      fullWidth = width;
     }
     (owner ? owner.client : screen).appendChild(el);
     if (kind === 1) placeField();
@@ -115,10 +120,10 @@
     var box = screen.querySelector('.edit.single');
     if (!box) return;
     var r = box.getBoundingClientRect(), s = screen.getBoundingClientRect();
-    field.style.left = r.left - s.left + 'px';
-    field.style.top = r.top - s.top + 'px';
-    field.style.width = r.width + 'px';
-    field.style.height = r.height + 'px';
+    field.style.left = (r.left - s.left) / scale + 'px';
+    field.style.top = (r.top - s.top) / scale + 'px';
+    field.style.width = r.width / scale + 'px';
+    field.style.height = r.height / scale + 'px';
   }
 
   function windowDestroyed(id) {
@@ -127,6 +132,40 @@
     w.el.remove();
     windows.delete(id);
   }
+
+  function windowSized(id, width, height) {
+    var w = windows.get(id);
+    if (!w) return;
+    w.el.style.width = width + 'px';
+    w.el.style.height = height + 'px';
+    if (!windows.get(w.parent)) {
+      screen.style.width = width + 'px';
+      screen.style.height = height + 'px';
+    }
+    placeField();
+  }
+
+  // The width the page has for the window's picture, told to the game when
+  // it changes: on a page narrower than the window, the window is laid out
+  // at the page's width (shown a little larger, so that its text is 12 px at
+  // least) instead of being cut or shrunk.
+  var toldWidth = -1;
+  function tellWidth() {
+    if (!fullWidth) return;
+    var body = getComputedStyle(document.body);
+    var around = frame.offsetWidth - screen.offsetWidth;
+    var room = document.documentElement.clientWidth - parseFloat(body.marginLeft) -
+        parseFloat(body.marginRight);
+    var narrow = room < fullWidth + around;
+    scale = narrow ? kNarrowScale : 1;
+    frame.style.zoom = narrow ? String(scale) : '';
+    document.body.classList.toggle('narrow', narrow);
+    var width = narrow ? Math.floor(room / scale) - around : 0;
+    if (width === toldWidth) return;
+    toldWidth = width;
+    events.push({kind: 10, fields: [0, width, 0, 0, 0, 0]});
+  }
+  window.addEventListener('resize', tellWidth);
 
   function windowShown(id, visible) {
     var w = windows.get(id);
@@ -147,6 +186,7 @@
     }
     var area = w.textArea;
     area.style.left = textX + 'px';
+    w.textX = textX;
     area.style.top = textY + 'px';
     area.style.width = textWidth + 'px';
     area.style.height = rows * lineHeight + 'px';
@@ -187,12 +227,29 @@
       bar.className = 'caret';
       bar.style.left = caret * w.charWidth + 'px';
       row.appendChild(bar);
+      if (w.kind === 1) followCaret(w, caret);
     }
     stats.rowsDrawn++;
     if (stats.banner === null && text.length) {
       stats.banner = performance.now();
       performance.mark('vorlindar-banner');
     }
+  }
+
+  // A one-line box wider than the screen shows the part around its caret.
+  function followCaret(w, caret) {
+    var room = screen.clientWidth - w.el.offsetLeft - 4;
+    var width = w.el.offsetWidth;
+    var shift = 0;
+    if (width > room) {
+      var at = w.textX + caret * w.charWidth;
+      shift = Math.max(0, Math.min(width - room, at - room + 3 * w.charWidth));
+      if (shift < w.shift && at - w.shift >= w.charWidth) shift = Math.max(shift, Math.min(w.shift, at - w.charWidth));
+    }
+    if (shift === w.shift) return;
+    w.shift = shift;
+    w.el.style.transform = shift ? 'translateX(' + -shift + 'px)' : '';
+    placeField();
   }
 
   function scrollBar(id, x, top, height, arrow, thumbTop, thumbLength, held) {
@@ -277,6 +334,7 @@
     if (!paneWaiting.length) return;
     var text = paneWaiting.join('');
     paneWaiting = [];
+    if (text.length > kPaneCharacters) text = text.slice(-kPaneCharacters);
     transcript.appendChild(document.createTextNode(text));
     paneCharacters += text.length;
     while (paneCharacters > kPaneCharacters && transcript.firstChild !== transcript.lastChild) {
@@ -346,6 +404,7 @@
     if (state === 'loading') {
       state = 'running';
       document.body.dataset.state = 'running';
+      tellWidth();
       if (!document.activeElement || document.activeElement === document.body) focusGame();
     }
     return events.shift();
@@ -479,9 +538,21 @@
 
   var held = 0;  // buttons pressed on the screen, not yet let go (1 << button)
 
+  // A point of the page in the screen's own pixels (the window may be shown
+  // larger, on a narrow page); over a one-line box shown scrolled, in the
+  // box's own place.
   function screenPoint(e) {
+    return screenPointAt(e.clientX, e.clientY);
+  }
+  function screenPointAt(clientX, clientY) {
     var r = screen.getBoundingClientRect();
-    return [Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top)];
+    var x = (clientX - r.left) / scale, y = (clientY - r.top) / scale;
+    for (var w of windows.values()) {
+      if (!w.shift) continue;
+      var top = w.el.offsetTop, bottom = top + w.el.offsetHeight;
+      if (y >= top && y < bottom) x += w.shift;
+    }
+    return [Math.floor(x), Math.floor(y)];
   }
 
   function pushPointer(type, e) {
@@ -544,8 +615,8 @@
     if (dy === 0) return;
     touch.y = t.clientY;
     // At the point the swipe began: the box under the finger then scrolls.
-    var r = screen.getBoundingClientRect();
-    events.push({kind: 7, fields: [0, Math.floor(touch.x0 - r.left), Math.floor(touch.y0 - r.top), dy, 0, 0]});
+    var p = screenPointAt(touch.x0, touch.y0);
+    events.push({kind: 7, fields: [0, p[0], p[1], Math.round(dy / scale), 0, 0]});
   }, {passive: false});
   screen.addEventListener('touchend', function(e) {
     var t = touch;
@@ -599,9 +670,9 @@
     document.body.appendChild(menu);
     // Beside the point, kept on the page.
     var r = screen.getBoundingClientRect();
-    var left = Math.min(r.left + x + 1, document.documentElement.clientWidth - menu.offsetWidth);
+    var left = Math.min(r.left + (x + 1) * scale, document.documentElement.clientWidth - menu.offsetWidth);
     menu.style.left = window.scrollX + Math.max(0, left) + 'px';
-    menu.style.top = window.scrollY + r.top + y + 1 + 'px';
+    menu.style.top = window.scrollY + r.top + (y + 1) * scale + 'px';
     menu.addEventListener('mousemove', function(e) {
       var el = e.target.closest('[data-index]');
       pushMenu(0, el ? Number(el.dataset.index) : -1);
@@ -646,6 +717,7 @@
     windowCreated: windowCreated,
     windowDestroyed: windowDestroyed,
     windowShown: windowShown,
+    windowSized: windowSized,
     windowTitle: windowTitle,
     editLayout: editLayout,
     editRow: editRow,

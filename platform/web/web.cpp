@@ -66,6 +66,8 @@ struct PageWindow {
   uint32_t id = 0;
   bool dirty = true;
   bool full = true;
+  bool text_changed = false;
+  int game_width = 0;  // the width the game gave the window
   std::vector<ShownRow> rows;
   ShownBar bar;
 };
@@ -73,6 +75,7 @@ struct PageWindow {
 struct Web {
   bool opened = false;
   bool any_dirty = false;
+  int narrow_width = 0;  // the page's width for the main window's picture (0: its own)
   double polls = 0;
   std::string paste;  // the text of the last paste gesture, until an EDIT takes it
   bool paste_waiting = false;
@@ -151,6 +154,11 @@ ShownRow shown_row(HWND hwnd, int row) {
 }
 
 void draw_multiline(HWND hwnd, PageWindow& w) {
+  // Laid out narrower than the game made it, the box wraps into more lines
+  // than the game counts when it scrolls to its last: new text is shown.
+  if (w.text_changed && driver.narrow_width > 0 && window_rect(hwnd).width != w.game_width)
+    lay_out_edit_width(hwnd, window_rect(hwnd).width, true);
+  w.text_changed = false;
   const int visible = edit_visible_lines(hwnd);
   if (w.full || w.rows.size() != static_cast<size_t>(visible)) {
     w.rows.assign(static_cast<size_t>(visible), ShownRow{});
@@ -200,6 +208,7 @@ void draw_dirty() {
 void on_window_created(HWND hwnd) {
   auto* w = new PageWindow;
   w->id = id_of(hwnd);
+  w->game_width = window_rect(hwnd).width;
   set_window_front_end_data(hwnd, w);
   Rect r = window_drawn_rect(hwnd);
   int kind = is_multiline_edit(hwnd) ? 2 : is_edit(hwnd) ? 1 : 0;
@@ -226,7 +235,35 @@ void on_window_shown(HWND hwnd, bool visible) {
 }
 
 void on_text_changed(HWND hwnd, size_t) {
+  if (PageWindow* w = rec(hwnd)) w->text_changed = true;
   mark_dirty(hwnd);
+}
+
+// The page's width for the main window's picture: where it is less than the
+// window's own, each multi-line box of the main window is laid out to end as
+// far from the picture's right edge as it starts from its left, and wraps
+// there; the one-line boxes keep their width (it is their typing limit) and
+// the page shows the part around their caret. 0 puts the game's widths back.
+void lay_out_width(int width) {
+  HWND main = main_window();
+  PageWindow* top = rec(main);
+  if (!top) return;
+  const int full = window_drawn_rect(main).width;
+  driver.narrow_width = width > 0 && width < full ? width : 0;
+  const int shown = driver.narrow_width > 0 ? driver.narrow_width : full;
+  const int inner = shown - 2 * window_frame_px(main);
+  for (HWND child : window_children(main)) {
+    PageWindow* w = rec(child);
+    if (!w || !is_multiline_edit(child)) continue;
+    const Rect r = window_rect(child);
+    const int fitted = std::clamp(inner - 2 * r.x, kScrollBarPx + 2 * kEditMarginPx + 16, w->game_width);
+    const int target = driver.narrow_width > 0 ? fitted : w->game_width;
+    if (target == r.width) continue;
+    lay_out_edit_width(child, target, true);
+    web_page_window_sized(w->id, target, r.height);
+    mark_full(child);
+  }
+  web_page_window_sized(top->id, shown, window_drawn_rect(main).height);
 }
 
 void on_focus_changed(HWND old_focus, HWND new_focus) {
@@ -342,6 +379,9 @@ void handle_page_event(const PageInput& e) {
       break;
     case kPageText:
       post_typed_text(cp1252_of_utf8(e.text));
+      break;
+    case kPageWidth:
+      lay_out_width(e.f[kFieldX]);
       break;
     case kPageClipboard:
       if (HWND target = window_of(static_cast<uint32_t>(e.f[kFieldTarget])))

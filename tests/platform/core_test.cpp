@@ -819,6 +819,41 @@ TEST_F(Core, SetFontChangesTheWrapWidth) {
   EXPECT_STREQ(platform::font_info(font)->face, "Courier New");
 }
 
+// A front end showing the box narrower (a phone's page) wraps it by the same
+// rule at the width it gives, shows the last page when asked, and gives the
+// game's width back; other windows are left alone.
+TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
+  HWND main = top();
+  HWND in = input_box(main);
+  HWND out = output_box(main);
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "word" + std::to_string(i) + " of a longer line that wraps\r\n";
+  SetWindowTextA(out, text.c_str());
+  const std::vector<std::string> wide = platform::headless::lines(out);
+  ASSERT_EQ(platform::edit_first_visible_line(out), 0);
+
+  // (202 - 2 margins - 17 scroll bar) / 8 = 22 columns.
+  ASSERT_TRUE(platform::lay_out_edit_width(out, 202, true));
+  EXPECT_EQ(platform::edit_columns(out), 22);
+  const std::vector<std::string> narrow = platform::headless::lines(out);
+  EXPECT_GT(narrow.size(), wide.size());
+  for (const std::string& l : narrow) {
+    EXPECT_LE(l.size(), 22u) << l;
+    EXPECT_FALSE(!l.empty() && l.front() == ' ') << l;
+  }
+  EXPECT_EQ(narrow[0], "word0 of a longer line");
+  EXPECT_EQ(narrow[1], "that wraps");
+  EXPECT_EQ(platform::edit_first_visible_line(out),
+            platform::edit_line_count(out) - platform::edit_visible_lines(out));
+
+  ASSERT_TRUE(platform::lay_out_edit_width(out, 770, false));
+  EXPECT_EQ(platform::headless::lines(out), wide);
+  EXPECT_EQ(platform::edit_first_visible_line(out),
+            std::max(0, platform::edit_line_count(out) - platform::edit_visible_lines(out)));
+  EXPECT_FALSE(platform::lay_out_edit_width(in, 100, true));
+  EXPECT_EQ(platform::edit_columns(in), (765 - 2 - 2) / 8);
+}
+
 TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {
   HWND main = top();
   HWND out = output_box(main);

@@ -76,11 +76,70 @@ describe('a phone', () => {
   });
   after(async () => s.close(browser, server));
 
+  // The window at the page's width: nothing cut, no sideways scrolling, text
+  // of 12 px at least, the output box wrapping at its new width.
+  async function layout(page) {
+    return page.evaluate(() => {
+      const frame = document.querySelector('.frame').getBoundingClientRect();
+      const output = document.querySelector('.edit.multiline');
+      const rows = [...output.querySelectorAll('.row')].map((r) => r.textContent);
+      const area = output.querySelector('.text-area');
+      const row = area.querySelector('.row').getBoundingClientRect();
+      const zoom = Number(getComputedStyle(document.querySelector('.frame')).zoom) || 1;
+      return {
+        innerWidth, scrollWidth: document.documentElement.scrollWidth, frameRight: frame.right,
+        outputRight: output.getBoundingClientRect().right,
+        fontPx: parseFloat(getComputedStyle(area).fontSize) * zoom, rowPx: row.height,
+        rows,
+        areaWidth: area.offsetWidth, charWidth: parseFloat(getComputedStyle(area).fontSize) * 1229 / 2048,
+      };
+    });
+  }
+
+  // A phone, and a desktop window of 840 px at 200 % zoom. (A change between
+  // mobile and desktop emulation would reload the page.)
+  const kNarrow = [{name: '390 px (a phone)', viewport: kPhone},
+                   {name: '420 px (200 % zoom)', viewport: {width: 420, height: 900, deviceScaleFactor: 2}}];
+  for (const {name, viewport} of kNarrow) {
+    test(`lays the window out at ${name}`, async () => {
+      const page = viewport.isMobile ? await openPhone(browser, server, 'vorlindar')
+                                     : await s.openGame(browser, server, 'vorlindar');
+      try {
+        await page.setViewport(viewport);
+        await s.typeBytes(page, Buffer.from('look\nhealth\n'));
+        await s.settle(page);
+        const l = await layout(page);
+        assert.equal(l.scrollWidth, l.innerWidth, JSON.stringify(l));
+        assert.ok(l.frameRight <= l.innerWidth && l.outputRight <= l.innerWidth, JSON.stringify(l));
+        assert.ok(l.fontPx >= 12 && l.rowPx >= 12, JSON.stringify(l));
+        // The output box wraps at its own width, at blanks: no row is wider
+        // than the box, none starts with the blank it broke at, and the long
+        // description that fits one row of the full window takes several.
+        const columns = Math.floor(l.areaWidth / l.charWidth + 0.01);
+        for (const row of l.rows) {
+          assert.ok(row.trimEnd().length <= columns, JSON.stringify({row, columns}));
+          assert.ok(!row.startsWith(' ') || row.startsWith('  [DEBUG]'), JSON.stringify(row));
+        }
+        assert.ok(l.rows.includes('>health') && l.rows.some((r) => /^bleeding\.$|bleeding\.$/.test(r)), JSON.stringify(l.rows));
+        assert.ok(!l.rows.some((r) => r.startsWith('A large mahogany table sits in the center of the room.  Two dwarves')));
+        // Back at full width, the game's own layout: the box as it made it.
+        await page.setViewport({...viewport, width: 840});
+        await s.settle(page);
+        assert.equal(await page.$eval('.edit.multiline', (el) => el.offsetWidth), 770);
+        assert.ok(await page.$$eval('.edit.multiline .row', (rows) => rows.some((r) => r.textContent.startsWith(
+            'A large mahogany table sits in the center of the room.  Two dwarves are arguing about metals in the'))));
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
   test('has a device-width page whose text field takes the focus from a tap', async () => {
     const page = await openPhone(browser, server, 'vorlindar');
     try {
       assert.equal(await page.$eval('meta[name=viewport]', (el) => el.content),
                    'width=device-width, initial-scale=1');
+      assert.equal(await page.evaluate(() => window.innerWidth), 390);
       await page.evaluate(() => document.activeElement.blur());
       const box = await page.$('.edit.multiline');
       const r = await box.boundingBox();
