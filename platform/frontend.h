@@ -1,5 +1,5 @@
 // The seam between the window-system core (platform/core/) and its front
-// ends (platform/headless/, platform/console/, platform/x11/).
+// ends (platform/headless/, platform/console/, platform/x11/, platform/web/).
 //
 // The core owns every window, class, font, the message queue, the focus and
 // the EDIT controls. It knows nothing about screens, terminals or clocks: for

@@ -121,15 +121,12 @@ struct State {
   std::vector<WindowClass> classes;
   ATOM next_atom = 0xC000;
   std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
-  uintptr_t next_window_id = 0x10010;
-  uint64_t next_sequence = 1;
   std::deque<QueuedMessage> posted;
   std::deque<QueuedMessage> input;
   bool quit_pending = false;
   int quit_code = 0;
   HWND focus = nullptr;
   std::unordered_map<uintptr_t, std::unique_ptr<Font>> fonts;
-  uintptr_t next_font_id = 0x20010;
   DWORD last_error = 0;
   unsigned feed_mods = 0;  // stamped on input fed from now on
   unsigned key_mods = 0;   // as of the last message taken
@@ -140,8 +137,22 @@ struct State {
   HWND answering_paste = nullptr;
 };
 
-// The one state of the layer: everything runs on the game's thread.
-State& state();
+// The numbers of window and font handles and the windows' creation order:
+// never given twice in a run, not even across reset_core, so that a handle a
+// front end or a test kept from before names nothing after it.
+struct HandleCounters {
+  uintptr_t next_window_id = 0x10010;
+  uint64_t next_sequence = 1;
+  uintptr_t next_font_id = 0x20010;
+};
+
+// The one state of the layer: everything runs on the game's thread. Plain
+// objects, reached without a guard: nothing calls the layer before main.
+extern State core_state;
+extern HandleCounters handle_counters;
+inline State& state() {
+  return core_state;
+}
 
 // The installed front end (null: built-in defaults only).
 inline const FrontEnd* fe() {
@@ -166,6 +177,12 @@ inline POINT point_of(LPARAM lparam) {
 // Windows
 void send_destroy(HWND hwnd);
 void free_window(HWND hwnd);
+
+// Queue
+// Forgets the timers and the capture of a window that goes.
+void forget_window_input(HWND hwnd);
+
+// Geometry
 // The frame a window draws inside its rectangle: WS_BORDER and
 // WS_EX_CLIENTEDGE for a child; a top-level window's caption and border are
 // the desktop's, so only its client edge counts.
@@ -173,10 +190,6 @@ int frame_px(const Window& w);
 // Where a window's client area starts, in the main window's client
 // coordinates (the coordinates of pointer input and of WM_CONTEXTMENU).
 POINT client_origin(const Window& w);
-
-// Queue
-// Forgets the timers and the capture of a window that goes.
-void forget_window_input(HWND hwnd);
 // The non-client area of a window of these styles (frontend.h): `edit` for
 // the EDIT class, which draws a lone WS_BORDER itself; `scroll_bars` false
 // for AdjustWindowRectEx, which leaves them out.

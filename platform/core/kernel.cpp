@@ -96,8 +96,8 @@ HFONT WINAPI CreateFontA(int height, int width, int, int, int weight, DWORD ital
   int h = height < 0 ? -height : height;
   int cw = width > 0 ? width : (h > 0 ? std::max(1, h / 2) : kDefaultCharWidth);
   f->metrics = FontMetrics{cw, h > 0 ? h : kDefaultLineHeight};
-  uintptr_t id = c.next_font_id;
-  c.next_font_id += 4;
+  uintptr_t id = handle_counters.next_font_id;
+  handle_counters.next_font_id += 4;
   c.fonts.emplace(id, std::move(f));
   return reinterpret_cast<HFONT>(id);
 }

@@ -1,81 +1,49 @@
 // Virtual-key codes and the characters of keys, shared by every front end
 // that turns its own key events into WM_KEYDOWN.
+#include <array>
+
 #include "platform/frontend.h"
 
 namespace platform {
 
+namespace {
+
+struct CharKey {
+  unsigned char ch;
+  UINT vk;
+};
+
+// The key of each character that is not a letter or a digit, on the US
+// layout: a punctuation key types the first of its two characters, with
+// Shift the second; Shift with a digit types the character above it.
+constexpr CharKey kCharKeys[] = {
+    {' ', VK_SPACE},      {'\r', VK_RETURN},   {'\n', VK_RETURN},   {8, VK_BACK},
+    {127, VK_BACK},       {'\t', VK_TAB},      {27, VK_ESCAPE},     {';', VK_OEM_1},
+    {':', VK_OEM_1},      {'=', VK_OEM_PLUS},  {'+', VK_OEM_PLUS},  {',', VK_OEM_COMMA},
+    {'<', VK_OEM_COMMA},  {'-', VK_OEM_MINUS}, {'_', VK_OEM_MINUS}, {'.', VK_OEM_PERIOD},
+    {'>', VK_OEM_PERIOD}, {'/', VK_OEM_2},     {'?', VK_OEM_2},     {'`', VK_OEM_3},
+    {'~', VK_OEM_3},      {'[', VK_OEM_4},     {'{', VK_OEM_4},     {'\\', VK_OEM_5},
+    {'|', VK_OEM_5},      {']', VK_OEM_6},     {'}', VK_OEM_6},     {'\'', VK_OEM_7},
+    {'"', VK_OEM_7},      {'!', '1'},          {'@', '2'},          {'#', '3'},
+    {'$', '4'},           {'%', '5'},          {'^', '6'},          {'&', '7'},
+    {'*', '8'},           {'(', '9'},          {')', '0'},
+};
+
+// Every byte's key, looked up once per typed byte: the letters, the digits
+// and the table above; VK_OEM_8 for the rest (characters of no US key).
+constexpr std::array<UINT, 256> kKeyOfByte = [] {
+  std::array<UINT, 256> keys{};
+  keys.fill(VK_OEM_8);
+  for (unsigned ch = 'A'; ch <= 'Z'; ++ch) keys[ch] = keys[ch + 32] = ch;
+  for (unsigned ch = '0'; ch <= '9'; ++ch) keys[ch] = ch;
+  for (const CharKey& k : kCharKeys) keys[k.ch] = k.vk;
+  return keys;
+}();
+
+}  // namespace
+
 UINT vk_for_char(unsigned char ch) {
-  if (ch >= 'a' && ch <= 'z') return ch - 32;
-  if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return ch;
-  switch (ch) {
-    case ' ':
-      return VK_SPACE;
-    case '\r':
-    case '\n':
-      return VK_RETURN;
-    case 8:
-    case 127:
-      return VK_BACK;
-    case '\t':
-      return VK_TAB;
-    case 27:
-      return VK_ESCAPE;
-    case ';':
-    case ':':
-      return VK_OEM_1;
-    case '=':
-    case '+':
-      return VK_OEM_PLUS;
-    case ',':
-    case '<':
-      return VK_OEM_COMMA;
-    case '-':
-    case '_':
-      return VK_OEM_MINUS;
-    case '.':
-    case '>':
-      return VK_OEM_PERIOD;
-    case '/':
-    case '?':
-      return VK_OEM_2;
-    case '`':
-    case '~':
-      return VK_OEM_3;
-    case '[':
-    case '{':
-      return VK_OEM_4;
-    case '\\':
-    case '|':
-      return VK_OEM_5;
-    case ']':
-    case '}':
-      return VK_OEM_6;
-    case '\'':
-    case '"':
-      return VK_OEM_7;
-    case '!':
-      return '1';
-    case '@':
-      return '2';
-    case '#':
-      return '3';
-    case '$':
-      return '4';
-    case '%':
-      return '5';
-    case '^':
-      return '6';
-    case '&':
-      return '7';
-    case '*':
-      return '8';
-    case '(':
-      return '9';
-    case ')':
-      return '0';
-    default:
-      return VK_OEM_8;
-  }
+  return kKeyOfByte[ch];
 }
 
 int char_for_vk(UINT vk) {

@@ -131,6 +131,8 @@ void paste_waiting() {
 // input to no window of a thread that has none.
 bool take_message(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   State& c = state();
+  // The loop asks again after each key's messages: mostly there is nothing.
+  if (c.posted.empty() && c.input.empty()) return false;
   for (std::deque<QueuedMessage>* q : {&c.posted, &c.input}) {
     // Posted messages (the characters of keys taken) go before a paste.
     if (q == &c.input && remove) paste_waiting();

@@ -1,6 +1,7 @@
-// The core's windows: classes, creation and destruction, text, focus, the
-// system icon and cursor, and the message box call. Everything runs on the
-// game's one thread, so the records are plain.
+// The core's windows: classes, creation and destruction, text, focus,
+// geometry, the system icon and cursor, and the message box call. Everything
+// runs on the game's one thread, so the records are plain. What front ends
+// read of the windows is in window_state.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +12,8 @@
 namespace platform {
 namespace core {
 
-State& state() {
-  static State c;
-  return c;
-}
+State core_state;
+HandleCounters handle_counters;
 
 namespace {
 // Handles of the system icon and cursor; never dereferenced.
@@ -81,6 +80,7 @@ const WindowClass* find_class(LPCSTR name) {
   }
   return nullptr;
 }
+
 // ---------------------------------------------------------------------------
 // Destroying
 // ---------------------------------------------------------------------------
@@ -90,35 +90,6 @@ bool is_ancestor_or_self(HWND ancestor, HWND hwnd) {
     if (handle_of(*w) == ancestor) return true;
   return false;
 }
-
-int frame_px(const Window& w) {
-  int px = 0;
-  if (w.parent && (w.style & WS_BORDER)) px += kEditBorderPx;
-  if (w.ex_style & WS_EX_CLIENTEDGE) px += kClientEdgePx;
-  return px;
-}
-
-POINT client_origin(const Window& w) {
-  Window* parent = find_window(w.parent);
-  if (!parent) return POINT{0, 0};
-  POINT o = client_origin(*parent);
-  int f = frame_px(w);
-  return POINT{o.x + w.rect.x + f, o.y + w.rect.y + f};
-}
-
-namespace {
-// Which part of a window a point of the main window's client area is over.
-LRESULT hit_test(const Window& w, POINT p) {
-  const int f = frame_px(w);
-  const POINT o = client_origin(w);
-  const int x = p.x - (o.x - f), y = p.y - (o.y - f);  // window coordinates
-  const int width = w.rect.width, height = w.rect.height;
-  if (x < 0 || y < 0 || x >= width || y >= height) return HTNOWHERE;
-  if (x < f || y < f || x >= width - f || y >= height - f) return HTBORDER;
-  if ((w.style & WS_VSCROLL) && x >= width - f - kScrollBarPx) return HTVSCROLL;
-  return HTCLIENT;
-}
-}  // namespace
 
 void send_destroy(HWND hwnd) {
   Window* w = find_window(hwnd);
@@ -155,6 +126,35 @@ void free_window(HWND hwnd) {
 // ---------------------------------------------------------------------------
 // Geometry
 // ---------------------------------------------------------------------------
+
+int frame_px(const Window& w) {
+  int px = 0;
+  if (w.parent && (w.style & WS_BORDER)) px += kEditBorderPx;
+  if (w.ex_style & WS_EX_CLIENTEDGE) px += kClientEdgePx;
+  return px;
+}
+
+POINT client_origin(const Window& w) {
+  Window* parent = find_window(w.parent);
+  if (!parent) return POINT{0, 0};
+  POINT o = client_origin(*parent);
+  int f = frame_px(w);
+  return POINT{o.x + w.rect.x + f, o.y + w.rect.y + f};
+}
+
+namespace {
+// Which part of a window a point of the main window's client area is over.
+LRESULT hit_test(const Window& w, POINT p) {
+  const int f = frame_px(w);
+  const POINT o = client_origin(w);
+  const int x = p.x - (o.x - f), y = p.y - (o.y - f);  // window coordinates
+  const int width = w.rect.width, height = w.rect.height;
+  if (x < 0 || y < 0 || x >= width || y >= height) return HTNOWHERE;
+  if (x < f || y < f || x >= width - f || y >= height - f) return HTBORDER;
+  if ((w.style & WS_VSCROLL) && x >= width - f - kScrollBarPx) return HTVSCROLL;
+  return HTCLIENT;
+}
+}  // namespace
 
 Insets frame_insets(DWORD style, DWORD ex_style, bool menu, bool edit, bool scroll_bars) {
   const bool client_edge = (ex_style & WS_EX_CLIENTEDGE) != 0;
@@ -205,149 +205,6 @@ bool same_class_name(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-bool window_exists(HWND hwnd) {
-  return find_window(hwnd) != nullptr;
-}
-
-HWND main_window() {
-  const Window* best = nullptr;
-  for (auto& [id, w] : state().windows) {
-    if (w->parent || w->destroying) continue;
-    if (!best || w->sequence < best->sequence) best = w.get();
-  }
-  return best ? handle_of(*best) : nullptr;
-}
-
-std::vector<HWND> all_windows() {
-  std::vector<const Window*> ws;
-  for (auto& [id, w] : state().windows) ws.push_back(w.get());
-  std::sort(ws.begin(), ws.end(), [](auto a, auto b) { return a->sequence < b->sequence; });
-  std::vector<HWND> out;
-  for (auto w : ws) out.push_back(handle_of(*w));
-  return out;
-}
-
-std::vector<HWND> window_children(HWND parent) {
-  Window* w = find_window(parent);
-  return w ? w->children : std::vector<HWND>{};
-}
-
-HWND window_parent(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? w->parent : nullptr;
-}
-std::string_view window_class(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? std::string_view(w->class_name) : std::string_view();
-}
-DWORD window_style(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? w->style : 0;
-}
-DWORD window_ex_style(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? w->ex_style : 0;
-}
-Rect window_rect(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? w->rect : Rect{};
-}
-Insets window_nonclient(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? nonclient_of(*w) : Insets{};
-}
-bool window_visible(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && (w->style & WS_VISIBLE);
-}
-int window_frame_px(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? frame_px(*w) : 0;
-}
-Rect window_drawn_rect(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  if (!w) return Rect{};
-  Rect r = w->rect;
-  if (w->parent) return r;
-  const Insets nc = nonclient_of(*w);
-  const int edge = frame_px(*w);
-  r.width = std::max(1, r.width - (nc.left - edge) - (nc.right - edge));
-  r.height = std::max(1, r.height - (nc.top - edge) - (nc.bottom - edge));
-  return r;
-}
-POINT window_client_origin(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? client_origin(*w) : POINT{0, 0};
-}
-std::string_view window_text(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? std::string_view(w->text) : std::string_view();
-}
-bool is_edit(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit;
-}
-bool is_multiline_edit(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit && w->es.multiline;
-}
-HFONT window_font(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? w->es.font : nullptr;
-}
-FontMetrics window_font_metrics(HWND hwnd) {
-  return metrics_of(window_font(hwnd));
-}
-void set_window_front_end_data(HWND hwnd, void* data) {
-  if (Window* w = find_window(hwnd)) w->front_end_data = data;
-}
-void* window_front_end_data(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w ? w->front_end_data : nullptr;
-}
-
-struct WindowSnapshot {
-  WindowText text;
-  EditState es;
-};
-
-std::shared_ptr<const WindowSnapshot> save_window_state(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  if (!w) return nullptr;
-  return std::make_shared<const WindowSnapshot>(WindowSnapshot{w->text, w->es});
-}
-
-bool restore_window_state(HWND hwnd, const WindowSnapshot& snapshot) {
-  Window* w = find_window(hwnd);
-  if (!w) return false;
-  // Copy-assigned, so that the window's buffers are reused: a restore costs a
-  // copy of the text and its lines, no allocation once they are large enough.
-  w->text = snapshot.text;
-  w->es = snapshot.es;
-  if (fe() && fe()->text_changed) fe()->text_changed(hwnd, 0);
-  if (w->edit && w->es.multiline && fe() && fe()->scroll_changed) fe()->scroll_changed(hwnd);
-  return true;
-}
-
-void reset_core() {
-  State& c = state();
-  c.classes.clear();
-  c.next_atom = 0xC000;  // the atoms are 16 bits: reused, or they run out after 16384 resets
-  c.windows.clear();
-  c.posted.clear();
-  c.input.clear();
-  c.quit_pending = false;
-  c.quit_code = 0;
-  c.focus = nullptr;
-  c.fonts.clear();
-  c.last_error = 0;
-  c.feed_mods = c.key_mods = 0;
-  c.capture = nullptr;
-  c.timers.clear();
-  c.last_press = LastPress{};
-  c.answering_paste = nullptr;
 }
 
 }  // namespace platform
@@ -406,9 +263,9 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   }
 
   auto w = std::make_unique<Window>();
-  w->id = c.next_window_id;
-  c.next_window_id += 4;
-  w->sequence = c.next_sequence++;
+  w->id = handle_counters.next_window_id;
+  handle_counters.next_window_id += 4;
+  w->sequence = handle_counters.next_sequence++;
   w->class_name = edit ? "EDIT" : cls->name;
   w->proc = edit ? edit_proc : cls->proc;
   w->class_style = edit ? CS_DBLCLKS : cls->style;

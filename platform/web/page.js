@@ -229,6 +229,12 @@
       row.appendChild(bar);
       if (w.kind === 1) followCaret(w, caret);
     }
+    if (w.kind === 1) {
+      var from = selFrom >= 0 && selTo > selFrom ? selFrom : caret >= 0 ? caret : text.length;
+      var to = selFrom >= 0 && selTo > selFrom ? selTo : from;
+      boxText = {text: text, from: from, to: to, backward: caret >= 0 && caret === selFrom && to > from};
+      showInField();
+    }
     stats.rowsDrawn++;
     if (stats.banner === null && text.length) {
       stats.banner = performance.now();
@@ -523,13 +529,25 @@
     composing = false;
     if (playing()) queueText(e.data);
     // The composed text leaves the field once the browser is done with it.
-    setTimeout(function() {
-      if (!composing) field.value = '';
-    }, 0);
+    setTimeout(showInField, 0);
   });
   field.addEventListener('input', function() {
-    if (!composing) field.value = '';
+    showInField();
   });
+
+  // The field shows what the input box holds, with its caret and selection,
+  // so that a screen reader reads the command and a soft keyboard sees the
+  // words it is completing; the box's own text stays the game's, and the
+  // field never changes it but through the queue. A composition is the
+  // field's own until it ends.
+  var boxText = {text: '', from: 0, to: 0, backward: false};
+  function showInField() {
+    if (composing) return;
+    if (field.value !== boxText.text) field.value = boxText.text;
+    if (document.activeElement === field &&
+        (field.selectionStart !== boxText.from || field.selectionEnd !== boxText.to))
+      field.setSelectionRange(boxText.from, boxText.to, boxText.backward ? 'backward' : 'forward');
+  }
 
   // --- Pointer -------------------------------------------------------------
   // Points go to the game in the main window's outer rectangle (the screen

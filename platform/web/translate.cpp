@@ -16,27 +16,54 @@ struct NamedKey {
 
 // Keys the page names rather than spells, with the virtual key each stands for.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE},   {"Esc", VK_ESCAPE},     {"Backspace", VK_BACK},
-    {"Tab", VK_TAB},      {"Delete", VK_DELETE},   {"Del", VK_DELETE},     {"Insert", VK_INSERT},
-    {"Home", VK_HOME},    {"End", VK_END},         {"ArrowLeft", VK_LEFT}, {"ArrowRight", VK_RIGHT},
-    {"ArrowUp", VK_UP},   {"ArrowDown", VK_DOWN},  {"Left", VK_LEFT},      {"Right", VK_RIGHT},
-    {"Up", VK_UP},        {"Down", VK_DOWN},       {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},
-    {"Shift", VK_SHIFT},  {"Control", VK_CONTROL}, {"Alt", VK_MENU},       {"Meta", 0x5B},
-    {"OS", 0x5B},         {"CapsLock", 0x14},      {"NumLock", 0x90},      {"ScrollLock", 0x91},
-    {"Pause", 0x13},      {"PrintScreen", 0x2C},   {"ContextMenu", 0x5D},  {"Clear", 0x0C},
+    {"Enter", VK_RETURN},
+    {"Escape", VK_ESCAPE},
+    {"Esc", VK_ESCAPE},
+    {"Backspace", VK_BACK},
+    {"Tab", VK_TAB},
+    {"Delete", VK_DELETE},
+    {"Del", VK_DELETE},
+    {"Insert", VK_INSERT},
+    {"Home", VK_HOME},
+    {"End", VK_END},
+    {"ArrowLeft", VK_LEFT},
+    {"ArrowRight", VK_RIGHT},
+    {"ArrowUp", VK_UP},
+    {"ArrowDown", VK_DOWN},
+    {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},
+    {"Up", VK_UP},
+    {"Down", VK_DOWN},
+    {"PageUp", VK_PRIOR},
+    {"PageDown", VK_NEXT},
+    {"Shift", VK_SHIFT},
+    {"Control", VK_CONTROL},
+    {"Alt", VK_MENU},
+    {"Meta", VK_LWIN},
+    {"OS", VK_LWIN},
+    {"CapsLock", VK_CAPITAL},
+    {"NumLock", VK_NUMLOCK},
+    {"ScrollLock", VK_SCROLL},
+    {"Pause", VK_PAUSE},
+    {"PrintScreen", VK_SNAPSHOT},
+    {"ContextMenu", VK_APPS},
+    {"Clear", VK_CLEAR},
 };
 
 // Physical keys of punctuation and the keypad, where the character typed
 // depends on the layout and Shift: the key's own code, as the unshifted key
 // of the X11 window gives it.
 constexpr NamedKey kPhysicalKeys[] = {
-    {"Space", VK_SPACE},        {"Minus", VK_OEM_MINUS},    {"Equal", VK_OEM_PLUS},
-    {"BracketLeft", VK_OEM_4},  {"BracketRight", VK_OEM_6}, {"Backslash", VK_OEM_5},
-    {"Semicolon", VK_OEM_1},    {"Quote", VK_OEM_7},        {"Backquote", VK_OEM_3},
-    {"Comma", VK_OEM_COMMA},    {"Period", VK_OEM_PERIOD},  {"Slash", VK_OEM_2},
-    {"IntlBackslash", 0xE2},    {"NumpadMultiply", 0x6A},   {"NumpadAdd", 0x6B},
-    {"NumpadSubtract", 0x6D},   {"NumpadDecimal", 0x6E},    {"NumpadDivide", 0x6F},
-    {"NumpadEnter", VK_RETURN}, {"NumpadComma", 0x6C},
+    {"Space", VK_SPACE},           {"Minus", VK_OEM_MINUS},
+    {"Equal", VK_OEM_PLUS},        {"BracketLeft", VK_OEM_4},
+    {"BracketRight", VK_OEM_6},    {"Backslash", VK_OEM_5},
+    {"Semicolon", VK_OEM_1},       {"Quote", VK_OEM_7},
+    {"Backquote", VK_OEM_3},       {"Comma", VK_OEM_COMMA},
+    {"Period", VK_OEM_PERIOD},     {"Slash", VK_OEM_2},
+    {"IntlBackslash", VK_OEM_102}, {"NumpadMultiply", VK_MULTIPLY},
+    {"NumpadAdd", VK_ADD},         {"NumpadSubtract", VK_SUBTRACT},
+    {"NumpadDecimal", VK_DECIMAL}, {"NumpadDivide", VK_DIVIDE},
+    {"NumpadEnter", VK_RETURN},    {"NumpadComma", VK_SEPARATOR},
 };
 
 UINT look_up(std::span<const NamedKey> table, std::string_view name) {
@@ -69,7 +96,7 @@ bool is_navigation(UINT vk) {
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT:
-    case 0x0C:
+    case VK_CLEAR:
       return true;
     default:
       return false;
@@ -110,7 +137,7 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
   bool meta = page_modifiers & kPageMeta;
 
   UINT vk = look_up(kNamedKeys, key);
-  if (vk == 0) vk = numbered_key(key, "F", 1, 24, 0x70);
+  if (vk == 0) vk = numbered_key(key, "F", 1, 24, VK_F1);
   int ch = -1;
   if (vk != 0) {
     ch = is_navigation(vk) ? -1 : platform::char_for_vk(vk);
@@ -124,7 +151,7 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
     if (ch >= 0 &&
         ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')))
       vk = platform::vk_for_char(static_cast<unsigned char>(ch));
-    if (vk == 0) vk = numbered_key(code, "Numpad", 0, 9, 0x60);
+    if (vk == 0) vk = numbered_key(code, "Numpad", 0, 9, VK_NUMPAD0);
     if (vk == 0) vk = look_up(kPhysicalKeys, code);
     if (vk == 0 && ch >= 0) vk = platform::vk_for_char(static_cast<unsigned char>(ch));
     if (vk == 0) return none;  // a character the game's code page has nothing for
@@ -136,7 +163,7 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
   KeyAction a;
   a.vk = vk;
   a.modifiers = (shift ? platform::kModShift : 0u) | (control ? platform::kModControl : 0u);
-  if (meta && vk != 0x5B) return none;
+  if (meta && vk != VK_LWIN) return none;
   // Ctrl with a key types only a control character (the EDIT's shortcuts).
   if (control && ch >= 32) ch = (vk >= 'A' && vk <= 'Z') ? static_cast<int>(vk - 'A' + 1) : -1;
   if (!down) {

@@ -18,156 +18,103 @@
 namespace platform::x11 {
 namespace {
 
-// The virtual-key code of an X key, from its unshifted symbol.
+struct KeysymKey {
+  KeySym sym;
+  UINT vk;
+  // Keys that type no character even when X gives them one (Delete gives
+  // 127, the keypad's navigation keys give nothing useful).
+  bool types_nothing = false;
+};
+
+// The key of every X symbol that is not a letter, a digit, a keypad digit or
+// a function key (vk_for_keysym has those as ranges), by its unshifted symbol.
+constexpr bool kNoChar = true;
+constexpr KeysymKey kKeysymKeys[] = {
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_space, VK_SPACE},
+    {XK_KP_Space, VK_SPACE},
+    {XK_Delete, VK_DELETE, kNoChar},
+    {XK_KP_Delete, VK_DELETE, kNoChar},
+    {XK_Insert, VK_INSERT, kNoChar},
+    {XK_KP_Insert, VK_INSERT, kNoChar},
+    {XK_Home, VK_HOME, kNoChar},
+    {XK_KP_Home, VK_HOME, kNoChar},
+    {XK_End, VK_END, kNoChar},
+    {XK_KP_End, VK_END, kNoChar},
+    {XK_Left, VK_LEFT, kNoChar},
+    {XK_KP_Left, VK_LEFT, kNoChar},
+    {XK_Right, VK_RIGHT, kNoChar},
+    {XK_KP_Right, VK_RIGHT, kNoChar},
+    {XK_Up, VK_UP, kNoChar},
+    {XK_KP_Up, VK_UP, kNoChar},
+    {XK_Down, VK_DOWN, kNoChar},
+    {XK_KP_Down, VK_DOWN, kNoChar},
+    {XK_Prior, VK_PRIOR, kNoChar},
+    {XK_KP_Prior, VK_PRIOR, kNoChar},
+    {XK_Next, VK_NEXT, kNoChar},
+    {XK_KP_Next, VK_NEXT, kNoChar},
+    {XK_KP_Begin, VK_CLEAR, kNoChar},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},
+    {XK_Meta_R, VK_MENU},
+    {XK_Pause, VK_PAUSE},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_Super_L, VK_LWIN},
+    {XK_Super_R, VK_RWIN},
+    {XK_Menu, VK_APPS},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},
+    {XK_KP_Separator, VK_SEPARATOR},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_semicolon, VK_OEM_1},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_grave, VK_OEM_3},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_backslash, VK_OEM_5},
+    {XK_bracketright, VK_OEM_6},
+    {XK_apostrophe, VK_OEM_7},
+    {XK_less, VK_OEM_102},
+};
+
+const KeysymKey* keysym_key(KeySym sym) {
+  for (const KeysymKey& k : kKeysymKeys)
+    if (k.sym == sym) return &k;
+  return nullptr;
+}
+
+// The virtual-key code of an X key, from its unshifted symbol; 0 for none.
 UINT vk_for_keysym(KeySym sym) {
   if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
   if (sym >= XK_A && sym <= XK_Z) return static_cast<UINT>('A' + (sym - XK_A));
   if (sym >= XK_0 && sym <= XK_9) return static_cast<UINT>('0' + (sym - XK_0));
-  if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<UINT>(0x60 + (sym - XK_KP_0));
-  if (sym >= XK_F1 && sym <= XK_F24) return static_cast<UINT>(0x70 + (sym - XK_F1));
-  switch (sym) {
-    case XK_Return:
-    case XK_KP_Enter:
-      return VK_RETURN;
-    case XK_Escape:
-      return VK_ESCAPE;
-    case XK_BackSpace:
-      return VK_BACK;
-    case XK_Tab:
-    case XK_ISO_Left_Tab:
-      return VK_TAB;
-    case XK_space:
-    case XK_KP_Space:
-      return VK_SPACE;
-    case XK_Delete:
-    case XK_KP_Delete:
-      return VK_DELETE;
-    case XK_Insert:
-    case XK_KP_Insert:
-      return VK_INSERT;
-    case XK_Home:
-    case XK_KP_Home:
-      return VK_HOME;
-    case XK_End:
-    case XK_KP_End:
-      return VK_END;
-    case XK_Left:
-    case XK_KP_Left:
-      return VK_LEFT;
-    case XK_Right:
-    case XK_KP_Right:
-      return VK_RIGHT;
-    case XK_Up:
-    case XK_KP_Up:
-      return VK_UP;
-    case XK_Down:
-    case XK_KP_Down:
-      return VK_DOWN;
-    case XK_Prior:
-    case XK_KP_Prior:
-      return VK_PRIOR;
-    case XK_Next:
-    case XK_KP_Next:
-      return VK_NEXT;
-    case XK_KP_Begin:
-      return 0x0C;  // VK_CLEAR
-    case XK_Shift_L:
-    case XK_Shift_R:
-      return VK_SHIFT;
-    case XK_Control_L:
-    case XK_Control_R:
-      return VK_CONTROL;
-    case XK_Alt_L:
-    case XK_Alt_R:
-    case XK_Meta_L:
-    case XK_Meta_R:
-      return VK_MENU;
-    case XK_Pause:
-      return 0x13;
-    case XK_Caps_Lock:
-      return 0x14;
-    case XK_Print:
-      return 0x2C;
-    case XK_Super_L:
-      return 0x5B;
-    case XK_Super_R:
-      return 0x5C;
-    case XK_Menu:
-      return 0x5D;
-    case XK_KP_Multiply:
-      return 0x6A;
-    case XK_KP_Add:
-      return 0x6B;
-    case XK_KP_Separator:
-      return 0x6C;
-    case XK_KP_Subtract:
-      return 0x6D;
-    case XK_KP_Decimal:
-      return 0x6E;
-    case XK_KP_Divide:
-      return 0x6F;
-    case XK_Num_Lock:
-      return 0x90;
-    case XK_Scroll_Lock:
-      return 0x91;
-    case XK_semicolon:
-      return VK_OEM_1;
-    case XK_equal:
-      return VK_OEM_PLUS;
-    case XK_comma:
-      return VK_OEM_COMMA;
-    case XK_minus:
-      return VK_OEM_MINUS;
-    case XK_period:
-      return VK_OEM_PERIOD;
-    case XK_slash:
-      return VK_OEM_2;
-    case XK_grave:
-      return VK_OEM_3;
-    case XK_bracketleft:
-      return VK_OEM_4;
-    case XK_backslash:
-      return VK_OEM_5;
-    case XK_bracketright:
-      return VK_OEM_6;
-    case XK_apostrophe:
-      return VK_OEM_7;
-    case XK_less:
-      return 0xE2;  // VK_OEM_102, the extra key of ISO keyboards
-    default:
-      return 0;
-  }
+  if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<UINT>(VK_NUMPAD0 + (sym - XK_KP_0));
+  if (sym >= XK_F1 && sym <= XK_F24) return static_cast<UINT>(VK_F1 + (sym - XK_F1));
+  const KeysymKey* k = keysym_key(sym);
+  return k ? k->vk : 0;
 }
 
-// Keys that type no character even when X gives them one (Delete gives 127
-// and the keypad's navigation keys give nothing useful).
 bool types_nothing(KeySym sym) {
-  switch (sym) {
-    case XK_Delete:
-    case XK_KP_Delete:
-    case XK_Insert:
-    case XK_KP_Insert:
-    case XK_Home:
-    case XK_KP_Home:
-    case XK_End:
-    case XK_KP_End:
-    case XK_Left:
-    case XK_KP_Left:
-    case XK_Right:
-    case XK_KP_Right:
-    case XK_Up:
-    case XK_KP_Up:
-    case XK_Down:
-    case XK_KP_Down:
-    case XK_Prior:
-    case XK_KP_Prior:
-    case XK_Next:
-    case XK_KP_Next:
-    case XK_KP_Begin:
-      return true;
-    default:
-      return false;
-  }
+  const KeysymKey* k = keysym_key(sym);
+  return k && k->types_nothing;
 }
 
 // The character of a keysym (XLookupString knows only Latin-1).

@@ -1532,7 +1532,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Right", XK_Right, 0, WM_KEYDOWN, VK_RIGHT, -1},
                       KeyCase{"Home", XK_Home, 0, WM_KEYDOWN, VK_HOME, -1},
                       KeyCase{"End", XK_End, 0, WM_KEYDOWN, VK_END, -1},
-                      KeyCase{"FunctionKey", XK_F5, 0, WM_KEYDOWN, 0x74, -1},
+                      KeyCase{"FunctionKey", XK_F5, 0, WM_KEYDOWN, VK_F5, -1},
                       KeyCase{"Shift", XK_Shift_L, 0, WM_KEYDOWN, VK_SHIFT, -1},
                       KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', -1},
                       // Ctrl with a key types only a control character.

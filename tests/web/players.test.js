@@ -162,7 +162,7 @@ describe('a phone', () => {
         await page.waitForFunction(() => window.vorlindarPage.state().state === 'waiting', kPoll);
         await s.pressEnterToQuit(page);
         assert.equal((await s.transcriptBytes(page)).toString('latin1'), expected.toString('latin1'));
-        // The field is only a channel: it holds nothing once the text is the game's.
+        // The field shows what the box holds: nothing, after the last Enter.
         assert.equal(await page.$eval('#command', (el) => el.value), '');
         assert.deepEqual(page.vorlindarErrors, []);
       } finally {
@@ -187,6 +187,9 @@ describe('a phone', () => {
       });
       await s.settle(page);
       assert.equal((await inputBoxText(page)).trimEnd(), 'look');
+      // The field shows the box's text and caret, as the keyboard needs for its next word.
+      assert.deepEqual(await page.$eval('#command', (el) => [el.value, el.selectionStart, el.selectionEnd]),
+                       ['look', 4, 4]);
     } finally {
       await page.close();
     }
@@ -257,6 +260,17 @@ describe('a screen reader and the keyboard', () => {
       const command = nodes.find((n) => n.role === 'textbox' && n.name === 'Command');
       assert.ok(command, 'a textbox named Command');
       assert.equal(command.focused, true);
+      // What is typed is the textbox's value, as the input box shows it.
+      await s.typeBytes(page, Buffer.from('lo'));
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.up('Shift');
+      await s.settle(page);
+      const typed = axNodes(await page.accessibility.snapshot({interestingOnly: false}))
+          .find((n) => n.role === 'textbox' && n.name === 'Command');
+      assert.equal(typed.value, 'lo');
+      assert.deepEqual(await page.$eval('#command', (el) => [el.selectionStart, el.selectionEnd, el.selectionDirection]),
+                       [1, 2, 'backward']);
       const output = nodes.find((n) => n.role === 'textbox' && n.name === 'Game output');
       assert.ok(output && output.multiline && output.readonly, JSON.stringify(output && {...output, children: 0}));
       const log = nodes.find((n) => n.role === 'log');

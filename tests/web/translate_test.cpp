@@ -44,8 +44,8 @@ const KeyCase kKeyCases[] = {
     {"Home", "Numpad7", 0, true, {Kind::Key, VK_HOME, -1, 0}},
     {"Delete", "Delete", 0, true, {Kind::Key, VK_DELETE, -1, 0}},
     {"7", "Numpad7", 0, true, {Kind::Key, '7', '7', 0}},
-    {"*", "NumpadMultiply", 0, true, {Kind::Key, 0x6A, '*', 0}},
-    {"F5", "F5", 0, true, {Kind::Key, 0x74, -1, 0}},
+    {"*", "NumpadMultiply", 0, true, {Kind::Key, VK_MULTIPLY, '*', 0}},
+    {"F5", "F5", 0, true, {Kind::Key, VK_F5, -1, 0}},
     // Ctrl with a letter types its control character; with anything else nothing.
     {"c", "KeyC", kCtrl, true, {Kind::Key, 'C', 3, kModCtrl}},
     {"a", "KeyA", kCtrl | kShift, true, {Kind::Key, 'A', 1, kModCtrl | kModShift}},
