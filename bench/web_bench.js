@@ -34,7 +34,7 @@ async function main() {
         document.dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true}));
         document.dispatchEvent(new KeyboardEvent('keyup', {key: k, bubbles: true}));
       };
-      while (document.getElementById('transcript').textContent.length < 270000) {
+      while (window.vorlindarTranscript().length < 270000) {
         for (let i = 0; i < 20; ++i) for (const k of ['l', 'o', 'o', 'k', 'Enter']) key(k);
         await new Promise((r) => setTimeout(r, 20));
       }

@@ -159,16 +159,50 @@ struct MenuItem {
 // The label as shown (the '&' marks taken out), and the index of the
 // character drawn underlined in that text (-1: none).
 std::string menu_label_text(const char* label, int* underlined = nullptr);
-// The item a key pressed in a menu goes to: the one whose access key is `ch`
-// (letters without regard to case), greyed or not; -1: none, and the key does
-// nothing. As the system's menu does, a key of one item ends the menu with
-// it (a greyed one chooses nothing); a key that several items share only
-// moves the highlight, to the first of them after `from`, so `only` tells.
-int menu_item_for_key(std::span<const MenuItem> items, unsigned char ch, int from = -1,
-                      bool* only = nullptr);
-// The item an arrow key moves the highlight to: the next enabled one after
-// `from` going by `step` (1 down, -1 up), round the ends; -1 when none is.
-int menu_next_enabled(std::span<const MenuItem> items, int from, int step);
+
+// What the player did in a menu a front end shows: the front end reports it
+// to menu_answer and does what the answer says, so that every front end's
+// menu answers alike.
+struct MenuInput {
+  enum class Kind {
+    Key,           // a key pressed: vk, ch (the character it types, -1: none), alt
+    Over,          // the pointer moved onto `item` (-1: onto no item, or off the menu)
+    Release,       // a button let go over `item` (-1: over no item, or off the menu)
+    PressOutside,  // a button pressed outside the menu
+  };
+  Kind kind = Kind::Key;
+  UINT vk = 0;
+  int ch = -1;
+  bool alt = false;  // Alt held with the key
+  int item = -1;
+};
+enum class MenuAction {
+  Highlight,  // the menu stays, with `item` highlighted (-1: none)
+  Choose,     // the menu ends with `item`, whose id is `id`
+  Dismiss,    // the menu ends with nothing chosen
+};
+struct MenuAnswer {
+  MenuAction action;
+  int item;
+  UINT id;
+  bool operator==(const MenuAnswer&) const = default;
+};
+// The answer of a menu of `items` whose `highlighted` item (-1: none) is
+// lit, as the system's popup menu answers:
+// - Escape, Alt, F10 and any key with Alt held dismiss it, as does a press
+//   outside it;
+// - Up and Down move the highlight to the next enabled item, round the ends
+//   (from none: the first, or the last);
+// - Enter chooses the highlighted item;
+// - a character chooses the item whose access key it is (letters without
+//   regard to case), or dismisses the menu when that item is greyed; a key
+//   several items share moves the highlight to the next of them;
+// - the pointer lights the enabled item it is over, and letting a button go
+//   over one chooses it.
+// A greyed item is never chosen, nor lit by the pointer or the arrows (a
+// key it shares with others may move the highlight to it); a separator is
+// never lit. Anything else leaves the menu as it is.
+MenuAnswer menu_answer(std::span<const MenuItem> items, int highlighted, const MenuInput& input);
 
 // ---------------------------------------------------------------------------
 // The hooks of a front end.
@@ -206,8 +240,9 @@ struct FrontEnd {
   void (*caret_changed)(HWND hwnd) = nullptr;  // caret or selection of an EDIT
   void (*font_changed)(HWND hwnd) = nullptr;   // WM_SETFONT (wrapped lines already redone)
 
-  // Clipboard. The text is the box's bytes as it holds them (code page 1252,
-  // "\r\n" line ends); a front end converts for other programs.
+  // Clipboard. The text is the box's bytes (code page 1252) with "\n" line
+  // ends, as other programs of the desktop take them; a front end converts
+  // only the characters.
   // set_selection: an EDIT copied (WM_COPY, WM_CUT) to the clipboard, or the
   // player made a selection (drag, double-click, Shift with a key, Select
   // All), which desktops also offer as their primary selection. Null: the text
@@ -222,9 +257,9 @@ struct FrontEnd {
   void (*request_paste)(HWND target, Selection which) = nullptr;
 
   // The context menu of an EDIT (WM_CONTEXTMENU): show the items at (x, y) of
-  // the main window's client area, hold the caller until the player chooses
-  // or dismisses, and return the chosen item's id (0: dismissed, or a greyed
-  // item). Null: every menu is dismissed.
+  // the main window's client area, hold the caller while the player uses it,
+  // each key and pointer event answered by menu_answer, and return the id it
+  // chose (0: dismissed). Null: every menu is dismissed.
   UINT (*track_menu)(HWND owner, std::span<const MenuItem> items, int x, int y) = nullptr;
   // Whether the clipboard holds text to paste (the menu's Paste is greyed
   // otherwise). Null: it holds none.
@@ -285,7 +320,12 @@ void post_wheel(int x, int y, int delta, WPARAM key_state);
 // Only what typing could insert is kept (no line ends in a one-line box, no
 // control characters), no more than the box's limit takes, and nothing in a
 // read-only box; the paste is undoable.
+// Of a longer text only the first kMaxPasteBytes are taken.
 void post_paste(HWND target, std::string_view text);
+// The most of a paste the core takes, in bytes of the code page: far more
+// than any box holds, and a bound on what another program can make the
+// layer hold. Front ends may bound what they read from others by it.
+inline constexpr size_t kMaxPasteBytes = 65536;
 // Two presses this close (pixels, either way) are a double click, if they are
 // close enough in time too.
 inline constexpr int kDoubleClickPx = 4;

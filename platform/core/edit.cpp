@@ -38,6 +38,15 @@ std::string_view selected(const Window& w) {
   return std::string_view(w.text).substr(sel_begin(w), sel_end(w) - sel_begin(w));
 }
 
+// "\r\n" as "\n"; a lone "\r" or "\n" stays.
+std::string lf_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') out += text[i];
+  return out;
+}
+
 }  // namespace
 
 void caret_moved(Window& w) {
@@ -47,9 +56,11 @@ void caret_moved(Window& w) {
 
 // Hands a selection to the front end: the clipboard after a copy, the
 // primary selection after the player selected.
+// Other programs take line ends as "\n": the one conversion of a copy.
 void offer(const Window& w, Selection which) {
   if (sel_begin(w) == sel_end(w)) return;
-  if (fe() && fe()->set_selection) fe()->set_selection(which, selected(w));
+  const std::string text = lf_line_ends(selected(w));
+  if (fe() && fe()->set_selection) fe()->set_selection(which, text);
 }
 
 void select_all(Window& w) {
@@ -176,6 +187,8 @@ void cut(Window& w) {
   clear_selection(w);
 }
 
+}  // namespace
+
 // The front end answers with post_paste: during the request, the paste is
 // made at once, as WM_PASTE makes it.
 void request_paste(Window& w, Selection which) {
@@ -186,6 +199,8 @@ void request_paste(Window& w, Selection which) {
   fe()->request_paste(handle_of(w), which);
   c.answering_paste = before;
 }
+
+namespace {
 
 // The characters of a paste that typing could have put in this box: a
 // one-line box takes no line ends, and no box takes other control
@@ -699,6 +714,8 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return wm_vscroll(*w, wparam, lparam);
     case WM_MOUSEWHEEL:
       return wm_mouse_wheel(*w, wparam, lparam);
+    case WM_MBUTTONUP:
+      return wm_mbutton_up(*w);
     case WM_CONTEXTMENU:
       return wm_context_menu(*w, lparam);
     // Everything else, as the system answers a message it does not know

@@ -18,6 +18,8 @@ void caret_moved(Window& w);
 void offer(const Window& w, Selection which);
 // Selects the whole text as the player does (offered, unlike EM_SETSEL's).
 void select_all(Window& w);
+// Asks the front end for the text of `which` to paste (none in a read-only box).
+void request_paste(Window& w, Selection which);
 
 // --- The view (edit_lines.cpp)
 // The first line shown, clamped so that the last page stays filled.
@@ -35,6 +37,7 @@ LRESULT wm_timer(Window& w, WPARAM wparam, LPARAM lparam);
 LRESULT wm_nc_press(Window& w, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT wm_vscroll(Window& w, WPARAM wparam, LPARAM lparam);
 LRESULT wm_mouse_wheel(Window& w, WPARAM wparam, LPARAM lparam);
+LRESULT wm_mbutton_up(Window& w);
 LRESULT wm_context_menu(Window& w, LPARAM lparam);
 
 }  // namespace platform::core

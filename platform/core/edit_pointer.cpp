@@ -328,11 +328,9 @@ void context_menu(Window& w, LPARAM at) {
       fe() && fe()->track_menu
           ? fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y)
           : 0;
+  // The front end answers with menu_answer's choice, never a greyed item.
   still = find_window(hwnd);
   if (!still || chosen == 0) return;
-  bool enabled = false;
-  for (const MenuItem& item : items) enabled = enabled || (item.id == chosen && item.enabled);
-  if (!enabled) return;
   if (chosen == EM_SETSEL)
     select_all(*still);  // the player's selection: offered, unlike EM_SETSEL's
   else
@@ -417,6 +415,13 @@ LRESULT wm_vscroll(Window& w, WPARAM wparam, LPARAM lparam) {
 LRESULT wm_mouse_wheel(Window& w, WPARAM wparam, LPARAM lparam) {
   if (!w.es.multiline) return DefWindowProcA(handle_of(w), WM_MOUSEWHEEL, wparam, lparam);
   wheel(w, GET_WHEEL_DELTA_WPARAM(wparam));
+  return 0;
+}
+
+// The middle button pastes the player's last selection at the caret, as X
+// programs paste their primary selection (a read-only box takes none).
+LRESULT wm_mbutton_up(Window& w) {
+  request_paste(w, Selection::Primary);
   return 0;
 }
 

@@ -255,6 +255,7 @@ void post_wheel(int x, int y, int delta, WPARAM key_state) {
 }
 
 void post_paste(HWND target, std::string_view text) {
+  text = text.substr(0, kMaxPasteBytes);
   State& c = state();
   // The answer of a request still running is the paste that WM_PASTE makes.
   if (c.answering_paste && (target == c.answering_paste || !target)) {

@@ -32,8 +32,10 @@ struct State {
   std::string clip[2];
   int clip_sets[2] = {0, 0};
   std::vector<MenuRecord> menus;
-  UINT menu_answer = 0;
-  char menu_key = 0;  // answer by this access key instead, when not 0
+  // What the player does in the next menu; a release over the item of
+  // `menu_release` when not 0.
+  std::vector<platform::MenuInput> menu_inputs;
+  UINT menu_release = 0;
 };
 
 State& state() {
@@ -129,25 +131,30 @@ bool clipboard_has_text() {
   return !state().clip[platform::selection_index(platform::Selection::Clipboard)].empty();
 }
 
+// The menu is answered by the core, input by input, as a front end that
+// shows it reports them; when the inputs are used up, it is dismissed.
 UINT track_menu(HWND owner, std::span<const platform::MenuItem> items, int x, int y) {
   State& s = state();
   MenuRecord record{owner, {}, x, y};
   for (const platform::MenuItem& item : items)
     record.items.push_back({item.id, item.label ? item.label : "", item.enabled, item.separator});
-  s.menus.push_back(std::move(record));
-  UINT id = s.menu_answer;
-  char key = s.menu_key;
-  s.menu_answer = 0;
-  s.menu_key = 0;
-  if (key) {
-    bool only = false;
-    int at = platform::menu_item_for_key(items, static_cast<unsigned char>(key), -1, &only);
-    if (at < 0 || !only) return 0;
-    id = items[static_cast<size_t>(at)].id;
+  std::vector<platform::MenuInput> inputs = std::move(s.menu_inputs);
+  s.menu_inputs.clear();
+  for (size_t i = 0; i < items.size() && s.menu_release; ++i)
+    if (!items[i].separator && items[i].id == s.menu_release)
+      inputs = {{.kind = platform::MenuInput::Kind::Release, .item = static_cast<int>(i)}};
+  s.menu_release = 0;
+  UINT chosen = 0;
+  for (const platform::MenuInput& input : inputs) {
+    const platform::MenuAnswer a = platform::menu_answer(items, record.highlighted, input);
+    record.highlighted = a.item;
+    if (a.action == platform::MenuAction::Highlight) continue;
+    chosen = a.id;
+    break;
   }
-  for (const platform::MenuItem& item : items)
-    if (!item.separator && item.id == id) return item.enabled ? id : 0;
-  return 0;
+  record.chosen = chosen;
+  s.menus.push_back(std::move(record));
+  return chosen;
 }
 
 // Pointer input at a point of a window's client area, fed in the main
@@ -251,11 +258,17 @@ const std::vector<MenuRecord>& menus() {
   return state().menus;
 }
 void answer_menu(UINT id) {
-  state().menu_answer = id;
-  state().menu_key = 0;
+  state().menu_inputs.clear();
+  state().menu_release = id;
 }
 void answer_menu_key(char key) {
-  state().menu_key = key;
+  const auto ch = static_cast<unsigned char>(key);
+  answer_menu_inputs(
+      {{.kind = platform::MenuInput::Kind::Key, .vk = platform::vk_for_char(ch), .ch = ch}});
+}
+void answer_menu_inputs(std::vector<platform::MenuInput> inputs) {
+  state().menu_inputs = std::move(inputs);
+  state().menu_release = 0;
 }
 
 std::string clipboard(platform::Selection which) {

@@ -107,16 +107,20 @@ struct MenuEntry {
 struct MenuRecord {
   HWND owner;
   std::vector<MenuEntry> items;
-  int x, y;  // in the main window's client area
+  int x, y;              // in the main window's client area
+  int highlighted = -1;  // the item lit when the menu ended
+  UINT chosen = 0;       // the id it answered (0: dismissed)
 };
 // Every menu shown since reset, in order.
 const std::vector<MenuRecord>& menus();
-// How the next menu shown is answered (once): with the item of that id (0:
-// dismissed; a greyed item chooses nothing), or with a key typed in it, as a
-// front end answers access keys (a key of no item, or of several: dismissed).
-// Unanswered menus are dismissed.
+// What the player does in the next menu shown (once), each input answered by
+// platform::menu_answer as a front end reports it; a menu still up when they
+// are used up is dismissed, and so is one with none. answer_menu: a release
+// over the item of that id (0: none; a greyed item chooses nothing);
+// answer_menu_key: that character's key.
 void answer_menu(UINT id);
 void answer_menu_key(char key);
+void answer_menu_inputs(std::vector<platform::MenuInput> inputs);
 
 // --- Clipboard -----------------------------------------------------------------
 // The in-process clipboard and primary selection: what the EDIT controls

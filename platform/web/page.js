@@ -39,7 +39,7 @@
   var state = 'loading';     // loading, running, waiting (for Enter), ended
   var inputReader = null;    // the game's read of standard input
   var boxOpen = false;
-  var primary = '';          // the last selection, for the middle button
+  var primary = '';          // the last selection (the game keeps its own for the middle button)
   var stats = {polls: 0, banner: null, loaded: performance.now(), rowsDrawn: 0};
   // The pane shows the transcript's tail: at most this many characters, in
   // pieces of one turn's output each (Save transcript keeps every byte).
@@ -285,7 +285,7 @@
   // --- Clipboard ------------------------------------------------------------
 
   function copy(bytes, isPrimary) {
-    var text = text1252(bytes).replace(/\r\n/g, '\n');
+    var text = text1252(bytes);
     if (isPrimary) {
       primary = text;
       return;
@@ -297,7 +297,7 @@
   function readClipboard(target) {
     if (!navigator.clipboard || !navigator.clipboard.readText) return;
     navigator.clipboard.readText().then(function(text) {
-      events.push({kind: 5, text: text.slice(0, 65536), fields: [0, 0, 0, 0, target, 0]});
+      events.push({kind: 5, text: text, fields: [0, 0, 0, 0, target, 0]});
     }, function() {});
   }
 
@@ -343,10 +343,22 @@
     if (text.length > kPaneCharacters) text = text.slice(-kPaneCharacters);
     transcript.appendChild(document.createTextNode(text));
     paneCharacters += text.length;
-    while (paneCharacters > kPaneCharacters && transcript.firstChild !== transcript.lastChild) {
-      paneCharacters -= transcript.firstChild.data.length;
+    // Whole pieces go first, then the start of the oldest left, up to a line end.
+    var excess = paneCharacters - kPaneCharacters;
+    while (excess > 0 && transcript.firstChild !== transcript.lastChild &&
+           transcript.firstChild.data.length <= excess) {
+      excess -= transcript.firstChild.data.length;
       transcript.firstChild.remove();
     }
+    if (excess > 0) {
+      var first = transcript.firstChild, cut = first.data.indexOf('\n', excess);
+      cut = cut < 0 ? first.data.length : cut + 1;
+      if (first === transcript.lastChild) cut = Math.min(cut, excess);
+      if (cut >= first.data.length) first.remove();
+      else first.deleteData(0, cut);
+      excess -= cut;
+    }
+    paneCharacters = kPaneCharacters + excess;
     if (paneFollows && !paneScroll) {
       paneScroll = true;
       requestAnimationFrame(function() {
@@ -448,6 +460,8 @@
     if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process' ||
         e.key === 'Dead')
       return 'leave';
+    // F10 ends the game's menu, as Alt does.
+    if (menu && e.key === 'F10') return 'take';
     if (e.metaKey || e.key === 'Tab' || /^F\d+$/.test(e.key)) return 'leave';
     if (kModifierKeys.has(e.key)) return 'share';
     var altGraph = (e.ctrlKey && e.altKey) || (e.getModifierState && e.getModifierState('AltGraph'));
@@ -496,7 +510,7 @@
     if (!playing() || !inGame(e.target)) return;
     e.preventDefault();
     var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
-    events.push({kind: 3, text: text.slice(0, 65536), fields: [2, 0, 0, 0, 0, 0]});
+    events.push({kind: 3, text: text, fields: [2, 0, 0, 0, 0, 0]});
   });
 
   // Text without keys: what the field would insert goes to the game instead;
@@ -592,10 +606,6 @@
     held &= ~(1 << e.button);
     if (!playing()) return;
     pushPointer(2, e);
-    // The middle button pastes the last selection into the box under it.
-    var box = e.target.closest && e.target.closest('.edit');
-    if (e.button === 1 && box && !box.classList.contains('read-only') && primary)
-      events.push({kind: 5, text: primary, fields: [0, 0, 0, 0, Number(box.dataset.window), 0]});
   });
   document.addEventListener('mousemove', function(e) {
     if (!playing() || menu) return;

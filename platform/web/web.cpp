@@ -28,16 +28,18 @@
 // - The pointer: presses, releases, moves and the wheel go to the core in the
 //   main window's client coordinates (double clicks are the core's); the
 //   page's own menu for the right button is held back, since the core's menu
-//   comes with the release. The middle button pastes the page's last
-//   selection, as X programs paste their primary selection.
+//   comes with the release. The last selection is this front end's primary
+//   selection, which the EDIT pastes for the middle button.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/shown_rows.h"
 #include "platform/window_state.h"
 #include "platform/web/page.h"
 #include "platform/web/translate.h"
@@ -46,21 +48,10 @@
 namespace platform::web {
 namespace {
 
-constexpr int kTextRoom = 65536 * 3 + 1;  // the page cuts a paste to 65536 characters
+// A paste's room: the UTF-8 of the most the core takes (a character of the
+// code page is at most 3 bytes), and the end.
+constexpr int kTextRoom = static_cast<int>(kMaxPasteBytes) * 3 + 1;
 constexpr int kCodeRoom = 64;
-
-struct ShownRow {
-  std::string text;
-  long sel_from = -1, sel_to = -1;
-  long caret = -1;
-  bool operator==(const ShownRow&) const = default;
-};
-
-struct ShownBar {
-  int first = -1, count = -1, visible = -1;
-  ScrollBarPart pressed = ScrollBarPart::Nowhere;
-  bool operator==(const ShownBar&) const = default;
-};
 
 struct PageWindow {
   uint32_t id = 0;
@@ -68,8 +59,7 @@ struct PageWindow {
   bool full = true;
   bool text_changed = false;
   int game_width = 0;  // the width the game gave the window
-  std::vector<ShownRow> rows;
-  ShownBar bar;
+  ShownEdit shown;     // what the page shows of an EDIT's rows and scroll bar
 };
 
 struct Web {
@@ -79,6 +69,7 @@ struct Web {
   double polls = 0;
   std::string paste;  // the text of the last paste gesture, until an EDIT takes it
   bool paste_waiting = false;
+  std::string primary;  // the player's last selection, for the middle button
   std::vector<char> text = std::vector<char>(kTextRoom);
 };
 
@@ -123,12 +114,6 @@ void send_layout(HWND hwnd) {
                        m.line_height, rows, info ? info->face : "");
 }
 
-void send_row(HWND hwnd, int row, const ShownRow& shown) {
-  web_page_edit_row(id_of(hwnd), row, shown.text.data(), static_cast<int>(shown.text.size()),
-                    static_cast<int>(shown.sel_from), static_cast<int>(shown.sel_to),
-                    static_cast<int>(shown.caret));
-}
-
 // Bytes the page shows as blanks: control characters hold no glyph.
 std::string shown_bytes(std::string_view text) {
   std::string out(text);
@@ -137,20 +122,26 @@ std::string shown_bytes(std::string_view text) {
   return out;
 }
 
-void send_scroll_bar(HWND hwnd, PageWindow& w) {
+void send_row(HWND hwnd, int row, const ShownRow& shown) {
+  const std::string text = shown_bytes(shown.text);
+  web_page_edit_row(id_of(hwnd), row, text.data(), static_cast<int>(text.size()),
+                    static_cast<int>(shown.sel_from), static_cast<int>(shown.sel_to),
+                    static_cast<int>(shown.caret));
+}
+
+void send_scroll_bar(HWND hwnd) {
   const ScrollBarInfo b = edit_scroll_bar(hwnd);
-  ShownBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd),
-               b.pressed};
-  if (!w.full && now == w.bar) return;
-  w.bar = now;
   web_page_scroll_bar(id_of(hwnd), b.x, b.top, b.bottom - b.top, b.track_top - b.top, b.thumb_top,
                       b.thumb_length, b.pressed == ScrollBarPart::Thumb);
 }
 
-// The row as the page shows it.
-ShownRow shown_row(HWND hwnd, int row) {
-  EditRow r = edit_row(hwnd, row);
-  return ShownRow{shown_bytes(r.text), r.sel_from, r.sel_to, r.caret};
+// The rows that changed; all of them, after the layout, when the box is new,
+// shown again or holds another number of rows.
+void draw_rows(HWND hwnd, PageWindow& w) {
+  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
+  if (w.full) send_layout(hwnd);
+  update_shown_rows(hwnd, w.shown, w.full,
+                    [&](int row, const ShownRow& now) { send_row(hwnd, row, now); });
 }
 
 void draw_multiline(HWND hwnd, PageWindow& w) {
@@ -159,32 +150,8 @@ void draw_multiline(HWND hwnd, PageWindow& w) {
   if (w.text_changed && driver.narrow_width > 0 && window_rect(hwnd).width != w.game_width)
     lay_out_edit_width(hwnd, window_rect(hwnd).width, true);
   w.text_changed = false;
-  const int visible = edit_visible_lines(hwnd);
-  if (w.full || w.rows.size() != static_cast<size_t>(visible)) {
-    w.rows.assign(static_cast<size_t>(visible), ShownRow{});
-    w.full = true;
-    send_layout(hwnd);
-  }
-  for (int row = 0; row < visible; ++row) {
-    ShownRow line = shown_row(hwnd, row);
-    ShownRow& shown = w.rows[static_cast<size_t>(row)];
-    if (!w.full && shown == line) continue;
-    send_row(hwnd, row, line);
-    shown = std::move(line);
-  }
-  if (has_bar(hwnd)) send_scroll_bar(hwnd, w);
-}
-
-void draw_single_line(HWND hwnd, PageWindow& w) {
-  ShownRow line = shown_row(hwnd, 0);
-  if (w.full || w.rows.size() != 1) {
-    w.rows.assign(1, ShownRow{});
-    send_layout(hwnd);
-  } else if (w.rows[0] == line) {
-    return;
-  }
-  send_row(hwnd, 0, line);
-  w.rows[0] = std::move(line);
+  draw_rows(hwnd, w);
+  if (has_bar(hwnd) && update_shown_scroll_bar(hwnd, w.shown, w.full)) send_scroll_bar(hwnd);
 }
 
 void draw_dirty() {
@@ -196,7 +163,7 @@ void draw_dirty() {
     if (is_multiline_edit(hwnd))
       draw_multiline(hwnd, *w);
     else if (is_edit(hwnd))
-      draw_single_line(hwnd, *w);
+      draw_rows(hwnd, *w);
     w->dirty = w->full = false;
   }
 }
@@ -256,7 +223,8 @@ void lay_out_width(int width) {
     PageWindow* w = rec(child);
     if (!w || !is_multiline_edit(child)) continue;
     const Rect r = window_rect(child);
-    const int fitted = std::clamp(inner - 2 * r.x, kScrollBarPx + 2 * kEditMarginPx + 16, w->game_width);
+    const int fitted =
+        std::clamp(inner - 2 * r.x, kScrollBarPx + 2 * kEditMarginPx + 16, w->game_width);
     const int target = driver.narrow_width > 0 ? fitted : w->game_width;
     if (target == r.width) continue;
     lay_out_edit_width(child, target, true);
@@ -279,12 +247,19 @@ void on_font_changed(HWND hwnd) {
 // Clipboard
 // ---------------------------------------------------------------------------
 
+// The page has no primary selection of the desktop's: the last selection is
+// kept here, for the middle button, and shown to the page.
 void web_set_selection(Selection which, std::string_view text) {
+  if (which == Selection::Primary) driver.primary.assign(text);
   web_page_copy(text.data(), static_cast<int>(text.size()), which == Selection::Primary);
 }
 
 void web_request_paste(HWND target, Selection which) {
-  if (which == Selection::Clipboard && driver.paste_waiting) {
+  if (which == Selection::Primary) {
+    if (!driver.primary.empty()) post_paste(target, std::string(driver.primary));
+    return;
+  }
+  if (driver.paste_waiting) {
     // The paste gesture's own text; copied first, since pasting may reuse it.
     std::string text = std::move(driver.paste);
     driver.paste.clear();
@@ -429,8 +404,34 @@ bool take_page_events() {
 // The context menu
 // ---------------------------------------------------------------------------
 
+// What a page event is to the menu: the pointer's and keys' events, as
+// menu_answer takes them; nothing for the rest.
+std::optional<MenuInput> menu_input(const PageInput& e) {
+  if (e.kind == kPageMenu) {
+    const int at = e.f[kFieldDetail];
+    switch (e.f[kFieldMessage]) {
+      case kMenuHover:
+        return MenuInput{.kind = MenuInput::Kind::Over, .item = at};
+      case kMenuClick:
+        return MenuInput{.kind = MenuInput::Kind::Release, .item = at};
+      case kMenuDismiss:
+        return MenuInput{.kind = MenuInput::Kind::PressOutside};
+      default:
+        return std::nullopt;
+    }
+  }
+  if (e.kind != kPageKeyDown) return std::nullopt;
+  const KeyAction k =
+      translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
+  if (k.kind != KeyAction::Kind::Key && k.kind != KeyAction::Kind::SysKey) return std::nullopt;
+  return MenuInput{.kind = MenuInput::Kind::Key,
+                   .vk = k.vk,
+                   .ch = k.ch,
+                   .alt = k.kind == KeyAction::Kind::SysKey};
+}
+
 // The page draws the items and reports where the pointer is and what it
-// clicked; keys are decided here, with the core's access keys. The game
+// clicked, and the keys; menu_answer decides what they do. The game
 // waits in the call (the menu is modal), so no other input goes anywhere
 // meanwhile, except the caption's close button, which closes the menu and
 // then the window.
@@ -454,16 +455,6 @@ UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
   int hover = -1;
   bool ended = false, close_after = false;
   UINT chosen = 0;
-  // A greyed item chooses nothing; the menu stays unless `ends`.
-  auto choose = [&](int i, bool ends) {
-    if (i >= 0 && static_cast<size_t>(i) < items.size() && items[static_cast<size_t>(i)].enabled &&
-        !items[static_cast<size_t>(i)].separator) {
-      chosen = items[static_cast<size_t>(i)].id;
-      ended = true;
-    } else if (ends) {
-      ended = true;
-    }
-  };
   char code[kCodeRoom];
   PageInput e;
   while (!ended) {
@@ -471,34 +462,14 @@ UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
     while (!ended && take_page_event(e, code)) {
       if (e.kind == kPageClose) {
         close_after = ended = true;
-      } else if (e.kind == kPageMenu) {
-        int at = e.f[kFieldDetail];
-        bool usable = at >= 0 && static_cast<size_t>(at) < items.size() &&
-                      !items[static_cast<size_t>(at)].separator &&
-                      items[static_cast<size_t>(at)].enabled;
-        if (e.f[kFieldMessage] == kMenuHover) hover = usable ? at : -1;
-        if (e.f[kFieldMessage] == kMenuClick) choose(at, false);
-        if (e.f[kFieldMessage] == kMenuDismiss) ended = true;
-      } else if (e.kind == kPageKeyDown) {
-        KeyAction k =
-            translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
-        if (k.kind == KeyAction::Kind::SysKey || k.vk == VK_ESCAPE) {
-          ended = true;  // Escape, and Alt as the system's menus take it
-        } else if (k.vk == VK_UP || k.vk == VK_DOWN) {
-          int from = hover >= 0 ? hover : (k.vk == VK_DOWN ? -1 : 0);
-          int next = menu_next_enabled(items, from, k.vk == VK_DOWN ? 1 : -1);
-          if (next >= 0) hover = next;
-        } else if (k.vk == VK_RETURN) {
-          choose(hover, false);
-        } else if (k.kind == KeyAction::Kind::Key && k.ch > ' ') {
-          bool only = false;
-          int at = menu_item_for_key(items, static_cast<unsigned char>(k.ch), hover, &only);
-          if (at >= 0 && only)
-            choose(at, true);
-          else if (at >= 0)
-            hover = at;
-        }
+        continue;
       }
+      std::optional<MenuInput> input = menu_input(e);
+      if (!input) continue;
+      const MenuAnswer a = menu_answer(items, hover, *input);
+      hover = a.item;
+      ended = a.action != MenuAction::Highlight;
+      chosen = a.id;
     }
     if (ended) break;
     if (hover != shown) web_page_menu_highlight(hover);

@@ -164,7 +164,7 @@ const Font& font_for(HFONT handle) {
 
 // One line of an EDIT's text area at (x, y), with its selection and caret.
 void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int width,
-               const ShownLine& line) {
+               const ShownRow& line) {
   const int cw = font.cell.char_width, lh = font.cell.line_height;
   ++driver.counts.lines;
   fill(w, background, x, y, width, lh);
@@ -188,12 +188,6 @@ void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int 
   }
 }
 
-// The row as the window shows it.
-ShownLine shown_line(HWND hwnd, int row) {
-  EditRow r = edit_row(hwnd, row);
-  return ShownLine{std::string(r.text), r.sel_from, r.sel_to, r.caret};
-}
-
 void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
   ColorId c = enabled ? kArrow : kArrowDisabled;
   int cx = x + size / 2, cy = y + size / 2;
@@ -203,12 +197,8 @@ void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
   }
 }
 
-void draw_scroll_bar(HWND hwnd, XWin& w, bool force) {
+void draw_scroll_bar(HWND hwnd, XWin& w) {
   const ScrollBarInfo b = edit_scroll_bar(hwnd);
-  ShownScrollBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd), edit_visible_lines(hwnd),
-                     b.pressed};
-  if (!force && now == w.bar) return;
-  w.bar = now;
   ++driver.counts.scroll_bars;
   fill(w, kTrack, b.x, b.top, kScrollBarPx, b.bottom - b.top);
   bool enabled = b.thumb_length > 0;
@@ -228,23 +218,15 @@ void draw_multiline(HWND hwnd, XWin& w) {
   const int x = f + kEditMarginPx, y0 = f;
   const bool bar = edit_scroll_bar(hwnd).shown;
   int area = w.width - 2 * f - (bar ? kScrollBarPx : 0);
+  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
   if (w.full) {
     fill(w, background, f, f, area, w.height - 2 * f);
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
   }
-  const int visible = edit_visible_lines(hwnd);
-  if (w.full || w.lines.size() != static_cast<size_t>(visible)) {
-    w.lines.assign(static_cast<size_t>(visible), ShownLine{});
-    w.full = true;
-  }
-  for (int row = 0; row < visible; ++row) {
-    ShownLine line = shown_line(hwnd, row);
-    ShownLine& shown = w.lines[static_cast<size_t>(row)];
-    if (!w.full && shown == line) continue;
+  update_shown_rows(hwnd, w.shown, w.full, [&](int row, const ShownRow& line) {
     draw_line(w, font, background, x, y0 + row * font.cell.line_height, area - kEditMarginPx, line);
-    shown = std::move(line);
-  }
-  if (bar) draw_scroll_bar(hwnd, w, w.full);
+  });
+  if (bar && update_shown_scroll_bar(hwnd, w.shown, w.full)) draw_scroll_bar(hwnd, w);
 }
 
 void draw_single_line(HWND hwnd, XWin& w) {
@@ -254,17 +236,15 @@ void draw_single_line(HWND hwnd, XWin& w) {
   const int f = window_frame_px(hwnd);
   const int x = f + kEditMarginPx;
   const int inner = w.width - 2 * f;
-  ShownLine line = shown_line(hwnd, 0);
-  if (w.lines.size() != 1) w.lines.assign(1, ShownLine{}), w.full = true;
+  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
   if (w.full) {
     fill(w, background, f, f, inner, w.height - 2 * f);
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
-  } else if (w.lines[0] == line) {
-    return;
   }
   // The text line sits at the top of the area, as the system's box puts it.
-  draw_line(w, font, background, x, f, inner - 2 * kEditMarginPx, line);
-  w.lines[0] = std::move(line);
+  update_shown_rows(hwnd, w.shown, w.full, [&](int, const ShownRow& line) {
+    draw_line(w, font, background, x, f, inner - 2 * kEditMarginPx, line);
+  });
 }
 
 void draw_plain(HWND hwnd, XWin& w) {

@@ -101,7 +101,8 @@ const KeysymKey* keysym_key(KeySym sym) {
   return nullptr;
 }
 
-// The virtual-key code of an X key, from its unshifted symbol; 0 for none.
+}  // namespace
+
 UINT vk_for_keysym(KeySym sym) {
   if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
   if (sym >= XK_A && sym <= XK_Z) return static_cast<UINT>('A' + (sym - XK_A));
@@ -111,6 +112,8 @@ UINT vk_for_keysym(KeySym sym) {
   const KeysymKey* k = keysym_key(sym);
   return k ? k->vk : 0;
 }
+
+namespace {
 
 bool types_nothing(KeySym sym) {
   const KeysymKey* k = keysym_key(sym);
@@ -215,10 +218,6 @@ void on_button_release(HWND hwnd, XButtonEvent& ev) {
   if (!b.up) return;
   POINT p = main_point(hwnd, ev.x, ev.y);
   post_pointer(b.up, p.x, p.y, keys_held(ev.state) & ~b.flag);
-  // The middle button pastes the primary selection at the caret, as X
-  // programs do.
-  if (ev.button == Button2 && is_edit(hwnd) && !edit_read_only(hwnd))
-    request_paste(hwnd, Selection::Primary);
 }
 
 void on_motion(HWND hwnd, XMotionEvent& ev) {

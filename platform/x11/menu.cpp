@@ -1,9 +1,8 @@
 // The context menu of an EDIT: the items the core hands us, drawn as the
 // system's popup menu, beside the pointer, with the access keys underlined.
 // It holds the caller until the player chooses (a click, Enter or an access
-// key) or dismisses it (Escape, a click outside) (popup.cpp).
-#include <X11/keysym.h>
-
+// key) or dismisses it (Escape, Alt, a click outside): menu_answer decides
+// (popup.cpp holds the loop).
 #include <algorithm>
 #include <vector>
 
@@ -82,6 +81,17 @@ void root_point(int x, int y, int& root_x, int& root_y) {
                         &root_x, &root_y, &child);
 }
 
+// A key pressed in the menu, as the core's menu takes it: the character is
+// the key's own (access keys do not depend on Shift), none with Ctrl.
+MenuInput menu_key(XKeyEvent& ev) {
+  const KeySym sym = XLookupKeysym(&ev, 0);
+  const bool typed = sym >= 0x20 && sym <= 0xFF && !(ev.state & ControlMask);
+  return {.kind = MenuInput::Kind::Key,
+          .vk = vk_for_keysym(sym),
+          .ch = typed ? static_cast<int>(sym) : -1,
+          .alt = (ev.state & Mod1Mask) != 0};
+}
+
 }  // namespace
 
 UINT track_menu(HWND, std::span<const MenuItem> items, int at_x, int at_y) {
@@ -112,57 +122,37 @@ UINT track_menu(HWND, std::span<const MenuItem> items, int at_x, int at_y) {
 
   int hover = -1;
   UINT chosen = 0;
-  // A greyed item chooses nothing; the menu stays unless `ends`.
-  auto choose = [&](int i, bool ends) {
-    if (i >= 0 && m.items[static_cast<size_t>(i)].enabled) {
-      chosen = m.items[static_cast<size_t>(i)].id;
+  // The core answers what the player does; this only draws its answer.
+  auto answer = [&](const MenuInput& input) {
+    const MenuAnswer a = menu_answer(items, hover, input);
+    if (a.action != MenuAction::Highlight) {
+      chosen = a.id;
       return true;
     }
-    return ends;
+    if (a.item != hover) {
+      hover = a.item;
+      draw_menu(menu, m, hover);
+    }
+    return false;
   };
   run_popup(menu, true, [&](XEvent& ev) {
     switch (ev.type) {
       case Expose:
         if (ev.xexpose.count == 0) draw_menu(menu, m, hover);
         return false;
-      case MotionNotify: {
-        int at = menu_item_at(m, ev.xmotion.x, ev.xmotion.y);
-        if (at != hover) {
-          hover = at;
-          draw_menu(menu, m, hover);
-        }
-        return false;
+      case MotionNotify:
+        return answer(
+            {.kind = MenuInput::Kind::Over, .item = menu_item_at(m, ev.xmotion.x, ev.xmotion.y)});
+      case ButtonPress: {
+        const bool outside = ev.xbutton.x < 0 || ev.xbutton.y < 0 || ev.xbutton.x >= m.width ||
+                             ev.xbutton.y >= m.height;
+        return outside && answer({.kind = MenuInput::Kind::PressOutside});
       }
-      case ButtonPress:
-        // Outside: dismissed.
-        return menu_item_at(m, ev.xbutton.x, ev.xbutton.y) < 0 &&
-               (ev.xbutton.x < 0 || ev.xbutton.y < 0 || ev.xbutton.x >= m.width ||
-                ev.xbutton.y >= m.height);
       case ButtonRelease:
-        return choose(menu_item_at(m, ev.xbutton.x, ev.xbutton.y), false);
-      case KeyPress: {
-        KeySym sym = XLookupKeysym(&ev.xkey, 0);
-        if (sym == XK_Escape) return true;
-        if (sym == XK_Down || sym == XK_Up) {
-          hover = menu_next_enabled(m.items, hover < 0 ? (sym == XK_Down ? -1 : 0) : hover,
-                                    sym == XK_Down ? 1 : -1);
-          draw_menu(menu, m, hover);
-          return false;
-        }
-        if (sym == XK_Return || sym == XK_KP_Enter) return choose(hover, false);
-        if (sym < 0x20 || sym > 0xFF) return false;
-        // An access key: the item that has it alone is chosen (a greyed one
-        // ends the menu with nothing), as the system's menu answers it; a key
-        // that several items share moves the highlight among them.
-        bool only = false;
-        int at = menu_item_for_key(items, static_cast<unsigned char>(sym), hover, &only);
-        if (at >= 0 && only) return choose(at, true);
-        if (at >= 0) {
-          hover = at;
-          draw_menu(menu, m, hover);
-        }
-        return false;
-      }
+        return answer({.kind = MenuInput::Kind::Release,
+                       .item = menu_item_at(m, ev.xbutton.x, ev.xbutton.y)});
+      case KeyPress:
+        return answer(menu_key(ev.xkey));
       default:
         return false;
     }

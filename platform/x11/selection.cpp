@@ -6,8 +6,8 @@
 // queue when the answer comes, behind the input that came before it. INCR
 // transfers are refused: no line the game reads is that long, so a huge paste
 // pastes nothing, and the next paste is asked into a property of its own.
-// What other clients send is read bounded (kMaxPasteBytes) and decoded
-// defensively.
+// What other clients send is read bounded (kMaxReadBytes) and decoded
+// defensively; the core cuts a paste to its own bound.
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -19,9 +19,9 @@
 namespace platform::x11 {
 namespace {
 
-// The most of another client's selection we read (in bytes): far more than
-// any box takes, and a bound on what outside data can make us hold.
-constexpr long kMaxPasteBytes = 65536;
+// The most of another client's selection we read: the UTF-8 of the most the
+// core takes of a paste (a character of the code page is at most 3 bytes).
+constexpr long kMaxReadBytes = static_cast<long>(kMaxPasteBytes) * 3;
 
 // Which of ours a selection atom is: selection_index's slot, -1 for neither.
 int slot_of_atom(Atom selection) {
@@ -32,17 +32,6 @@ int slot_of_atom(Atom selection) {
 
 Atom atom_of(Selection which) {
   return which == Selection::Clipboard ? driver.clipboard : XA_PRIMARY;
-}
-
-// A box's text for other programs: "\r\n" becomes "\n".
-std::string unix_line_ends(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
 }
 
 // STRING is Latin-1: the code page's own characters of 0x80-0x9F have no
@@ -104,9 +93,8 @@ void answer_selection_request(const XSelectionRequestEvent& r) {
       reply.xselection.property = property;
     } else if (r.target == driver.utf8_string || r.target == XA_STRING ||
                r.target == driver.text_atom) {
-      std::string lf = unix_line_ends(driver.owned[i]);
       bool utf8 = r.target == driver.utf8_string;
-      std::string data = utf8 ? utf8_of_code_page(lf) : latin1_of(lf);
+      std::string data = utf8 ? utf8_of_code_page(driver.owned[i]) : latin1_of(driver.owned[i]);
       // Too big for one property: refused rather than sent in INCR pieces.
       if (data.size() <= max_property_bytes()) {
         XChangeProperty(driver.dpy, r.requestor, property, utf8 ? driver.utf8_string : XA_STRING, 8,
@@ -172,7 +160,7 @@ void on_selection_notify(const XSelectionEvent& e) {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   int status =
-      XGetWindowProperty(driver.dpy, driver.selection_window, e.property, 0, kMaxPasteBytes / 4,
+      XGetWindowProperty(driver.dpy, driver.selection_window, e.property, 0, kMaxReadBytes / 4,
                          False, AnyPropertyType, &type, &format, &n, &after, &data);
   std::string text;
   if (status == Success && data && format == 8) {

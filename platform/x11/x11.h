@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/shown_rows.h"
 #include "platform/win32.h"
 #include "platform/window_state.h"
 #include "platform/x11/x11_counts.h"
@@ -53,20 +54,6 @@ struct Font {
   int baseline = 0;  // from the top of a line
 };
 
-// What a line of a box shows, to tell whether it must be drawn again.
-struct ShownLine {
-  std::string text;
-  long sel_from = -1, sel_to = -1;  // columns of the selection on this line
-  long caret = -1;                  // column of the caret, -1 when not here
-  bool operator==(const ShownLine&) const = default;
-};
-
-struct ShownScrollBar {
-  int first = -1, count = -1, visible = -1;
-  ScrollBarPart pressed = ScrollBarPart::Nowhere;
-  bool operator==(const ShownScrollBar&) const = default;
-};
-
 struct XWin {
   HWND hwnd = nullptr;
   ::Window xid = 0;
@@ -76,8 +63,7 @@ struct XWin {
   int width = 0, height = 0;
   bool full = true;   // exposed or new: everything is drawn again
   bool dirty = true;  // state may have changed: compare and draw what differs
-  std::vector<ShownLine> lines;
-  ShownScrollBar bar;
+  ShownEdit shown;    // what an EDIT's rows and scroll bar show
 };
 
 // Everything the driver holds between calls: the connection, its atoms,
@@ -155,6 +141,8 @@ void draw_window(HWND hwnd, XWin& w);
 void draw_dirty();
 
 // --- input.cpp -----------------------------------------------------------------
+// The virtual-key code of an X key, from its unshifted symbol (0: none).
+UINT vk_for_keysym(KeySym sym);
 // An event of the core's windows (or of the selections); input is dropped
 // while a popup is up.
 void handle_event(XEvent& ev);

@@ -74,6 +74,13 @@ void driver_set_clipboard(const std::string& text) {
   platform::headless::set_clipboard(text);
 }
 
+// The layer hands copies out with "\n" line ends, as the desktops take them;
+// the system's clipboard holds "\r\n".
 std::string driver_clipboard() {
-  return platform::headless::clipboard();
+  std::string out;
+  for (char c : platform::headless::clipboard()) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
 }

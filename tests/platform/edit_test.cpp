@@ -488,7 +488,10 @@ TEST_F(Edit, DoubleClickSelectsAWord) {
     platform::headless::set_clipboard("", Selection::Primary);
     double_click(output_, c.at);
     EXPECT_EQ(platform::edit_selected_text(output_), c.word) << c.what;
-    EXPECT_EQ(platform::headless::clipboard(Selection::Primary), c.word) << c.what;
+    // Offered with "\n" line ends, as other programs take them.
+    std::string offered(c.word);
+    if (offered.ends_with("\r\n")) offered.erase(offered.size() - 2, 1);
+    EXPECT_EQ(platform::headless::clipboard(Selection::Primary), offered) << c.what;
     EXPECT_EQ(GetFocus(), output_) << "a press gives the box the focus";
   }
 }
@@ -586,10 +589,13 @@ TEST_F(Edit, TheOutputBoxSelectsAndCopiesButNothingEditsIt) {
     EXPECT_EQ(platform::headless::text(output_), history) << msg;
   }
   EXPECT_FALSE(SendMessageA(output_, EM_CANUNDO, 0, 0));
-  // Copying gives the text as the box holds it: its "\r\n", no soft breaks.
+  // Copying gives the text as the box holds it, no soft breaks, with its
+  // "\r\n" as "\n" for other programs.
   SendMessageA(output_, EM_SETSEL, 0, -1);
   SendMessageA(output_, WM_COPY, 0, 0);
-  EXPECT_EQ(platform::headless::clipboard(), history);
+  std::string copied = history;
+  for (size_t at; (at = copied.find("\r\n")) != std::string::npos;) copied.erase(at, 1);
+  EXPECT_EQ(platform::headless::clipboard(), copied);
   SendMessageA(output_, EM_SETSEL, 2, 10);
   platform::headless::press_chord(VK_INSERT, kCtrl);
   MSG m;

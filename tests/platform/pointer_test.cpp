@@ -159,8 +159,10 @@ TEST_F(Pointer, DraggingPastTheOutputBoxScrollsALineAMoveAndATick) {
   wait_ms(500);
   EXPECT_EQ(first(), 9) << "the release ends it";
   EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_EQ(platform::headless::clipboard(Selection::Primary),
-            platform::headless::text(output_).substr(15 * 9 + 2, 13 * 9));
+  // Offered with "\n" line ends, as other programs take them.
+  std::string lines;
+  for (int i = 15; i < 28; ++i) lines += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(platform::headless::clipboard(Selection::Primary), lines.substr(2) + "li");
 }
 
 TEST_F(Pointer, TheOneLineBoxFollowsTheCaretSideways) {
@@ -470,6 +472,19 @@ TEST_F(Pointer, TheChosenMenuItemIsDone) {
     EXPECT_EQ(platform::headless::text(output_), "Demo ready.\r\n") << key;
     EXPECT_EQ(platform::headless::clipboard(), "") << key;
   }
+  // Keys reach the menu as a front end reports them, answered by the core.
+  SetUp();
+  platform::headless::type_text("look at goblin");
+  pump();
+  SendMessageA(input_, EM_SETSEL, 5, 7);
+  const platform::MenuInput down{.vk = VK_DOWN}, enter{.vk = VK_RETURN, .ch = 13};
+  platform::headless::answer_menu_inputs({down, down, down, enter});
+  platform::headless::right_click(input_, 50, 8);
+  pump();
+  EXPECT_EQ(platform::headless::clipboard(), "at") << "Undo, Cut, then Copy lit";
+  ASSERT_EQ(platform::headless::menus().size(), 1u);
+  EXPECT_EQ(platform::headless::menus()[0].highlighted, 3);
+  EXPECT_EQ(platform::headless::menus()[0].chosen, UINT{WM_COPY});
 }
 
 TEST(MenuLabels, AccessKeysAreTheMarkedLetters) {
@@ -486,34 +501,128 @@ TEST(MenuLabels, AccessKeysAreTheMarkedLetters) {
     EXPECT_EQ(platform::menu_label_text(c.label, &underlined), c.text) << c.text;
     EXPECT_EQ(underlined, c.underlined) << c.text;
   }
-  const platform::MenuItem items[] = {{1, "&Copy", true, false},
-                                      {0, nullptr, false, true},
-                                      {2, "&Cut", false, false},
-                                      {3, "Select &All", true, false}};
-  struct Key {
-    unsigned char ch;
-    int from;
+}
+
+// What each front end's menu does with the player's input: a sequence of
+// inputs and the answer to the last of them, the highlight carried between
+// them as a front end carries it.
+TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
+  using Input = platform::MenuInput;
+  using Kind = platform::MenuInput::Kind;
+  using platform::MenuAction;
+  // The EDIT's menu with Undo, Copy, Paste and Select All enabled.
+  const platform::MenuItem edit[] = {
+      {WM_UNDO, "&Undo", true, false},   {0, nullptr, false, true},
+      {WM_CUT, "Cu&t", false, false},    {WM_COPY, "&Copy", true, false},
+      {WM_PASTE, "&Paste", true, false}, {WM_CLEAR, "&Delete", false, false},
+      {0, nullptr, false, true},         {EM_SETSEL, "Select &All", true, false}};
+  // A key shared by an enabled and a greyed item.
+  const platform::MenuItem shared[] = {{1, "&Copy", true, false},
+                                       {0, nullptr, false, true},
+                                       {2, "&Cut", false, false},
+                                       {3, "Select &All", true, false}};
+  auto key = [](UINT vk) {
+    return Input{.kind = Kind::Key, .vk = vk, .ch = platform::char_for_vk(vk)};
+  };
+  auto ch = [](char c) {
+    return Input{.kind = Kind::Key,
+                 .vk = platform::vk_for_char(static_cast<unsigned char>(c)),
+                 .ch = static_cast<unsigned char>(c)};
+  };
+  auto alt = [](UINT vk) { return Input{.kind = Kind::Key, .vk = vk, .alt = true}; };
+  auto over = [](int item) { return Input{.kind = Kind::Over, .item = item}; };
+  auto release = [](int item) { return Input{.kind = Kind::Release, .item = item}; };
+  const Input ctrl_c{.kind = Kind::Key, .vk = 'C', .ch = 3};
+  const Input outside{.kind = Kind::PressOutside};
+  struct Case {
+    const char* what;
+    std::span<const platform::MenuItem> items;
+    std::vector<Input> inputs;
+    MenuAction action;
     int item;
-    bool only;
+    UINT id;
   };
-  for (Key k :
-       {Key{'a', -1, 3, true}, Key{'A', -1, 3, true}, Key{'c', -1, 0, false}, Key{'c', 0, 2, false},
-        Key{'c', 2, 0, false}, Key{'x', -1, -1, false}, Key{'&', -1, -1, false}}) {
-    bool only = !k.only;
-    EXPECT_EQ(platform::menu_item_for_key(items, k.ch, k.from, &only), k.item) << k.ch;
-    EXPECT_EQ(only, k.only) << k.ch;
-  }
-  // The arrows skip separators and greyed items, round the ends.
-  struct Arrow {
-    int from, step, item;
+  const std::vector<Case> cases = {
+      {"Down lights the first item", edit, {key(VK_DOWN)}, MenuAction::Highlight, 0, 0},
+      {"Down skips separators and greyed items",
+       edit,
+       {key(VK_DOWN), key(VK_DOWN)},
+       MenuAction::Highlight,
+       3,
+       0},
+      {"Up from none lights the last", edit, {key(VK_UP)}, MenuAction::Highlight, 7, 0},
+      {"round the top", edit, {key(VK_DOWN), key(VK_UP)}, MenuAction::Highlight, 7, 0},
+      {"round the bottom", edit, {key(VK_UP), key(VK_DOWN)}, MenuAction::Highlight, 0, 0},
+      {"Enter chooses the lit item",
+       edit,
+       {key(VK_DOWN), key(VK_DOWN), key(VK_RETURN)},
+       MenuAction::Choose,
+       3,
+       WM_COPY},
+      {"Enter with none lit does nothing", edit, {key(VK_RETURN)}, MenuAction::Highlight, -1, 0},
+      {"Escape", edit, {key(VK_DOWN), key(VK_ESCAPE)}, MenuAction::Dismiss, -1, 0},
+      {"Alt", edit, {key(VK_DOWN), key(VK_MENU)}, MenuAction::Dismiss, -1, 0},
+      {"F10", edit, {key(VK_F10)}, MenuAction::Dismiss, -1, 0},
+      {"a letter with Alt held", edit, {alt('C')}, MenuAction::Dismiss, -1, 0},
+      {"an access key chooses its item", edit, {ch('c')}, MenuAction::Choose, 3, WM_COPY},
+      {"in either case", edit, {ch('A')}, MenuAction::Choose, 7, EM_SETSEL},
+      {"a greyed item's key ends the menu",
+       edit,
+       {key(VK_DOWN), ch('t')},
+       MenuAction::Dismiss,
+       -1,
+       0},
+      {"a key of no item does nothing", edit, {key(VK_DOWN), ch('x')}, MenuAction::Highlight, 0, 0},
+      {"nor does Ctrl with a letter", edit, {ctrl_c}, MenuAction::Highlight, -1, 0},
+      {"nor an arrow sideways", edit, {key(VK_DOWN), key(VK_RIGHT)}, MenuAction::Highlight, 0, 0},
+      {"a shared key lights the first of its items",
+       shared,
+       {ch('c')},
+       MenuAction::Highlight,
+       0,
+       0},
+      {"then the next, greyed or not", shared, {ch('c'), ch('c')}, MenuAction::Highlight, 2, 0},
+      {"and round again", shared, {ch('c'), ch('c'), ch('C')}, MenuAction::Highlight, 0, 0},
+      {"Enter on a greyed item does nothing",
+       shared,
+       {ch('c'), ch('c'), key(VK_RETURN)},
+       MenuAction::Highlight,
+       2,
+       0},
+      {"the arrows leave the greyed item",
+       shared,
+       {ch('c'), ch('c'), key(VK_DOWN)},
+       MenuAction::Highlight,
+       3,
+       0},
+      {"the pointer lights an enabled item", edit, {over(4)}, MenuAction::Highlight, 4, 0},
+      {"not a greyed one", edit, {over(4), over(5)}, MenuAction::Highlight, -1, 0},
+      {"nor a separator", edit, {over(4), over(6)}, MenuAction::Highlight, -1, 0},
+      {"off the menu, nothing is lit", edit, {over(4), over(-1)}, MenuAction::Highlight, -1, 0},
+      {"a release chooses", edit, {over(4), release(4)}, MenuAction::Choose, 4, WM_PASTE},
+      {"not a greyed item", edit, {over(4), release(5)}, MenuAction::Highlight, 4, 0},
+      {"nor off the menu", edit, {over(4), release(-1)}, MenuAction::Highlight, 4, 0},
+      {"Enter after the pointer",
+       edit,
+       {over(7), key(VK_RETURN)},
+       MenuAction::Choose,
+       7,
+       EM_SETSEL},
+      {"a press outside", edit, {over(4), outside}, MenuAction::Dismiss, -1, 0},
   };
-  for (Arrow a :
-       {Arrow{-1, 1, 0}, Arrow{0, 1, 3}, Arrow{3, 1, 0}, Arrow{0, -1, 3}, Arrow{3, -1, 0}}) {
-    EXPECT_EQ(platform::menu_next_enabled(items, a.from, a.step), a.item)
-        << a.from << " by " << a.step;
+  for (const Case& c : cases) {
+    int highlighted = -1;
+    platform::MenuAnswer a{MenuAction::Highlight, -1, 0};
+    for (const Input& input : c.inputs) {
+      ASSERT_EQ(a.action, MenuAction::Highlight) << c.what << ": ended early";
+      a = platform::menu_answer(c.items, highlighted, input);
+      highlighted = a.item;
+    }
+    EXPECT_EQ(a, (platform::MenuAnswer{c.action, c.item, c.id})) << c.what;
   }
+  // A menu of greyed items lights none.
   const platform::MenuItem greyed[] = {{1, "&Copy", false, false}, {0, nullptr, false, true}};
-  EXPECT_EQ(platform::menu_next_enabled(greyed, -1, 1), -1);
+  EXPECT_EQ(platform::menu_answer(greyed, -1, key(VK_DOWN)).item, -1);
 }
 
 // --- What front ends draw --------------------------------------------------------------
@@ -585,7 +694,42 @@ TEST_F(Pointer, TheDesktopsPasteComesInOrderWithTheKeys) {
   platform::headless::paste(box, "gone");
   DestroyWindow(box);
   pump();
-  EXPECT_EQ(platform::headless::text(input_), "abXYcZ");
+  EXPECT_EQ(
+      platform::headless::text(input_),
+      "abXYcZ");  // Of a longer paste the core takes kMaxPasteBytes, whatever the box's limit.
+  HWND big = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 100,
+                             main_, nullptr, platform::headless::instance(), nullptr);
+  SendMessageA(big, EM_LIMITTEXT, 4 * platform::kMaxPasteBytes, 0);
+  platform::headless::paste(big, std::string(platform::kMaxPasteBytes + 100, 'x'));
+  pump();
+  EXPECT_EQ(platform::headless::text(big).size(), platform::kMaxPasteBytes);
+}
+
+// The middle button pastes the last selection at the caret of the box under
+// it, as X programs paste their primary selection; a read-only box takes none.
+TEST_F(Pointer, TheMiddleButtonPastesTheLastSelection) {
+  auto middle_click = [](HWND box, int x, int y) {
+    const POINT o = platform::window_client_origin(box);
+    platform::post_pointer(WM_MBUTTONDOWN, o.x + x, o.y + y, MK_MBUTTON);
+    platform::post_pointer(WM_MBUTTONUP, o.x + x, o.y + y, 0);
+  };
+  platform::headless::set_clipboard("the ", Selection::Primary);
+  platform::headless::set_clipboard("clipboard");
+  platform::headless::type_text("look at goblin");
+  pump();
+  SendMessageA(input_, EM_SETSEL, 8, 8);
+  middle_click(input_, 50, 8);
+  pump();
+  EXPECT_EQ(platform::headless::text(input_), "look at the goblin");
+  SetWindowTextA(output_, "Demo ready.\r\n");
+  middle_click(output_, 50, 8);
+  pump();
+  EXPECT_EQ(platform::headless::text(output_), "Demo ready.\r\n") << "the read-only box";
+  platform::headless::set_clipboard("", Selection::Primary);
+  middle_click(input_, 50, 8);
+  pump();
+  EXPECT_EQ(platform::headless::text(input_), "look at the goblin")
+      << "an empty selection pastes nothing";
 }
 
 // --- The queue: routing, double clicks, timers, capture ---------------------------------------

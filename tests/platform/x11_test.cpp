@@ -1233,11 +1233,13 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
   ASSERT_NE(menu, 0u);
   ASSERT_EQ(choose(menu, kUndo), 0);  // back to "look at", selected
   ASSERT_TRUE(menu_gone());
-  // Dismissed by Escape, and by a click outside: nothing happens.
-  menu = open_menu(w, kInX + 100, kInY + kInH / 2);
-  ASSERT_NE(menu, 0u);
-  ASSERT_EQ(xdotool({"key", "Escape"}), 0);
-  EXPECT_TRUE(menu_gone()) << "Escape did not dismiss the menu";
+  // Dismissed by Escape, Alt and F10, and by a click outside: nothing happens.
+  for (const char* key : {"Escape", "Alt_L", "F10"}) {
+    menu = open_menu(w, kInX + 100, kInY + kInH / 2);
+    ASSERT_NE(menu, 0u);
+    ASSERT_EQ(xdotool({"key", key}), 0);
+    EXPECT_TRUE(menu_gone()) << key << " did not dismiss the menu";
+  }
   menu = open_menu(w, kInX + 100, kInY + kInH / 2);
   ASSERT_NE(menu, 0u);
   ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), "700", "50", "click", "1"}), 0);

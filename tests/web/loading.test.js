@@ -228,7 +228,16 @@ describe('long sessions, hidden tabs, forced colours', () => {
       // Every figure is taken in the page: the whole transcript is megabytes.
       const seen = await page.evaluate(async () => {
         const el = document.getElementById('transcript');
+        // All read at once, in a frame (after the pane has followed what came
+        // before it): the game goes on (a goblin may come) while the saved
+        // file is read below.
+        await new Promise((r) => requestAnimationFrame(r));
         const whole = window.vorlindarTranscript();
+        const bytes = window.vorlindarPage.transcriptBytes();
+        const pane = {nodes: el.childNodes.length, characters: el.textContent.length,
+                      bottom: el.scrollHeight - el.scrollTop - el.clientHeight,
+                      tail: whole.endsWith(el.textContent),
+                      tails: [JSON.stringify(whole.slice(-80)), JSON.stringify(el.textContent.slice(-80))]};
         let blob = null;
         const make = URL.createObjectURL;
         URL.createObjectURL = (b) => {
@@ -238,12 +247,8 @@ describe('long sessions, hidden tabs, forced colours', () => {
         document.getElementById('save-transcript').click();
         URL.createObjectURL = make;
         const saved = new Uint8Array(await blob.arrayBuffer());
-        const bytes = window.vorlindarPage.transcriptBytes();
         return {
-          nodes: el.childNodes.length, characters: el.textContent.length,
-          bottom: el.scrollHeight - el.scrollTop - el.clientHeight,
-          tail: whole.endsWith(el.textContent),
-          tails: [JSON.stringify(whole.slice(-80)), JSON.stringify(el.textContent.slice(-80))], healths: whole.split('\r\n>health\r\n').length - 1,
+          ...pane, healths: whole.split('\r\n>health\r\n').length - 1,
           savedAll: saved.length === bytes.length && saved.every((b, i) => b === bytes[i]),
           decoded: new TextDecoder('windows-1252').decode(saved) === whole,
         };
@@ -254,11 +259,23 @@ describe('long sessions, hidden tabs, forced colours', () => {
       assert.ok(seen.bottom <= 1, `${seen.bottom} pixels below the pane's view`);
       // What Save transcript offers is the whole transcript.
       assert.ok(seen.savedAll && seen.decoded, JSON.stringify(seen));
-      // Scrolled up, the pane stays where the player put it.
+      // Scrolled up, the pane stays up (near where the player put it: the
+      // text dropped above may move it a little), and follows again once
+      // scrolled back down.
+      const below = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => {
+        const el = document.getElementById('transcript');
+        r({below: el.scrollHeight - el.scrollTop - el.clientHeight, height: el.clientHeight});
+      })));
       await page.$eval('#transcript', (el) => { el.scrollTop = 0; });
-      await dispatchCommands(page, 3, 'look');
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
-      assert.equal(await page.$eval('#transcript', (el) => el.scrollTop), 0);
+      await dispatchCommands(page, 3, 'look');
+      const up = await below();
+      assert.ok(up.below > 5 * up.height, JSON.stringify(up));
+      await page.$eval('#transcript', (el) => { el.scrollTop = el.scrollHeight; });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+      await dispatchCommands(page, 3, 'look');
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
+      assert.ok((await below()).below <= 1);
     } finally {
       await page.close();
     }

@@ -111,6 +111,25 @@ describe('the pointer', () => {
     });
   }
 
+  test('the middle button pastes the last selection into the box under it, not into the output box', async () => {
+    await withGame(async (page) => {
+      await s.typeBytes(page, Buffer.from('look at '));
+      const word = await cellPoint(page, kOutput, 3, 0);
+      await page.mouse.click(word.x, word.y, {clickCount: 1});
+      await page.mouse.click(word.x, word.y, {clickCount: 2});
+      await s.settle(page);
+      const output = await rows(page, '.edit.multiline');
+      const input = await cellPoint(page, kInput, 20, 0);
+      await page.mouse.click(input.x, input.y, {button: 'middle'});
+      await s.settle(page);
+      assert.equal(await page.$eval('.edit.single .row', (el) => el.textContent),
+                   'look at [Whistling ');
+      await page.mouse.click(word.x, word.y, {button: 'middle'});
+      await s.settle(page);
+      assert.deepEqual(await rows(page, '.edit.multiline'), output);
+    });
+  });
+
   test('a drag across lines of the output box selects what it passed over, line ends included', async () => {
     await withGame(async (page) => {
       const shown = await rows(page, '.edit.multiline');
@@ -191,12 +210,14 @@ describe('the pointer', () => {
     });
   }
 
-  test('Escape and a click outside dismiss the menu; the game goes on and takes neither', async () => {
+  test('Escape, Alt, F10 and a click outside dismiss the menu; the game goes on and takes none', async () => {
     await withGame(async (page) => {
       const point = await cellPoint(page, kInput, 2, 0);
-      await openMenu(page, point);
-      await page.keyboard.press('Escape');
-      await menuGone(page);
+      for (const key of ['Escape', 'Alt', 'F10']) {
+        await openMenu(page, point);
+        await page.keyboard.press(key);
+        await menuGone(page);
+      }
       await openMenu(page, point);
       await page.mouse.click(5, 600);
       await menuGone(page);
