@@ -2,6 +2,7 @@
 #include "platform/standard_output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +69,13 @@ bool write_standard_output(const char* data, size_t n) {
     ssize_t r = ::write(STDOUT_FILENO, data, n);
     if (r < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        // A non-blocking descriptor (set by whoever shares it): full for
+        // now, so wait until it takes more.
+        pollfd p{STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&p, 1, -1);
+        continue;
+      }
       first_error = errno;
       return false;
     }

@@ -28,6 +28,8 @@
 //      selection is all there is.
 #include "platform/console/console.h"
 
+#include <cstdlib>
+
 #include "platform/console/console_state.h"
 #include "platform/frontend.h"
 #include "platform/standard_output.h"
@@ -53,6 +55,7 @@ bool console_open() {
   if (con.opened) return true;
   con = Console{};
   con.in_fd = requested_fd;
+  con.escape_wait_ns = escape_wait_ns(std::getenv("ESCDELAY"));
   con.opened = true;
   open_terminal();
   con.byte_wise = !con.tty;

@@ -28,12 +28,14 @@ struct Console {
   bool end_posted = false;  // the end of input has closed the window
   InputDecoder decoder;
   long long pending_since = 0;
+  long long escape_wait_ns = kEscapeWaitNs;  // ESCDELAY's, read at the open
   // Decoded, not handed to the core yet: keys[next_key] on, emptied once all
   // are given. The decoder appends to it directly, so that a byte read
   // allocates nothing.
   std::vector<Key> keys;
   size_t next_key = 0;
   bool key_given = false;  // since the game last found the queue empty
+  bool line_open = false;  // keys given since the last Enter typed a character
   // Bytes read ahead (a terminal only) and not decoded yet.
   char buffer[4096];
   size_t buffer_at = 0;
@@ -48,6 +50,7 @@ struct Console {
   termios saved{};
   int prompt_fd = -1;
   TerminalControls controls;
+  std::string erase_line;  // cr and ed: what a signal handler writes
   bool prompt_drawn = false;
   bool prompt_dirty = false;
   bool prompt_below = false;  // drawn after a line end of our own
@@ -59,7 +62,6 @@ struct Console {
   bool wrapped_out = false;
   bool wrapped_err = false;
   // The streams before ours, put back at the close.
-  FILE* original_in = nullptr;
   FILE* original_out = nullptr;
   FILE* original_err = nullptr;
 };

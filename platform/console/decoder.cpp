@@ -210,3 +210,18 @@ void InputDecoder::flush(std::vector<Key>& out) {
 }
 
 }  // namespace platform::console
+
+namespace platform::console {
+
+long long escape_wait_ns(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return kEscapeWaitNs;
+  long long ms = 0;
+  for (const char* p = escdelay; *p; ++p) {
+    if (*p < '0' || *p > '9') return kEscapeWaitNs;
+    ms = ms * 10 + (*p - '0');
+    if (ms > 10000) return kEscapeWaitNs;
+  }
+  return ms * 1'000'000;
+}
+
+}  // namespace platform::console

@@ -87,7 +87,11 @@ struct InputDecoder {
 };
 
 // How long a lone ESC waits for the rest of a sequence before it counts as
-// Escape (nanoseconds).
-inline constexpr long long kEscapeWaitNs = 30'000'000;
+// Escape (nanoseconds): 100 ms, as curses programs wait, so that an arrow
+// key split by a slow link (ssh, a serial line) still arrives whole.
+inline constexpr long long kEscapeWaitNs = 100'000'000;
+// The wait that ESCDELAY (milliseconds, as ncurses reads it) asks for: a
+// whole number from 0 to 10000; anything else, or none, gives kEscapeWaitNs.
+long long escape_wait_ns(const char* escdelay);
 
 }  // namespace platform::console

@@ -50,9 +50,27 @@ Read read_more() {
   return Read::Bytes;
 }
 
-// Decodes until at least one key is ready, no more bytes wait, or the input
-// has ended.
+// Whether a key leaves a line typed and not yet entered.
+bool line_after(bool open, const Key& k) {
+  if (k.vk == VK_RETURN || k.vk == VK_ESCAPE) return false;
+  return open || (k.ch >= 32 && !k.alt);
+}
+
+// The end of the input: what is pending decoded, and a last line without a
+// line end entered, as if Enter followed.
+void end_of_input() {
+  con.eof = true;
+  con.decoder.flush(con.keys);
+  bool open = con.line_open;
+  for (size_t i = con.next_key; i < con.keys.size(); ++i) open = line_after(open, con.keys[i]);
+  if (open) con.keys.push_back(Key{VK_RETURN, '\r'});
+}
+
+// Decodes what was read before and what one read brings, until a key is
+// ready: at most one read a pass, so that input that types nothing (NUL
+// bytes, an escape sequence left open) never holds the game's loop.
 void decode_next() {
+  bool read_once = false;
   while (con.keys.empty() && !con.eof) {
     if (con.buffer_at < con.buffer_len) {
       bool was_pending = con.decoder.pending();
@@ -61,13 +79,14 @@ void decode_next() {
       if (con.decoder.pending() && !was_pending) con.pending_since = platform::monotonic_ns();
       continue;
     }
+    if (read_once) return;
+    read_once = true;
     Read r = read_more();
     if (r == Read::Bytes) continue;
     if (r == Read::End) {
-      con.eof = true;
-      con.decoder.flush(con.keys);
+      end_of_input();
     } else if (con.decoder.pending() &&
-               platform::monotonic_ns() - con.pending_since >= kEscapeWaitNs) {
+               platform::monotonic_ns() - con.pending_since >= con.escape_wait_ns) {
       con.decoder.flush(con.keys);  // a lone ESC: Escape
     }
     return;
@@ -90,6 +109,7 @@ void give_next_key() {
       con.keys.clear();  // keeps its room for the next
       con.next_key = 0;
     }
+    con.line_open = line_after(con.line_open, k);
     if (k.alt)
       platform::post_alt_key(k.vk, k.ch);
     else

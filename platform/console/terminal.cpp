@@ -19,6 +19,7 @@
 // SIGINT, SIGTERM and SIGHUP close the main window, as the system's close
 // does; asked again while the game ends, the signal acts as usual.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@
 #include "platform/code_page.h"
 #include "platform/console/console_state.h"
 #include "platform/frontend.h"
+#include "platform/session_signals.h"
 #include "platform/standard_output.h"
 #include "platform/window_state.h"
 
@@ -46,16 +48,11 @@ namespace platform::console {
 
 namespace {
 
-constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Signals whose default action ends the process: the terminal is given back
 // first (SIGKILL and SIGSTOP cannot be caught).
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGABRT, SIGQUIT,
                                  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU, SIGXFSZ,
                                  SIGSYS,  SIGTRAP, SIGPROF, SIGVTALRM};
-volatile sig_atomic_t close_requests = 0;
-// A close was asked for, or the main window is gone: a further close signal
-// ends the program at once.
-volatile sig_atomic_t shutting_down = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
 
@@ -121,33 +118,29 @@ ssize_t cookie_write(void* cookie, const char* data, size_t n) {
   return static_cast<ssize_t>(n);
 }
 
-ssize_t cookie_read(void*, char* data, size_t n) {
-  // The game's own read at the end: the terminal behaves as usual again.
+// The game's own read at the end: the terminal behaves as usual again.
+void before_closing_read() {
   if (con.wrapped_out) std::fflush(stdout);
   restore_terminal();
-  // Ctrl-C at that read ends the program, as it would anywhere else.
-  for (int sig : kCloseSignals) signal(sig, SIG_DFL);
-  // Typed ahead before the game ended: those keys come first.
-  if (con.buffer_at < con.buffer_len) {
-    size_t k = std::min(n, con.buffer_len - con.buffer_at);
-    std::memcpy(data, con.buffer + con.buffer_at, k);
-    con.buffer_at += k;
-    return static_cast<ssize_t>(k);
-  }
-  for (;;) {
-    ssize_t r = ::read(con.in_fd, data, n);
-    if (r < 0 && errno == EINTR) continue;
-    return r;
-  }
 }
 
-FILE* make_cookie_stream(int fd, const char* mode, int buffering) {
+// Typed ahead before the game ended: those keys come first.
+size_t read_ahead(char* data, size_t n) {
+  size_t k = std::min(n, con.buffer_len - con.buffer_at);
+  std::memcpy(data, con.buffer + con.buffer_at, k);
+  con.buffer_at += k;
+  return k;
+}
+
+// A line end the terminal echoed: the cursor is on a new line.
+void after_closing_read(const char* data, ssize_t r) {
+  if (r > 0 && std::memchr(data, '\n', static_cast<size_t>(r))) con.out_col = 0;
+}
+
+FILE* make_cookie_stream(int fd, int buffering) {
   cookie_io_functions_t io{};
-  if (mode[0] == 'r')
-    io.read = cookie_read;
-  else
-    io.write = cookie_write;
-  FILE* f = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, io);
+  io.write = cookie_write;
+  FILE* f = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), "w", io);
   if (f) setvbuf(f, nullptr, buffering, BUFSIZ);
   return f;
 }
@@ -161,21 +154,22 @@ bool same_terminal(int fd, int other) {
 }
 
 // Signals.
-void on_close_signal(int sig) {
-  if (shutting_down) {
-    // Asked again while the game is ending (or does not answer): give the
-    // terminal back and let the signal act.
-    if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
-    signal(sig, SIG_DFL);
-    raise(sig);
-    return;
+// Async-signal-safe: the typed line erased and the cursor left at the start
+// of a line of its own, for the shell's prompt, and the modes given back.
+void give_terminal_back() {
+  if (con.prompt_fd >= 0) {
+    if (con.prompt_drawn && con.controls.cursor)
+      write_all(con.prompt_fd, con.erase_line.data(), con.erase_line.size());
+    else if (con.prompt_drawn || con.out_col > 0)
+      write_all(con.prompt_fd, "\r\n", 2);
+    con.prompt_drawn = false;
+    con.out_col = 0;
   }
-  shutting_down = 1;
-  close_requests = close_requests + 1;
+  if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
 }
 
 void on_fatal_signal(int sig) {
-  if (con.raw) tcsetattr(con.in_fd, TCSANOW, &con.saved);
+  give_terminal_back();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -197,6 +191,10 @@ void on_stop_signal(int) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
+  // Continued, or never stopped: where no shell has job control (tmux's or
+  // xterm's own command, ssh -t) the kernel discards the stop and no SIGCONT
+  // follows. Either way the game's mode goes back and the line is drawn.
+  continued = 1;
   errno = saved_errno;
 }
 
@@ -208,26 +206,18 @@ void on_resize(int) {
   resized = 1;
 }
 
-void install(int sig, void (*handler)(int)) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(sig, &sa, nullptr);
-}
-
 // Standard output and error, where they go to the input's terminal.
 void wrap_terminal_streams() {
   std::fflush(nullptr);
   if (same_terminal(STDOUT_FILENO, con.in_fd)) {
-    if (FILE* f = make_cookie_stream(STDOUT_FILENO, "w", _IOLBF)) {
+    if (FILE* f = make_cookie_stream(STDOUT_FILENO, _IOLBF)) {
       con.original_out = stdout;
       stdout = f;
       con.wrapped_out = true;
     }
   }
   if (same_terminal(STDERR_FILENO, con.in_fd)) {
-    if (FILE* f = make_cookie_stream(STDERR_FILENO, "w", _IONBF)) {
+    if (FILE* f = make_cookie_stream(STDERR_FILENO, _IONBF)) {
       con.original_err = stderr;
       stderr = f;
       con.wrapped_err = true;
@@ -246,6 +236,11 @@ bool write_all(int fd, const char* data, size_t n) {
     ssize_t r = ::write(fd, data, n);
     if (r < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN) {  // non-blocking and full: wait for room
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, -1);
+        continue;
+      }
       return false;
     }
     data += r;
@@ -255,15 +250,13 @@ bool write_all(int fd, const char* data, size_t n) {
 }
 
 void open_terminal() {
-  shutting_down = 0;
-  close_requests = 0;
   con.tty = isatty(con.in_fd) && tcgetattr(con.in_fd, &con.saved) == 0;
-  for (int sig : kCloseSignals) install(sig, on_close_signal);
-  // The game's last read goes through us, wherever the input comes from.
-  if (FILE* f = make_cookie_stream(con.in_fd, "r", _IONBF)) {
-    con.original_in = stdin;
-    stdin = f;
-  }
+  platform::SessionHooks hooks;
+  hooks.before_default_action = give_terminal_back;
+  hooks.before_closing_read = before_closing_read;
+  hooks.read_ahead = read_ahead;
+  hooks.after_closing_read = after_closing_read;
+  platform::begin_session_signals(con.in_fd, hooks);
   if (!con.tty) return;
 
   // Above the standard descriptors, even when one of them was closed.
@@ -271,6 +264,7 @@ void open_terminal() {
   con.prompt_fd = fcntl(tty_fd >= 0 ? tty_fd : con.in_fd, F_DUPFD_CLOEXEC, 3);
   if (tty_fd >= 0) ::close(tty_fd);
   con.controls = load_terminal_controls(con.prompt_fd);
+  con.erase_line = con.controls.cr + con.controls.ed;
   con.utf8 = locale_is_utf8();
   con.decoder.utf8 = con.utf8;
   read_width();
@@ -279,10 +273,10 @@ void open_terminal() {
     std::atexit(restore_at_exit);
     exit_hook = true;
   }
-  for (int sig : kFatalSignals) install(sig, on_fatal_signal);
-  install(SIGTSTP, on_stop_signal);
-  install(SIGCONT, on_continue);
-  install(SIGWINCH, on_resize);
+  for (int sig : kFatalSignals) platform::handle_signal(sig, on_fatal_signal);
+  platform::handle_signal(SIGTSTP, on_stop_signal);
+  platform::handle_signal(SIGCONT, on_continue);
+  platform::handle_signal(SIGWINCH, on_resize);
 
   wrap_terminal_streams();
   apply_raw();
@@ -292,32 +286,28 @@ void open_terminal() {
 void close_terminal() {
   std::fflush(nullptr);
   restore_terminal();
-  for (int sig : kCloseSignals) signal(sig, SIG_DFL);
+  // The game's last words without a line end ("Press Enter to quit..."
+  // not answered): the shell's prompt goes on a line of its own.
+  if (con.tty && con.out_col > 0) write_all(con.prompt_fd, "\r\n", 2);
+  platform::end_session_signals();
   if (con.tty) {
-    for (int sig : kFatalSignals) signal(sig, SIG_DFL);
-    signal(SIGTSTP, SIG_DFL);
-    signal(SIGCONT, SIG_DFL);
-    signal(SIGWINCH, SIG_DFL);
+    for (int sig : kFatalSignals) platform::default_signal(sig);
+    platform::default_signal(SIGTSTP);
+    platform::default_signal(SIGCONT);
+    platform::default_signal(SIGWINCH);
   }
   for (auto [stream, original] :
-       {std::pair{&stdin, con.original_in}, std::pair{&stdout, con.original_out},
-        std::pair{&stderr, con.original_err}}) {
+       {std::pair{&stdout, con.original_out}, std::pair{&stderr, con.original_err}}) {
     if (!original) continue;
     std::fclose(*stream);
     *stream = original;
   }
   if (con.prompt_fd >= 0) ::close(con.prompt_fd);
   con.prompt_fd = -1;
-  close_requests = 0;
-  shutting_down = 0;
 }
 
 void act_on_signals() {
-  if (!platform::main_window()) shutting_down = 1;
-  while (close_requests > 0) {
-    close_requests = close_requests - 1;
-    if (!platform::post_close()) PostQuitMessage(0);
-  }
+  platform::act_on_session_signals();
   if (con.tty) {
     if (continued) {
       continued = 0;

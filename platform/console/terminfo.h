@@ -7,14 +7,14 @@
 
 namespace platform::console {
 
-// Each named after its terminfo capability.
+// Each named after its terminfo capability, ready to write (padding done).
 struct TerminalControls {
   bool cursor = false;  // the terminal can erase a line and move up: the rest is usable
   std::string cr;       // to the start of the line
   std::string el;       // erase to the end of the line
   std::string ed;       // erase to the end of the screen (el when absent)
   std::string cuu1;     // up one line
-  std::string cuf;      // right by its parameter (empty: cuf1 repeated)
+  std::string cuf;      // right by its parameter, as in the entry (empty: cuf1 repeated)
   std::string cuf1;     // right one column
 };
 

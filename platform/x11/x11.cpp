@@ -10,17 +10,18 @@
 //  [X] Drawing (draw.cpp): the EDIT boxes as the core lays them out (wrapped
 //      lines, first visible line and column, selection, caret, scroll bar with
 //      its pressed part), the sunken client edge, the borders; only what
-//      changed, at the next empty queue.
+//      changed (shown_rows.h), at the next empty queue.
 //  [X] Keyboard (input.cpp): keys as WM_KEYDOWN/WM_KEYUP with the character
 //      they type in the code page, Alt as system keys, dead keys through an
 //      input method, the key state with each message.
 //  [X] Pointer (input.cpp): the buttons, moves with the left button held and
 //      the wheel, posted in the main window's client area; the core routes
 //      them, and its EDIT does the rest (caret, double click, drag, scroll
-//      bar, context menu). The middle button pastes PRIMARY.
+//      bar, context menu, the middle button's paste of PRIMARY).
 //  [X] Clipboard (selection.cpp): CLIPBOARD and PRIMARY served and pasted.
 //  [X] MessageBoxA (message_box.cpp) and the EDIT's context menu with its
-//      access keys (menu.cpp), on one popup loop (popup.cpp).
+//      access keys (menu.cpp, answered by the core's menu_answer), on one
+//      popup loop (popup.cpp).
 // Missing features:
 //  [ ] INCR selection transfers (refused both ways: no line the game reads
 //      is that long).
@@ -72,6 +73,7 @@
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/session_signals.h"
 #include "platform/standard_output.h"
 #include "platform/x11/x11.h"
 
@@ -380,11 +382,15 @@ bool x11_open() {
       load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
   driver.signalled = watch_connection(ConnectionNumber(dpy));
+  // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
+  // teardown runs (session_signals.h).
+  platform::begin_session_signals(STDIN_FILENO, platform::SessionHooks{});
   return true;
 }
 
 void x11_close() {
   if (!driver.dpy) return;
+  platform::end_session_signals();
   if (driver.signalled) unwatch_connection(ConnectionNumber(driver.dpy));
   for (HWND hwnd : all_windows()) {
     if (XWin* w = rec(hwnd)) {
@@ -402,6 +408,7 @@ void x11_close() {
 }
 
 void x11_poll() {
+  platform::act_on_session_signals();
   if (!usable()) return;
   // Xlib's own queue first (XQLength asks nothing of the server); the
   // connection is read only when the queue is empty, since Xlib reads

@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <random>
@@ -202,6 +204,20 @@ TEST(ConsoleDecoder, RandomInputDecodesTheSameWhateverTheChunks) {
   }
 }
 
+// ESCDELAY in milliseconds, as ncurses reads it; nonsense keeps the default.
+TEST(ConsoleDecoder, EscapeWaitIs100MillisecondsUnlessEscdelaySaysOtherwise) {
+  using platform::console::escape_wait_ns;
+  struct Case {
+    const char* escdelay;
+    long long ns;
+  };
+  for (Case c : {Case{nullptr, 100'000'000}, Case{"", 100'000'000}, Case{"0", 0},
+                 Case{"25", 25'000'000}, Case{"1000", 1'000'000'000},
+                 Case{"10001", 100'000'000}, Case{"-5", 100'000'000}, Case{"12ms", 100'000'000},
+                 Case{"99999999999999999999", 100'000'000}})
+    EXPECT_EQ(escape_wait_ns(c.escdelay), c.ns) << (c.escdelay ? c.escdelay : "(unset)");
+}
+
 TEST(ConsoleDecoder, AnEscapeWaitsForMoreBytesUntilFlushed) {
   InputDecoder d;
   std::vector<Key> out;
@@ -319,6 +335,60 @@ TEST_F(ConsoleFrontEnd, InterruptClosesTheMainWindow) {
   EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_CLOSE, 0}, {WM_QUIT, 0}}));
 }
 
+// Input that types nothing (NUL bytes, control characters, an escape
+// sequence that never ends), coming on and on as from /dev/zero: it is read a
+// piece at a time between the game's passes, so a close asked for meanwhile
+// is answered within a few passes, while that input still comes.
+TEST_F(ConsoleFrontEnd, InputThatTypesNothingNeverHoldsTheLoop) {
+  for (const std::string& junk :
+       {std::string(4096, '\0'), std::string(2048, '\x01') + std::string(2048, '\x1f'),
+        "\x1b[" + std::string(4094, '1')}) {
+    std::atomic<bool> stop{false}, writing{true};
+    std::thread writer([&] {
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (!stop && std::chrono::steady_clock::now() < end)
+        if (write(fds_[1], junk.data(), junk.size()) < 0) break;
+      writing = false;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the pipe full by now
+    run(3);
+    raise(SIGINT);
+    MSG m;
+    int passes = 0;
+    bool closed = false;
+    for (; passes < 10 && !closed; ++passes) {
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        closed |= m.message == WM_CLOSE;
+        DispatchMessageA(&m);
+      }
+    }
+    const bool answered_while_writing = writing;
+    stop = true;
+    // Unblocks a writer held by a full pipe.
+    char buf[65536];
+    int flags = fcntl(fds_[0], F_GETFL);
+    fcntl(fds_[0], F_SETFL, flags | O_NONBLOCK);
+    while (writing) {
+      if (read(fds_[0], buf, sizeof buf) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer.join();
+    while (read(fds_[0], buf, sizeof buf) > 0) {
+    }
+    fcntl(fds_[0], F_SETFL, flags);
+    EXPECT_TRUE(closed) << "no close within " << passes << " passes";
+    EXPECT_TRUE(answered_while_writing) << "the loop was held until the input stopped";
+    if (!closed) break;
+    // A new session for the next case, as the game's would be.
+    fe_->close();
+    ASSERT_TRUE(fe_->open());
+    main_ = CreateWindowExA(0, "main", "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
+                            nullptr, nullptr, nullptr);
+    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
+                             main_, nullptr, nullptr, nullptr);
+    SetFocus(input_);
+  }
+}
+
 TEST_F(ConsoleFrontEnd, MessageBoxesGoToStandardErrorWithoutWaiting) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, "text", "Error", MB_OK), IDOK);
@@ -419,7 +489,7 @@ TEST(ConsoleProgram, APipedSessionIsItsTranscript) {
        "cmd=[--console]\n>look\n>x\nclosed\nbye\n",
        0},
       {"editing keys", {}, "abd\x1b[Dc\x1b[H\x1b[3~\n", "cmd=[]\n>bcd\nclosed\nbye\n", 0},
-      {"a last line without a line feed is still typed", {}, "ab", "cmd=[]\nclosed\nbye\n", 0},
+      {"a last line without a line feed runs as if Enter followed", {}, "ab", "cmd=[]\n>ab\nclosed\nbye\n", 0},
       {"the options as one command line",
        {"--console", "--"},
        "",
@@ -483,11 +553,140 @@ TEST(ConsoleProgram, WindowInsistedOnWithoutADisplayFails) {
   EXPECT_EQ(r.out, "cmd=[]\n>look\nclosed\nbye\n");
 }
 
+// A run of the echo program whose standard input stays open until the test
+// writes to it or closes it.
+struct HeldRun {
+  pid_t pid = -1;
+  int in = -1, out = -1;
+  std::string seen;
+};
+
+// `ignored`: signals ignored when the program starts (nohup, trap ''),
+// `nonblocking`: both pipes with O_NONBLOCK, as a parent that set it leaves them.
+HeldRun start_held(std::vector<int> ignored = {}, bool nonblocking = false) {
+  int in[2], out[2];
+  EXPECT_EQ(pipe(in), 0);
+  EXPECT_EQ(pipe(out), 0);
+  HeldRun r;
+  r.pid = fork();
+  if (r.pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    for (int sig : ignored) signal(sig, SIG_IGN);
+    if (nonblocking) {
+      fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+      fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+    }
+    unsetenv("DISPLAY");
+    execl(kEcho.c_str(), kEcho.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  r.in = in[1];
+  r.out = out[0];
+  return r;
+}
+
+bool read_until(int fd, std::string& seen, const std::string& want, size_t from = 0);
+
+// The exit status, or -1 when it did not end within `seconds`.
+int wait_for(pid_t pid, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// SIGTERM and SIGHUP close the window and skip the closing read; SIGINT
+// closes it and the closing read still waits; a signal ignored at the start
+// stays ignored, and the run goes on.
+TEST(ConsoleProgram, CloseSignalsAndTheClosingRead) {
+  struct Case {
+    int sig;
+    bool ignored;
+    const char* after;  // what follows "cmd=[]\n" once the signal came
+  };
+  for (Case c : {Case{SIGTERM, false, "closed\nbye\n"}, Case{SIGHUP, false, "closed\nbye\n"},
+                 Case{SIGINT, false, "closed\nbye\ngot q\n"},
+                 Case{SIGHUP, true, ">x\nclosed\nbye\n"},
+                 Case{SIGINT, true, ">x\nclosed\nbye\n"},
+                 Case{SIGTERM, true, ">x\nclosed\nbye\n"}}) {
+    HeldRun r = start_held(c.ignored ? std::vector<int>{c.sig} : std::vector<int>{});
+    ASSERT_TRUE(read_until(r.out, r.seen, "cmd=[]\n"));
+    kill(r.pid, c.sig);
+    if (c.ignored) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ASSERT_EQ(write(r.in, "x\n", 2), 2);
+      ASSERT_TRUE(read_until(r.out, r.seen, ">x\n")) << c.sig << r.seen;
+      close(r.in);  // the end of the input closes the window
+      r.in = -1;
+    }
+    ASSERT_TRUE(read_until(r.out, r.seen, "bye\n")) << c.sig << r.seen;
+    int status = wait_for(r.pid, 1);
+    if (std::string(c.after).find("got") != std::string::npos) {
+      EXPECT_EQ(status, -1) << c.sig << ": the closing read did not wait";
+      ASSERT_EQ(write(r.in, "q", 1), 1);
+      status = wait_for(r.pid, 60);
+    }
+    ASSERT_NE(status, -1) << c.sig << ": the program did not end";
+    r.seen += read_all(r.out);
+    EXPECT_EQ(r.seen, std::string("cmd=[]\n") + c.after) << c.sig << " ignored " << c.ignored;
+    EXPECT_TRUE(WIFEXITED(status)) << c.sig;
+    if (r.in >= 0) close(r.in);
+    close(r.out);
+  }
+}
+
+// Non-blocking pipes both ways (a parent left O_NONBLOCK on them): a slow
+// reader loses nothing of standard output, and an empty standard input is
+// "nothing yet", even for the closing read.
+TEST(ConsoleProgram, NonBlockingStreamsWaitInsteadOfFailing) {
+  HeldRun r = start_held({}, true);
+  std::string line(90, 'w');  // what the input box takes
+  std::string typed, want = "cmd=[]\n";
+  for (int i = 0; i < 1000; ++i) {
+    typed += line + "\n";
+    want += ">" + line + "\n";
+  }
+  const std::string echoed = want;
+  want += "closed\nbye\ngot z\n";
+  // More than the pipe holds: the program meets a full pipe many times.
+  std::thread writer([&] {
+    size_t at = 0;
+    while (at < typed.size()) {
+      ssize_t n = write(r.in, typed.data() + at, typed.size() - at);
+      if (n > 0) at += static_cast<size_t>(n);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(read_until(r.out, r.seen, echoed)) << r.seen.size();
+  writer.join();
+  // Ends the run, then leaves the closing read waiting on the empty pipe.
+  kill(r.pid, SIGINT);
+  ASSERT_TRUE(read_until(r.out, r.seen, "bye\n")) << r.seen.size();
+  EXPECT_EQ(wait_for(r.pid, 1), -1) << "the closing read took an empty pipe as the end";
+  ASSERT_EQ(write(r.in, "z", 1), 1);
+  int status = wait_for(r.pid, 60);
+  ASSERT_NE(status, -1);
+  r.seen += read_all(r.out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(r.seen.size(), want.size());
+  EXPECT_TRUE(r.seen == want);
+  close(r.in);
+  close(r.out);
+}
+
 // --- At a terminal ---------------------------------------------------------------
 
 // Reads from the pseudo-terminal's master until `want` has been seen.
 // Only what came from offset `from` on counts.
-bool read_until(int fd, std::string& seen, const std::string& want, size_t from = 0) {
+bool read_until(int fd, std::string& seen, const std::string& want, size_t from) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   char buf[1024];
   while (seen.find(want, from) == std::string::npos) {
@@ -871,6 +1070,62 @@ TEST(ConsoleTerminal, ADumbTerminalGetsAPlainLine) {
     end_with_escape(pid, master, seen);
     EXPECT_EQ(seen.find('\x1b'), std::string::npos) << term << ": " << seen;
   }
+}
+
+// Every terminfo entry installed: the line drawn, moved in and erased holds
+// no padding marker ($<5>, vt100's ed carries one): padding goes through
+// tputs, which writes what the terminal needs.
+TEST(ConsoleTerminal, NoTerminfoEntryShowsItsPadding) {
+  FILE* toe = popen("toe -a 2>/dev/null", "r");
+  if (!toe) GTEST_SKIP() << "no toe here";
+  std::vector<std::string> names;
+  char row[512];
+  while (fgets(row, sizeof row, toe)) {
+    std::string name(row, std::strcspn(row, " \t\n"));
+    if (!name.empty()) names.push_back(name);
+  }
+  pclose(toe);
+  if (names.empty()) GTEST_SKIP() << "toe lists no terminfo entry";
+  for (const char* needed : {"vt100", "vt102", "xterm"})
+    EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+  for (const std::string& term : names) {
+    int master = -1;
+    pid_t pid = start_on_terminal(&master, {kEcho, "--console"}, term.c_str());
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << term << seen;
+    const std::string keys = "abc\x1b[D\x1b[Dx";
+    ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    EXPECT_TRUE(read_until(master, seen, "axbc")) << term << ": " << seen;
+    end_with_escape(pid, master, seen);
+    EXPECT_EQ(seen.find("$<"), std::string::npos) << term << ": " << seen;
+  }
+}
+
+// Ctrl-Z where nothing can stop the program (a terminal's session without a
+// shell, as under `tmux new vorlindar` or `ssh -t`): the kernel discards the
+// stop and no SIGCONT comes; the game's mode is back at once and the line
+// drawn again.
+TEST(ConsoleTerminal, CtrlZThatCannotStopKeepsTheGamesMode) {
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console");
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  ASSERT_EQ(write(master, "lo", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo")) << seen;
+  size_t before = seen.size();
+  ASSERT_EQ(write(master, "\x1a", 1), 1);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo", before)) << seen.substr(before);
+  EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
+  // Keys come one by one again, without Enter, and Escape is a key.
+  ASSERT_EQ(write(master, "o", 1), 1);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jloo", before)) << seen.substr(before);
+  ASSERT_EQ(write(master, "k\r", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, ">look")) << seen;
+  int status = end_with_escape(pid, master, seen);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 27);
 }
 
 }  // namespace
