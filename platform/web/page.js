@@ -44,6 +44,7 @@
   // The pane shows the transcript's tail: at most this many characters, in
   // pieces of one turn's output each (Save transcript keeps every byte).
   var kPaneCharacters = 60000;
+  var kPieceCharacters = 2000;
 
   function text1252(bytes) {
     return decoder.decode(bytes);
@@ -340,21 +341,33 @@
     if (!paneWaiting.length) return;
     var text = paneWaiting.join('');
     paneWaiting = [];
+    if (!text) return;
     if (text.length > kPaneCharacters) text = text.slice(-kPaneCharacters);
-    transcript.appendChild(document.createTextNode(text));
+    // Each piece a block of its own, so that a new one lays out alone; a
+    // long one in blocks of some lines.
+    var piece = null;
+    for (var at = 0; at < text.length;) {
+      var end = text.length - at > kPieceCharacters ? text.indexOf('\n', at + kPieceCharacters) : -1;
+      end = end < 0 ? text.length : end + 1;
+      piece = document.createElement('span');
+      piece.className = 'piece';
+      piece.textContent = text.slice(at, end);
+      transcript.appendChild(piece);
+      at = end;
+    }
     paneCharacters += text.length;
     // Whole pieces go first, then the start of the oldest left, up to a line end.
     var excess = paneCharacters - kPaneCharacters;
-    while (excess > 0 && transcript.firstChild !== transcript.lastChild &&
-           transcript.firstChild.data.length <= excess) {
-      excess -= transcript.firstChild.data.length;
+    while (excess > 0 && transcript.firstChild !== piece &&
+           transcript.firstChild.textContent.length <= excess) {
+      excess -= transcript.firstChild.textContent.length;
       transcript.firstChild.remove();
     }
     if (excess > 0) {
-      var first = transcript.firstChild, cut = first.data.indexOf('\n', excess);
+      var first = transcript.firstChild.firstChild, cut = first.data.indexOf('\n', excess);
       cut = cut < 0 ? first.data.length : cut + 1;
-      if (first === transcript.lastChild) cut = Math.min(cut, excess);
-      if (cut >= first.data.length) first.remove();
+      if (first.parentNode === piece) cut = Math.min(cut, excess);
+      if (cut >= first.data.length) first.parentNode.remove();
       else first.deleteData(0, cut);
       excess -= cut;
     }

@@ -25,7 +25,9 @@
 // Missing features:
 //  [ ] INCR selection transfers (refused both ways: no line the game reads
 //      is that long).
-//  [ ] A blinking caret, resizing the boxes with the window, window icons.
+//  [X] The window's icon for the window manager (_NET_WM_ICON, from the
+//      game's icon; window_icon.inc) and a window class per program.
+//  [ ] A blinking caret, resizing the boxes with the window.
 //
 // Decisions of ours, where the game asks nothing precise:
 // - Window size: CreateWindowExA's size (800 by 400 for the game) is the
@@ -66,6 +68,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -199,15 +204,30 @@ void set_top_level_properties(::Window xid, int x, int y, int width, int height,
     XSetWMHints(driver.dpy, xid, wm);
     XFree(wm);
   }
+  // One window class per program, so that a desktop keeps the early
+  // edition's windows apart from the game's and matches each to its menu
+  // entry (StartupWMClass): the instance is the name the program was started
+  // by, as ICCCM asks, and the class that name with a capital.
   XClassHint* cls = XAllocClassHint();
   if (cls) {
-    char name[] = "vorlindar";
-    char klass[] = "Vorlindar";
-    cls->res_name = name;
-    cls->res_class = klass;
+#ifdef __GLIBC__
+    std::string name = program_invocation_short_name;
+#else
+    std::string name = "vorlindar";
+#endif
+    std::string klass = name;
+    if (!klass.empty()) klass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klass[0])));
+    cls->res_name = name.data();
+    cls->res_class = klass.data();
     XSetClassHint(driver.dpy, xid, cls);
     XFree(cls);
   }
+  static const unsigned long kWindowIcon[] = {
+#include "platform/x11/window_icon.inc"
+  };
+  XChangeProperty(driver.dpy, xid, XInternAtom(driver.dpy, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(kWindowIcon),
+                  static_cast<int>(sizeof kWindowIcon / sizeof kWindowIcon[0]));
   Atom protocols[] = {driver.wm_delete, driver.net_wm_ping};
   XSetWMProtocols(driver.dpy, xid, protocols, 2);
   // _NET_WM_PID names a process on the machine that WM_CLIENT_MACHINE names.
