@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   std::string line = command_line(argc, argv);
   int result = WinMain(platform::program_instance(), nullptr, line.data(), SW_SHOWDEFAULT);
   std::fflush(nullptr);
-  if (fe->close) fe->close();
+  platform::front_end()->close();
   // The game played on; the transcript it meant to write is not whole.
   if (!platform::finish_standard_output()) return 1;
   return result;

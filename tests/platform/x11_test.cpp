@@ -1536,7 +1536,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"End", XK_End, 0, WM_KEYDOWN, VK_END, -1},
                       KeyCase{"FunctionKey", XK_F5, 0, WM_KEYDOWN, VK_F5, -1},
                       KeyCase{"Shift", XK_Shift_L, 0, WM_KEYDOWN, VK_SHIFT, -1},
-                      KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', -1},
+                      KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', 'x'},
                       // Ctrl with a key types only a control character.
                       KeyCase{"ControlPunctuation", XK_period, ControlMask, WM_KEYDOWN,
                               VK_OEM_PERIOD, -1},
@@ -1680,9 +1680,7 @@ TEST_F(X11Selections, CopiesAreServedAsUtf8AndLatin1WithUnixLineEnds) {
   // Select All (Ctrl+A) is the player's selection.
   auto select_all = [&] {
     SetFocus(input_);
-    platform::set_input_modifiers(platform::kModControl);
-    platform::post_key('A', 1);
-    platform::set_input_modifiers(0);
+    platform::post_key('A', 'a', platform::kModControl);
     pump(20ms);
   };
   select_all();
