@@ -145,10 +145,11 @@ inline constexpr LPARAM key_lparam(int ch) {
 UINT vk_for_char(unsigned char ch);
 // The character a virtual key types when pressed alone (-1 when none).
 int char_for_vk(UINT vk);
-// What a key types with Ctrl held, as the system's TranslateMessage makes
-// it: a letter its control character (Ctrl+C is 3), Enter a line feed;
-// -1 for the others.
-int control_char_for_vk(UINT vk);
+// The character a key types with Ctrl held, as the system's TranslateMessage
+// makes it: 1 to 26 for the letters (the EDIT's shortcuts), a line feed for
+// Enter (a multi-line box's line break), DEL (127) for Backspace, which the
+// EDIT inserts nothing for; -1 for the rest.
+int char_with_control(UINT vk);
 
 // Which clipboard a copy or a paste means: the system's clipboard, or the
 // selection the player made last (X's PRIMARY; Windows has none).

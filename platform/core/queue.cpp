@@ -214,7 +214,7 @@ int key_state_of(unsigned mods) {
 void post_key(UINT vk, int ch, unsigned mods) {
   // Ctrl with a key gives the control's shortcuts their characters, whatever
   // the keyboard's layout typed.
-  if (mods & kModControl) ch = control_char_for_vk(vk);
+  if (mods & kModControl) ch = char_with_control(vk);
   const bool alt = (mods & kModAlt) != 0;
   const UINT message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
   state().input.push_back(

@@ -951,6 +951,13 @@ void add_typing(std::vector<Scenario>& out) {
                  Box::Input,
                  {type("a"), key(VK_TAB), key(VK_RETURN), key(VK_ESCAPE), key(VK_SPACE, kShift),
                   key(VK_RETURN, kCtrl), key(VK_BACK, kCtrl), key(VK_TAB, kShift)}});
+  // Ctrl+Backspace: in a word, after a blank, over a selection and at the
+  // start (the system types DEL, which its EDIT inserts nothing for).
+  out.push_back({"ctrl_backspace",
+                 Box::Input,
+                 {type("look at it"), key(VK_BACK, kCtrl), key(VK_LEFT), key(VK_LEFT),
+                  key(VK_BACK, kCtrl), set_sel(2, 6), key(VK_BACK, kCtrl), key(VK_HOME),
+                  key(VK_BACK, kCtrl), type("x")}});
   out.push_back({"type_punctuation",
                  Box::Input,
                  {type("%s %d, it's \"x\" 1+2=3 [a] {b} ~!@#$^&*_|\\/?<>;:`")}});
@@ -1215,7 +1222,7 @@ void add_output_box(std::vector<Scenario>& out) {
   }
   columns.push_back(click(200, 17));
   out.push_back({"pointer_output_columns", Box::Output, columns});
-  // Under Wine the game's font is proportional but for its digits: the
+  // Digits: the game's font gives them one advance whatever face stands in for it. the
   // presses stay inside runs of digits, at the first blank, at a line's
   // start and past its end, where the two fonts still agree on the word.
   std::vector<Step> words = {set_text("1111111 2222222  3,4 5\r\n  333\r\n\r\n"), focus(1)};
@@ -1294,7 +1301,7 @@ void add_answers(std::vector<Scenario>& out) {
     return steps;
   };
   out.push_back({"positions_input", Box::Input, positions("ab iWj xyz")});
-  // Under Wine the game's font is proportional but for its digits.
+  // Digits: the game's font gives them one advance whatever face stands in for it.
   out.push_back({"positions_output", Box::Output, positions("123456\r\n789\r\n\r\n0000")});
   out.push_back(
       {"positions_editable", Box::Input, positions("ab iWj\r\nxyz\r\n\r\nlast"), false, kEditable});
