@@ -64,7 +64,7 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # Emscripten), and the install, package and release checks.
 SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|release_|build_without_test_packages)
 
-.PHONY: all run test build configure install uninstall package dist windows-dist debian-changelog deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
+.PHONY: all run test build configure install uninstall package dist windows-dist debian-changelog deps-build deps-test deps-web bench bench-x11 bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
 
@@ -145,6 +145,12 @@ fuzz: fuzz-build
 
 bench: deps-test build
 	./$(BUILD)/bench/vorlindar_bench
+
+# The X11 front end under Xvfb: idle passes beside the other front ends', and
+# start-up to a mapped window beside a trivial Xft client's.
+bench-x11: deps-test build
+	xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
+	  './$(BUILD)/bench/vorlindar_bench --benchmark_filter=IdlePass && ./$(BUILD)/bench/x11_startup ./$(BUILD)/src/vorlindar'
 
 # The console writer on Windows under Wine: one command at three box sizes,
 # the old writer beside the one in use.

@@ -110,10 +110,7 @@ void give_next_key() {
       con.next_key = 0;
     }
     con.line_open = line_after(con.line_open, k);
-    if (k.alt)
-      platform::post_alt_key(k.vk, k.ch);
-    else
-      platform::post_key(k.vk, k.ch);
+    platform::post_key(k.vk, k.ch, k.alt ? platform::kModAlt : 0u);
     con.key_given = true;
     return;
   }
