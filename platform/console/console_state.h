@@ -61,6 +61,14 @@ struct Console {
   int width = 80;
   bool wrapped_out = false;
   bool wrapped_err = false;
+  // The commands typed this session (a terminal only), for Up and Down:
+  // history_at is the one shown, history.size() for the line being typed
+  // (kept in history_draft meanwhile); history_shown is the text the box
+  // is being given.
+  std::vector<std::string> history;
+  size_t history_at = 0;
+  std::string history_draft;
+  std::string history_shown;
   // The streams before ours, put back at the close.
   FILE* original_out = nullptr;
   FILE* original_err = nullptr;
@@ -81,6 +89,8 @@ bool write_all(int fd, const char* data, size_t n);
 // prompt.cpp
 void erase_prompt();
 void draw_prompt();
+// Ctrl-L: the screen cleared where the terminal can, and the line drawn.
+void redraw_terminal();
 
 // input.cpp
 // Hands the core the next key, if its turn has come.

@@ -19,6 +19,7 @@
 
 #include "platform/console/console_state.h"
 #include "platform/frontend.h"
+#include "platform/window_state.h"
 
 namespace platform::console {
 
@@ -95,6 +96,118 @@ void decode_next() {
 
 }  // namespace
 
+namespace {
+
+void post(UINT vk, int ch, unsigned mods = 0) {
+  platform::set_input_modifiers(mods);
+  platform::post_key(vk, ch);
+  platform::set_input_modifiers(0);
+}
+
+HWND focused_edit() {
+  HWND focus = GetFocus();
+  return platform::is_edit(focus) ? focus : nullptr;
+}
+
+// Shows a line of the session's history in the box: its whole text replaced,
+// the caret at the end, as the EDIT's own messages do it.
+void show_history_line(const std::string& text) {
+  con.history_shown = text;
+  platform::post_input(nullptr, EM_SETSEL, 0, -1);
+  platform::post_input(nullptr, EM_REPLACESEL, FALSE,
+                       reinterpret_cast<LPARAM>(con.history_shown.c_str()));
+}
+
+void history_step(int step) {
+  HWND box = focused_edit();
+  if (!box) return;
+  const size_t n = con.history.size();
+  if (step < 0) {
+    if (con.history_at == 0) return;  // the oldest stays
+    if (con.history_at == n) con.history_draft = platform::window_text(box);
+    --con.history_at;
+    show_history_line(con.history[con.history_at]);
+  } else {
+    if (con.history_at >= n) return;
+    ++con.history_at;
+    show_history_line(con.history_at == n ? con.history_draft : con.history[con.history_at]);
+  }
+}
+
+// Ctrl with a letter at a terminal: the keys of a shell's line editor, each
+// made of the EDIT's own keys; the other letters go as Ctrl with the letter,
+// typing nothing, as in the window.
+void ctrl_letter(UINT letter) {
+  HWND box = focused_edit();
+  const size_t caret = box ? platform::edit_caret(box) : 0;
+  const bool empty = !box || platform::window_text(box).empty();
+  switch (letter) {
+    case 'A':
+      post(VK_HOME, -1);
+      return;
+    case 'E':
+      post(VK_END, -1);
+      return;
+    case 'U':  // to the line's start
+      if (caret == 0) return;
+      post(VK_HOME, -1, platform::kModShift);
+      post(VK_DELETE, -1);
+      return;
+    case 'K':  // to its end: the control's own Ctrl+Delete
+      post(VK_DELETE, -1, platform::kModControl);
+      return;
+    case 'W':  // the word before the caret
+      if (caret == 0) return;
+      post(VK_LEFT, -1, platform::kModShift | platform::kModControl);
+      post(VK_DELETE, -1);
+      return;
+    case 'L':
+      redraw_terminal();
+      return;
+    case 'D':  // on an empty line the end of the input, as a shell takes it
+      if (empty) {
+        if (!platform::post_close()) PostQuitMessage(0);
+      } else {
+        post(VK_DELETE, -1);
+      }
+      return;
+    default:
+      post(letter, -1, platform::kModControl);
+  }
+}
+
+// A decoded key to the queue; false when it makes no message.
+bool give_key(const Key& k) {
+  if (k.alt) {
+    platform::post_alt_key(k.vk, k.ch);
+    return true;
+  }
+  const bool letter = k.vk >= 'A' && k.vk <= 'Z' && k.ch < 0;
+  if (k.ctrl && letter) {
+    // Input that is not a terminal types nothing with control characters.
+    if (!con.tty) return false;
+    ctrl_letter(k.vk);
+    return true;
+  }
+  if (con.tty && !k.ctrl && (k.vk == VK_UP || k.vk == VK_DOWN)) {
+    history_step(k.vk == VK_UP ? -1 : 1);
+    return true;
+  }
+  if (con.tty && k.vk == VK_RETURN) {
+    if (HWND box = focused_edit()) {
+      std::string_view line = platform::window_text(box);
+      if (!line.empty() && (con.history.empty() || con.history.back() != line))
+        con.history.emplace_back(line);
+    }
+    con.history_at = con.history.size();
+    con.history_draft.clear();
+  }
+  post(k.vk, k.ch, k.ctrl ? platform::kModControl : 0);
+  return true;
+}
+
+}  // namespace
+
 void give_next_key() {
   // The game takes a key, then finds the queue empty once, as it would
   // between a typist's keys; only then comes the next.
@@ -110,11 +223,7 @@ void give_next_key() {
       con.next_key = 0;
     }
     con.line_open = line_after(con.line_open, k);
-    if (k.alt)
-      platform::post_alt_key(k.vk, k.ch);
-    else
-      platform::post_key(k.vk, k.ch);
-    con.key_given = true;
+    con.key_given = give_key(k);
     return;
   }
   if (con.eof && !con.end_posted) {

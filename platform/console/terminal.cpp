@@ -66,6 +66,9 @@ void restore_terminal() {
 void apply_raw() {
   termios t = con.saved;
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // Ctrl-S and Ctrl-Q are keys: with flow control on they would freeze the
+  // whole game, its clock included.
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON);
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (tcsetattr(con.in_fd, TCSANOW, &t) == 0) con.raw = true;
