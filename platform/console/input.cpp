@@ -27,13 +27,21 @@ namespace {
 
 enum class Read { Bytes, Nothing, End };
 
+constexpr int64_t kRepollNs = 100'000;
+
 // More bytes into the buffer: a terminal's whole waiting input, or one byte
 // of anything else.
 Read read_more() {
   con.buffer_at = con.buffer_len = 0;
   if (!con.byte_wise || con.known_waiting <= 0) {
+    // After a poll that found nothing, the next waits until kRepollNs have
+    // passed: an idle pass costs a clock reading instead of a system call,
+    // and a key waits at most that much longer.
+    const int64_t now = platform::monotonic_ns();
+    if (con.found_nothing_at != 0 && now - con.found_nothing_at < kRepollNs) return Read::Nothing;
     pollfd p{con.in_fd, POLLIN, 0};
     int r = ::poll(&p, 1, 0);
+    con.found_nothing_at = r == 0 ? now : 0;
     if (r <= 0) return r < 0 && errno != EINTR ? Read::End : Read::Nothing;
     if (p.revents & POLLNVAL) return Read::End;
   }

@@ -813,9 +813,13 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   pid_t pid = start_echo_on_terminal(&master, "--console", out);
   if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   std::string seen;
+  // The terminal shows the game as usual, as with tee.
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]\r\n")) << seen;
   ASSERT_EQ(write(master, "ab", 2), 2);
   ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;  // drawn on the terminal
   ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, ">ab\r\n")) << seen;
+  ASSERT_TRUE(read_until(master, seen, "bye\r\n")) << seen;
   wait_for_canonical_mode(master);
   ASSERT_EQ(write(master, "q\r", 2), 2);
   int status = 0;
@@ -1200,6 +1204,69 @@ TEST(ConsoleTerminal, CtrlDOnAnEmptyLineClosesAndCtrlLRedraws) {
   close(master);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// At a terminal the game's lines are soft-wrapped at its width by the
+// output box's rule (the break at the last blank that fits, the blank
+// dropped), and a resize counts for what comes after it.
+TEST(ConsoleTerminal, TheGamesLinesWrapAtWordsAtTheTerminalsWidth) {
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console");
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  const std::string line = "the quick brown fox jumps over the lazy dog again";
+  struct Case {
+    int width;
+    std::string shown;  // the echo as the terminal gets it
+  };
+  for (const Case& c : {Case{40, ">the quick brown fox jumps over the lazy\r\ndog again\r\n"},
+                        Case{25, ">the quick brown fox\r\njumps over the lazy dog\r\nagain\r\n"},
+                        Case{80, ">" + line + "\r\n"}}) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(c.width);
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // SIGWINCH taken
+    size_t from = seen.size();
+    ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ASSERT_EQ(write(master, "\r", 1), 1);
+    EXPECT_TRUE(read_until(master, seen, c.shown, from)) << c.width << ": " << seen.substr(from);
+  }
+  end_with_escape(pid, master, seen);
+}
+
+// A standard output whose reader goes away (`vorlindar --console | head`):
+// the program ends by SIGPIPE with the typed line erased and the cursor at
+// the start of a line of its own, the terminal's modes given back.
+TEST(ConsoleTerminal, AReaderGoneLeavesTheCursorOnAFreshLine) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);  // the program holds no read end of its own
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console", out[1]);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  close(out[1]);
+  std::string piped;
+  ASSERT_TRUE(read_until(out[0], piped, "cmd=[--console]\n")) << piped;
+  close(out[0]);
+  std::string seen;
+  ASSERT_EQ(write(master, "ab", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;
+  // Enter, then Escape: the program's flush at the end meets the closed pipe.
+  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  int status = wait_for(pid, 60);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::string rest;
+  read_until(master, rest, "\x01");  // whatever is left (the terminal's end comes first)
+  seen += rest;
+  close(master);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  size_t typed = seen.rfind("ab");
+  EXPECT_NE(seen.find("\r\x1b[J", typed), std::string::npos) << seen;
 }
 
 }  // namespace
