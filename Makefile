@@ -2,9 +2,10 @@
 #   make run    install what the build needs, build, start vorlindar
 #   make test   install what the tests need, build, run every test
 #   make install [PREFIX=/usr/local] [DESTDIR=...]   install both programs
-#   make package  the Debian package, build/vorlindar_<version>_<arch>.deb
-# Installing uses apt-get when run as root; otherwise the exact apt-get line is
-# printed and make stops.
+#   make package  the Debian package, build-package/vorlindar_<version>_<arch>.deb
+# Installing uses apt-get as root: `make run` and `make test` always do, the
+# other targets only when started from a terminal (tools/ensure-packages);
+# otherwise the exact apt-get line is printed and make stops.
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -12,18 +13,34 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ENSURE     := tools/ensure-packages
 
 # What building the programs needs (the X11 front end included).
-BUILD_PKGS := cmake make g++ pkg-config libtinfo-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation
-# What the tests need on top of that.
-TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip imagemagick \
-              clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian desktop-file-utils \
-              icoutils librsvg2-bin man-db
+BUILD_PKGS := cmake make g++ pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev fonts-liberation
 # What `make package` needs: dpkg-shlibdeps computes the package's dependencies.
 PACKAGE_PKGS := dpkg-dev
+# What the tests need on top of those: the package checks run lintian and
+# hardening-check (devscripts).
+TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip x11-utils imagemagick \
+              clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts debhelper \
+              desktop-file-utils appstream icoutils librsvg2-bin man-db
 PREFIX     ?= /usr/local
+# Reproducible packages: every time stamp in them is the last commit's; a
+# source tarball has it in packaging/source-date-epoch (git archive writes it).
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell [ -e .git ] && git log -1 --format=%ct 2>/dev/null || grep -x '[0-9]*' packaging/source-date-epoch)
+endif
+export SOURCE_DATE_EPOCH
+# `make package` builds in a tree of its own: the programs only, none of the
+# test suites, and none of a developer's cache entries.
+PACKAGE_BUILD ?= build-package
 # The 32-bit Windows cross compiler, and what runs its programs in the tests.
 WIN_PKGS   := g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 WINE_PKGS  := wine wine32:i386 xvfb xdotool
 WIN_BUILD  ?= build-windows
+# The Windows release (make windows-dist): a Release tree of its own; the
+# installer is made by wixl (Debian: wixl; msiinfo, from msitools, reads it
+# back in the tests).
+WIN_DIST_BUILD ?= build-windows-dist
+WIN_DIST_PKGS  := zip wixl msitools
+DIST       ?= dist
 # The web pages (Emscripten; the font is cut and compressed with fonttools and
 # woff2) and what their browser tests need; npm comes
 # with Node where Node is not Debian's own.
@@ -44,19 +61,23 @@ FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recove
 # In the sanitizer tree: the unit tests and the console end-to-end tests. What
 # runs no sanitized code of ours is the main tree's: the Windows cross build,
 # Wine sessions and the conformance suite under Wine, the web pages (built by
-# Emscripten), and the install and package checks.
-SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|build_without_test_packages)
+# Emscripten), and the install, package and release checks.
+SAN_CTEST_EXCLUDE := ^(windows_|wine_|conformance_|web_|install_|package_|release_|build_without_test_packages)
 
-.PHONY: all run test build configure install package deps-build deps-test deps-web bench bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
+.PHONY: all run test build configure install uninstall package dist windows-dist debian-changelog deps-build deps-test deps-web bench bench-x11 bench-wine clean windows sanitize fuzz fuzz-ci fuzz-build web web-run
 
 all: build
+
+# The two commands of the README install what they need even with no
+# terminal to ask on (CI runs `make test` as root that way).
+run test: export VORLINDAR_INSTALL_PACKAGES = 1
 
 deps-build:
 	@$(ENSURE) $(BUILD_PKGS)
 
 deps-test: deps-build
 	@$(ENSURE) $(TEST_PKGS)
-	@$(ENSURE) $(WIN_PKGS) || echo "The Windows cross compiler could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WIN_PKGS) $(WIN_DIST_PKGS) || echo "The Windows cross compiler or wixl could not be installed: the Windows tests will be skipped."
 	@$(ENSURE) $(WINE_PKGS) || echo "Wine, Xvfb or xdotool could not be installed: the Wine tests will be skipped."
 	@$(MAKE) --no-print-directory deps-web || echo "Emscripten, Node or npm could not be installed: the web tests will be skipped."
 	@$(ENSURE) $(WEB_TEST_PKGS) || echo "Chromium could not be installed: the web tests will be skipped."
@@ -92,8 +113,10 @@ install: deps-build
 
 package: deps-build
 	@$(ENSURE) $(PACKAGE_PKGS)
-	@$(MAKE) --no-print-directory build
-	cd $(BUILD) && cpack -G DEB
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVORLINDAR_TESTS=OFF -DVORLINDAR_BENCH=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 # Any sanitizer report ends the program with an error and fails its test.
 # The live console test runs the game under stdbuf, whose preloaded library
@@ -108,6 +131,7 @@ sanitize: deps-test
 fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 \
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DVORLINDAR_FUZZ=ON -DVORLINDAR_BENCH=OFF -DVORLINDAR_X11=OFF \
+	  -DVORLINDAR_HARDENING=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
@@ -122,6 +146,12 @@ fuzz: fuzz-build
 bench: deps-test build
 	./$(BUILD)/bench/vorlindar_bench
 
+# The X11 front end under Xvfb: idle passes beside the other front ends', and
+# start-up to a mapped window beside a trivial Xft client's.
+bench-x11: deps-test build
+	xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
+	  './$(BUILD)/bench/vorlindar_bench --benchmark_filter=IdlePass && ./$(BUILD)/bench/x11_startup ./$(BUILD)/src/vorlindar'
+
 # The console writer on Windows under Wine: one command at three box sizes,
 # the old writer beside the one in use.
 bench-wine: windows
@@ -133,6 +163,34 @@ windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
+# The source release, dist/vorlindar-<version>.tar.gz: the last commit (or
+# DIST_REF) as git archive packs it (uncommitted changes are not in it), in a
+# folder vorlindar-<version>/, with its time in packaging/source-date-epoch.
+DIST_REF ?= HEAD
+VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist:
+	mkdir -p $(DIST)
+	git archive --format=tar.gz --prefix=vorlindar-$(VERSION)/ -o $(DIST)/vorlindar-$(VERSION).tar.gz $(DIST_REF)
+	@echo $(DIST)/vorlindar-$(VERSION).tar.gz
+
+# What `make install` put there (the build tree's install_manifest.txt),
+# and the folders that leaves empty.
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "$(BUILD)/install_manifest.txt: nothing was installed from $(BUILD)" >&2; exit 1; }
+	tools/uninstall $(BUILD)/install_manifest.txt
+
+# debian/changelog is made from NEWS: after a new entry there, run this.
+debian-changelog:
+	cmake -DSOURCE=. -DOUT=debian/changelog -P packaging/debian-changelog.cmake
+
+# dist/vorlindar-<version>-win32.zip and dist/vorlindar-<version>.msi.
+windows-dist:
+	@$(ENSURE) cmake make $(WIN_PKGS) $(WIN_DIST_PKGS)
+	cmake -S . -B $(WIN_DIST_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN_DIST_BUILD) -j $(JOBS) --target windows_dist
+	mkdir -p $(DIST)
+	cp $(WIN_DIST_BUILD)/dist/*.zip $(WIN_DIST_BUILD)/dist/*.msi $(DIST)/
+
 # Both programs as web pages in $(WEB_BUILD): vorlindar.html and
 # vorlindar-early.html beside the files they load.
 web: deps-web
@@ -143,5 +201,7 @@ web: deps-web
 web-run: web
 	@tools/serve-web $(WEB_BUILD) $(WEB_PORT)
 
+# Every tree the targets above and the presets make.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WIN_BUILD) $(WIN_DIST_BUILD) $(WEB_BUILD) $(SAN_BUILD) \
+	  $(FUZZ_BUILD) $(DIST) build-debug build-release build-sanitizers

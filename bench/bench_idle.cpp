@@ -1,9 +1,14 @@
 // Idle passes of the game's loop: PeekMessageA on an empty queue and one
-// QueryPerformanceCounter reading, in the headless and console front ends.
-// The console pass includes its readiness check of standard input (here a
-// pipe that stays open and empty, as a player who types nothing).
+// QueryPerformanceCounter reading, in the headless, console and X11 front
+// ends. The console pass includes its readiness check of standard input (here
+// a pipe that stays open and empty, as a player who types nothing); the X11
+// pass has the game's window up on the display DISPLAY names (an Xvfb) and
+// is skipped, saying why, without one or in a build without the window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "platform/console/console.h"
 #include "platform/frontend.h"
@@ -65,5 +70,51 @@ void BM_IdlePassConsole(benchmark::State& state) {
   platform::headless::reset();
 }
 BENCHMARK(BM_IdlePassConsole);
+
+LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+void BM_IdlePassX11(benchmark::State& state) {
+  const platform::FrontEnd* fe = platform::find_front_end("x11");
+  if (!fe) {
+    state.SkipWithError("this build has no X11 window");
+    return;
+  }
+  // A busy server refuses a connection now and then; the benchmark is run
+  // several times over and must not stop at that.
+  bool opened = false;
+  for (int attempt = 0; std::getenv("DISPLAY") && !opened && attempt < 5; ++attempt)
+    opened = fe->open();
+  if (!opened) {
+    state.SkipWithError("no X display (set DISPLAY, e.g. to an Xvfb)");
+    return;
+  }
+  platform::headless::reset();
+  platform::set_front_end(fe);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = plain_proc;
+  wc.lpszClassName = "vorlindar";
+  RegisterClassExA(&wc);
+  HWND main = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0,
+                              0, 800, 400, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(main, SW_SHOWDEFAULT);
+  HWND output = CreateWindowExA(
+      0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 10, 10, 770,
+      310, main, nullptr, nullptr, nullptr);
+  SetWindowTextA(output, "Whistling Wind Tavern, Alcove");
+  // The window's first exposures are drawn before the passes are counted.
+  MSG msg;
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < settle)
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == 1) DispatchMessageA(&msg);
+  idle_passes(state);
+  DestroyWindow(main);
+  fe->close();
+  platform::set_front_end(nullptr);
+  platform::headless::reset();
+}
+BENCHMARK(BM_IdlePassX11);
 
 }  // namespace

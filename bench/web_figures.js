@@ -123,6 +123,9 @@ const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
 async function longSession(browser, origin, counts) {
   const page = await open(browser, origin, 'vorlindar');
   await page.bringToFront();
+  // VORLINDAR_BENCH_NO_PANE=1: the same without the transcript pane, to tell
+  // its share of the frame.
+  if (process.env.VORLINDAR_BENCH_NO_PANE) await page.addStyleTag({content: '#transcript { display: none; }'});
   let typed = 0;
   const out = [];
   for (const count of counts) {

@@ -14,6 +14,8 @@ uint32_t current_column = 0;
 int32_t num_lines = 0;
 
 constexpr size_t kTextCapacity = kOutputTextSize - 1;
+constexpr size_t kTextKept = kOutputTextKept;
+static_assert(kTextKept + kOutputMessageSize < kTextCapacity);
 
 // What has been written but not yet put into the box. The box's text is
 // always its own text with `drop` bytes taken off the start and `text`
@@ -36,6 +38,8 @@ struct HeldText {
 
 HeldText held;
 int batch_depth = 0;
+// Standard output has been written since it was last flushed.
+bool unflushed = false;
 
 void flush_held() {
   if (!held.active) return;
@@ -102,26 +106,42 @@ size_t line_feed_in_box(size_t from) {
   }
 }
 
-// Makes room for `needed` more characters by dropping the oldest whole lines;
-// if no line boundary frees enough, the whole history goes.
+// The first line start at or after index `from` of the box's kept text and
+// the held text taken as one, `from` at least 1; the total length when none
+// is there.
+size_t line_start_from(size_t from) {
+  const size_t kept = held.box_length - held.drop;
+  const size_t total = kept + held.length;
+  if (from - 1 < kept) {
+    const size_t at = line_feed_in_box(from - 1);
+    if (at < kept) return at + 1;
+  }
+  const size_t in_text = from - 1 > kept ? from - 1 - kept : 0;
+  if (in_text < held.length) {
+    const void* found = memchr(held.text + in_text, '\n', held.length - in_text);
+    if (found != nullptr)
+      return kept + static_cast<size_t>(static_cast<const char*>(found) - held.text) + 1;
+  }
+  return total;
+}
+
+// Makes room for `needed` more characters. When they would pass the bound,
+// the oldest whole lines go until about kOutputTextKept is left with them,
+// so that a box that has filled drops text once in many commands rather
+// than a little at every one (the system's control lays its whole text out
+// again at each drop). Where no line starts past that point before the end,
+// as little as fits goes; where none starts past that either, the whole
+// history.
 void make_room(size_t needed) {
   const size_t kept = held.box_length - held.drop;
   const size_t total = kept + held.length;
   if (total + needed <= kTextCapacity) return;
-  const size_t excess = total + needed - kTextCapacity;
-  size_t cut = total;
-  if (excess - 1 < kept) {
-    const size_t at = line_feed_in_box(excess - 1);
-    if (at < kept) {
-      held.drop += at + 1;
-      return;
-    }
-  }
-  const size_t from = excess - 1 > kept ? excess - 1 - kept : 0;
-  if (from < held.length) {
-    const void* found = memchr(held.text + from, '\n', held.length - from);
-    if (found != nullptr)
-      cut = kept + static_cast<size_t>(static_cast<const char*>(found) - held.text) + 1;
+  const size_t least = total + needed - kTextCapacity;
+  size_t cut = line_start_from(total + needed - kTextKept);
+  if (cut >= total) cut = line_start_from(least);
+  if (cut <= kept) {
+    held.drop += cut;
+    return;
   }
   const size_t from_text = cut - kept;
   held.drop = held.box_length;
@@ -138,7 +158,10 @@ void append_to_box(const char* piece, size_t n) {
 // A piece goes to the box and, unchanged, to standard output.
 void write_piece(const char* piece, size_t n) {
   append_to_box(piece, n);
-  if (n > 0) fwrite(piece, 1, n, stdout);
+  if (n > 0) {
+    fwrite(piece, 1, n, stdout);
+    unflushed = true;
+  }
 }
 
 void scroll() {
@@ -178,6 +201,7 @@ void wrap(const char* pending, size_t length, uint32_t entry_column) {
     append_to_box("\n", 1);
     fwrite(pending, 1, p, stdout);
     fputc('\n', stdout);
+    unflushed = true;
     ++num_lines;
     scroll();
     if (p >= length) {
@@ -252,7 +276,15 @@ void begin_output_batch() {
 
 void end_output_batch() {
   if (batch_depth > 0) --batch_depth;
-  if (batch_depth == 0) flush_held();
+  if (batch_depth != 0) return;
+  flush_held();
+  // A file or a pipe gets each answer as it is given, whatever buffering
+  // the C runtime chose for it (Windows' buffers a file fully until exit),
+  // so that a reader follows the game and a killed game loses nothing.
+  if (unflushed) {
+    unflushed = false;
+    fflush(stdout);
+  }
 }
 
 void flush_output() {

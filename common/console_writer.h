@@ -14,9 +14,12 @@
 
 // The box's text is kept below this size, terminating zero included. When the
 // history and a new piece would not fit, the oldest whole lines of the box are
-// dropped so that the newest text always fits; standard output still receives
-// every character.
+// dropped, down to about kOutputTextKept characters with the new piece (at a
+// line start), so that the newest text always fits; standard output still
+// receives every character.
 constexpr int kOutputTextSize = 262144;
+// About three quarters of the box: what is left of its text after a drop.
+constexpr int kOutputTextKept = kOutputTextSize / 4 * 3;
 // Size of the buffer a message is formatted into, terminating zero included;
 // a longer message is cut at it.
 constexpr int kOutputMessageSize = 16384;
@@ -36,7 +39,8 @@ void output(HWND box, const char* format, ...) VORLINDAR_PRINTF(2, 3);
 // at the end with one append and one scroll, so that a command or a clock
 // step costs a few calls to the box whatever its history; standard output
 // still gets every piece when it is written. Batches nest; the outermost end
-// writes. The box must not be changed by anything else meanwhile.
+// writes, and flushes standard output when anything went to it. The box must
+// not be changed by anything else meanwhile.
 void begin_output_batch();
 void end_output_batch();
 // Puts what a batch holds into the box now (the batch stays open): before

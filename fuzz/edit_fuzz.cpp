@@ -10,7 +10,7 @@
 //   2  WM_KEYDOWN of a key with an arbitrary character in its lParam
 //   3  the focus to the input box, the output box or the main window
 //   4  EM_SETSEL over the input box (the selection typing replaces)
-//   5  the modifiers held from now on (Shift, Control: selection, shortcuts)
+//   5  the modifiers held with op 0's keys from now on (Shift, Control, Alt)
 //   6  WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR or WM_UNDO to the focused box, or
 //      a WM_KEYUP
 //   7  the clipboard set to the next bytes of the input (any bytes at all),
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(static_cast<size_t>(platform::edit_columns(b.input)) == limit);
   const std::string output_before(platform::window_text(b.output));
   // Nothing carries over from the previous input.
-  platform::set_input_modifiers(0);
+  unsigned mods = 0;
   platform::headless::set_clipboard("");
   platform::headless::set_clipboard("", platform::Selection::Primary);
 
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t arg = data[at + 1];
     switch (op) {
       case 0:
-        platform::post_key(arg, platform::char_for_vk(arg));
+        platform::post_key(arg, platform::char_for_vk(arg), mods);
         break;
       case 1:
         platform::post_input(nullptr, WM_CHAR, arg, platform::key_lparam(arg));
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      static_cast<LPARAM>(static_cast<int8_t>(arg & 15) - 2));
         break;
       case 5:
-        platform::set_input_modifiers(arg & (platform::kModShift | platform::kModControl));
+        mods = arg & (platform::kModShift | platform::kModControl | platform::kModAlt);
         break;
       case 6: {
         static constexpr UINT kMessages[] = {WM_COPY,  WM_CUT,  WM_PASTE,

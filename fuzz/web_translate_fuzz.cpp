@@ -4,17 +4,17 @@
 // Byte 0 holds the modifier bits and the press flag; the rest is the key,
 // then (after the first zero byte) the code. The whole input is also taken
 // as a paste. Checked: a key message carries a real virtual key and a byte or
-// -1; only a press types, and never with Ctrl held a character above the
-// control characters; the modifiers are the core's own; a paste holds only
-// bytes of the code page with every line end as "\r\n", and plain ASCII
-// without line ends comes through unchanged. The first bytes are also taken
-// as a pointer event and a wheel turn (check_pointer).
+// -1; only a press types; the modifiers are the core's own; a paste is no
+// longer in the code page than it was, and plain ASCII comes through
+// unchanged. The first bytes are also taken as a pointer event and a wheel
+// turn (check_pointer).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/check.h"
+#include "platform/code_page.h"
 #include "platform/frontend.h"
 #include "platform/web/translate.h"
 
@@ -27,25 +27,20 @@ void check_key(std::string_view key, std::string_view code, unsigned mods, bool 
   if (a.kind == Kind::None) return;
   CHECK(a.vk > 0 && a.vk < 0xFF);
   CHECK(a.ch >= -1 && a.ch <= 255);
-  CHECK((a.modifiers & ~(platform::kModShift | platform::kModControl)) == 0);
+  CHECK((a.modifiers & ~(platform::kModShift | platform::kModControl | platform::kModAlt)) == 0);
   if (a.kind != Kind::Key) CHECK(a.ch == -1);
-  if (!down) CHECK(a.kind == Kind::KeyUp || a.kind == Kind::SysKeyUp);
-  if (a.modifiers & platform::kModControl) CHECK(a.ch < 32);
+  if (!down) CHECK(a.kind == Kind::KeyUp);
   if (a.ch >= 32)
     CHECK(a.vk == platform::vk_for_char(static_cast<unsigned char>(a.ch)) || code.size() > 0 ||
           a.vk == VK_SPACE);
 }
 
 void check_paste(std::string_view bytes) {
-  std::string out = platform::web::cp1252_of_utf8(bytes);
-  CHECK(out.size() <= 2 * bytes.size());
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\r') CHECK(i + 1 < out.size() && out[i + 1] == '\n');
-    if (out[i] == '\n') CHECK(i > 0 && out[i - 1] == '\r');
-  }
+  std::string out = platform::code_page_of_utf8(bytes);
+  CHECK(out.size() <= bytes.size());
   bool plain = true;
   for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') plain = false;
+    if (static_cast<unsigned char>(c) >= 0x80) plain = false;
   if (plain) CHECK(out == bytes);
 }
 

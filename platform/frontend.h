@@ -12,10 +12,12 @@
 // - Everything runs on the game's one thread. Hooks are called from inside the
 //   Win32 calls of the game; a hook may call back into the core (for example
 //   SetFocus or window_text), but must not destroy windows.
-// - Every hook may be null: the core then does the documented default.
+// - A front end may leave any hook unset (null): set_front_end fills it once
+//   with the documented default, so the core calls every hook plainly.
 // - This header only grows: new hooks are appended at the end of FrontEnd,
 //   each defaulting to null (a front end that initialises it with designated
-//   initialisers keeps compiling), new functions are added beside the old ones.
+//   initialisers keeps compiling) and given a default in frontends.cpp, new
+//   functions are added beside the old ones.
 #pragma once
 
 #include <cstddef>
@@ -129,6 +131,10 @@ inline constexpr LPARAM key_lparam(int ch) {
 UINT vk_for_char(unsigned char ch);
 // The character a virtual key types when pressed alone (-1 when none).
 int char_for_vk(UINT vk);
+// The character a key types with Ctrl held, as the system's TranslateMessage
+// makes it: 1 to 26 for the letters (the EDIT's shortcuts), DEL (127) for
+// Backspace, which the EDIT inserts nothing for; -1 for the rest.
+int char_with_control(UINT vk);
 
 // Which clipboard a copy or a paste means: the system's clipboard, or the
 // selection the player made last (X's PRIMARY; Windows has none).
@@ -139,8 +145,10 @@ inline constexpr size_t selection_index(Selection which) {
 }
 
 // Modifier keys held, as GetKeyState would tell them for the message taken.
+// kModAlt goes with a key only: it makes the key a system key.
 inline constexpr unsigned kModShift = 1;
 inline constexpr unsigned kModControl = 2;
+inline constexpr unsigned kModAlt = 4;
 
 // One item of a menu a front end shows for the core. The label marks its
 // access key with '&' ("Select &All": A), as the system's menus are written
@@ -205,25 +213,28 @@ MenuAnswer menu_answer(std::span<const MenuItem> items, int highlighted, const M
 struct FrontEnd {
   const char* name = "";
   // Before WinMain. Returns false, silently, when this front end cannot run
-  // here (x11: no display); the program then falls back or reports.
+  // here (x11: no display); the program then falls back or reports. Unset:
+  // it always can.
   bool (*open)() = nullptr;
   // After WinMain returns (and from exit paths): give back what open took.
-  void (*close)() = nullptr;
+  void (*close)() = nullptr;  // unset: nothing to give back
   // PeekMessageA found the queue empty: move waiting input into the queue
   // with post_key/post_input/post_close. Must never block; should cost no
-  // more than one cheap readiness check when nothing is waiting.
+  // more than one cheap readiness check when nothing is waiting. Unset: no
+  // input ever comes.
   void (*poll)() = nullptr;
   // Performance counter reading and its fixed frequency (counts per second).
-  // Null: CLOCK_MONOTONIC in nanoseconds, frequency 1e9.
+  // Unset: monotonic_ns(), frequency 1e9.
   int64_t (*counter)() = nullptr;
   int64_t (*frequency)() = nullptr;
-  // MessageBoxA. Null: write_message_box_block to standard error, IDOK.
+  // MessageBoxA. Unset: write_message_box_block to standard error, IDOK.
   int (*message_box)(HWND owner, const char* text, const char* caption, UINT type) = nullptr;
   // Asked at the start of each call named in ApiCall: return 0 to let it run,
-  // or an error code to make it fail with that last error.
+  // or an error code to make it fail with that last error. Unset: nothing fails.
   DWORD (*inject_failure)(ApiCall call, const char* detail) = nullptr;
 
-  // Notifications: state is already updated when they are called.
+  // Notifications: state is already updated when they are called. Unset:
+  // the front end is not told.
   void (*window_created)(HWND hwnd) = nullptr;    // after WM_CREATE succeeded
   void (*window_destroyed)(HWND hwnd) = nullptr;  // before the record goes; still readable
   void (*window_shown)(HWND hwnd, bool visible) = nullptr;
@@ -240,30 +251,32 @@ struct FrontEnd {
   // only the characters.
   // set_selection: an EDIT copied (WM_COPY, WM_CUT) to the clipboard, or the
   // player made a selection (drag, double-click, Shift with a key, Select
-  // All), which desktops also offer as their primary selection. Null: the text
+  // All), which desktops also offer as their primary selection. Unset: the text
   // goes nowhere.
   void (*set_selection)(Selection which, std::string_view text) = nullptr;
   // WM_PASTE (Clipboard) or a front end's own paste gesture: the front end
   // answers with post_paste(target, text), either during this call (the
   // paste is then made before WM_PASTE returns, as the system makes it) or
   // later, when another program has sent the text (it is then pasted behind
-  // the input fed meanwhile), or never when there is nothing to paste. Null:
+  // the input fed meanwhile), or never when there is nothing to paste. Unset:
   // nothing is pasted.
   void (*request_paste)(HWND target, Selection which) = nullptr;
 
   // The context menu of an EDIT (WM_CONTEXTMENU): show the items at (x, y) of
   // the main window's client area, hold the caller while the player uses it,
   // each key and pointer event answered by menu_answer, and return the id it
-  // chose (0: dismissed). Null: every menu is dismissed.
+  // chose (0: dismissed). Unset: every menu is dismissed.
   UINT (*track_menu)(HWND owner, std::span<const MenuItem> items, int x, int y) = nullptr;
   // Whether the clipboard holds text to paste (the menu's Paste is greyed
-  // otherwise). Null: it holds none.
+  // otherwise). Unset: it holds none.
   bool (*clipboard_has_text)() = nullptr;
 };
 
-// Installs the front end the core talks to (null: built-in defaults only).
-// Does not call open; posix_main and tests do that.
+// Installs the front end the core talks to (null: the defaults alone): a
+// copy of it with every unset hook filled, so that a hook changed in the
+// table afterwards is not seen. Does not call open; posix_main and tests do.
 void set_front_end(const FrontEnd* front_end);
+// The installed copy: never null, every hook set.
 const FrontEnd* front_end();
 
 // The front ends built into this program: a table made by the build (see
@@ -284,11 +297,17 @@ const FrontEnd* find_front_end(std::string_view name);
 // ---------------------------------------------------------------------------
 // A key press: WM_KEYDOWN addressed to the window that has the focus when the
 // message is taken from the queue (the main window when nothing has it).
-// ch: the character typed, or -1.
-void post_key(UINT vk, int ch);
-// The same key pressed with Alt held: WM_SYSKEYDOWN, addressed likewise.
-void post_alt_key(UINT vk, int ch);
+// ch: the character the key types, or -1. mods: the modifiers held with it
+// (kModShift, kModControl, kModAlt), the key state when it is taken
+// (WM_KEYDOWN and WM_KEYUP of VK_SHIFT and VK_CONTROL change it after).
+// With Ctrl the key types only a control character: a letter's own
+// (Ctrl+C is 3, whatever `ch` said), any other key none. With Alt it is
+// WM_SYSKEYDOWN with kKeyAltDown, its character kept for WM_SYSCHAR.
+void post_key(UINT vk, int ch, unsigned mods = 0);
+// The key let go: WM_KEYUP, or WM_SYSKEYUP with Alt held.
+void post_key_up(UINT vk, unsigned mods = 0);
 // Any input message; hwnd null means "the focus when taken", as for keys.
+// The key state stays as the last key or pointer input left it.
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // WM_CLOSE to the main window, behind the input already fed: what the
 // player's close button, end of standard input or SIGINT do. Returns false
@@ -326,12 +345,7 @@ inline constexpr size_t kMaxPasteBytes = 65536;
 inline constexpr int kDoubleClickPx = 4;
 // True while any message (posted or input) is waiting.
 bool queue_pending();
-// The modifiers held for the input fed from now on (kModShift, kModControl).
-// Each input message carries them, and the core takes them over when the
-// message is taken, as the system's key state follows the messages read.
-// WM_KEYDOWN and WM_KEYUP of VK_SHIFT and VK_CONTROL also change them.
-void set_input_modifiers(unsigned modifiers);
-// The modifiers as of the last message taken.
+// The modifiers (kModShift, kModControl) as of the last message taken.
 unsigned key_modifiers();
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 // display opens, otherwise the console.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/frontend.h"
@@ -48,6 +47,7 @@ int main(int argc, char** argv) {
   using platform::FrontEndChoice;
   const std::string program = platform::program_name(argv[0]);
 
+  platform::set_message_prefix(program.c_str());
   platform::watch_standard_output();
   const platform::FrontEnd* fe = nullptr;
   switch (options.front_end) {
@@ -90,11 +90,8 @@ int main(int argc, char** argv) {
   std::string line = command_line(argc, argv);
   int result = WinMain(platform::program_instance(), nullptr, line.data(), SW_SHOWDEFAULT);
   std::fflush(nullptr);
-  if (fe->close) fe->close();
+  platform::front_end()->close();
   // The game played on; the transcript it meant to write is not whole.
-  if (int error = platform::standard_output_error()) {
-    std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), std::strerror(error));
-    return 1;
-  }
+  if (!platform::finish_standard_output()) return 1;
   return result;
 }

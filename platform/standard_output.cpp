@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -15,6 +17,11 @@ namespace {
 
 int first_error = 0;
 bool closed_at_start = false;
+
+std::string& name() {
+  static std::string n = "vorlindar";
+  return n;
+}
 
 ssize_t stdout_write(void*, const char* data, size_t n) {
   write_standard_output(data, n);
@@ -24,6 +31,14 @@ ssize_t stdout_write(void*, const char* data, size_t n) {
 }
 
 }  // namespace
+
+void set_message_prefix(const char* n) {
+  name() = n;
+}
+
+const char* message_prefix() {
+  return name().c_str();
+}
 
 void watch_standard_output() {
   // Taken in order, so the lowest free number is the one being filled. The
@@ -72,6 +87,13 @@ bool write_standard_output(const char* data, size_t n) {
 
 int standard_output_error() {
   return first_error;
+}
+
+bool finish_standard_output() {
+  std::fflush(stdout);
+  if (first_error == 0) return true;
+  std::fprintf(stderr, "%s: standard output: %s\n", message_prefix(), std::strerror(first_error));
+  return false;
 }
 
 }  // namespace platform

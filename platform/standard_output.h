@@ -9,6 +9,11 @@
 
 namespace platform {
 
+// The name the program's messages begin with ("vorlindar: ..."), as main()
+// found it in argv[0]; "vorlindar" until it is set.
+void set_message_prefix(const char* name);
+const char* message_prefix();
+
 // Puts stdout on our own writer. Called by main() before a front end opens.
 // A closed descriptor 0, 1 or 2 is held by /dev/null (opened so that it
 // cannot be written), so that no file opened later takes its number.
@@ -19,5 +24,9 @@ void watch_standard_output();
 bool write_standard_output(const char* data, size_t n);
 // The error the first failed write met; 0 while none failed.
 int standard_output_error();
+// Flushes stdout; when a write failed, says so on standard error
+// ("vorlindar: standard output: No space left on device") and returns
+// false.
+bool finish_standard_output();
 
 }  // namespace platform

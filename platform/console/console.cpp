@@ -19,7 +19,8 @@
 //      and SIGCONT, resizing (SIGWINCH), SIGINT/SIGTERM/SIGHUP as the
 //      window's close; the standard streams over the terminal kept apart
 //      from the prompt's line; UTF-8 in a UTF-8 locale, both ways.
-//  [X] MessageBoxA: the box's block on standard error, answered IDOK.
+//  [X] MessageBoxA: the box's block on standard error, answered IDOK (the
+//      core's own, as for every hook this table leaves unset).
 // Missing features:
 //  [ ] The output box is never painted: standard output carries the game's
 //      own copy of its text, in its own lines (not rewrapped at the
@@ -79,33 +80,14 @@ void on_focus_changed(HWND, HWND) {
   con.prompt_dirty = true;
 }
 
-int console_message_box(HWND, const char* text, const char* caption, UINT) {
-  platform::write_message_box_block(stderr, text, caption);
-  return IDOK;
-}
-
-int64_t console_frequency() {
-  return 1000000000;
-}
-
 const platform::FrontEnd kConsole = {
     .name = "console",
     .open = console_open,
     .close = console_close,
     .poll = console_poll,
-    .counter = platform::monotonic_ns,
-    .frequency = console_frequency,
-    .message_box = console_message_box,
-    .inject_failure = nullptr,
-    .window_created = nullptr,
-    .window_destroyed = nullptr,
-    .window_shown = nullptr,
-    .window_updated = nullptr,
     .text_changed = on_text_changed,
-    .scroll_changed = nullptr,
     .focus_changed = on_focus_changed,
     .caret_changed = on_caret_changed,
-    .font_changed = nullptr,
 };
 
 }  // namespace

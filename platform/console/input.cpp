@@ -106,12 +106,6 @@ void decode_next() {
 
 namespace {
 
-void post(UINT vk, int ch, unsigned mods = 0) {
-  platform::set_input_modifiers(mods);
-  platform::post_key(vk, ch);
-  platform::set_input_modifiers(0);
-}
-
 HWND focused_edit() {
   HWND focus = GetFocus();
   return platform::is_edit(focus) ? focus : nullptr;
@@ -151,23 +145,23 @@ void ctrl_letter(UINT letter) {
   const bool empty = !box || platform::window_text(box).empty();
   switch (letter) {
     case 'A':
-      post(VK_HOME, -1);
+      platform::post_key(VK_HOME, -1);
       return;
     case 'E':
-      post(VK_END, -1);
+      platform::post_key(VK_END, -1);
       return;
     case 'U':  // to the line's start
       if (caret == 0) return;
-      post(VK_HOME, -1, platform::kModShift);
-      post(VK_DELETE, -1);
+      platform::post_key(VK_HOME, -1, platform::kModShift);
+      platform::post_key(VK_DELETE, -1);
       return;
     case 'K':  // to its end: the control's own Ctrl+Delete
-      post(VK_DELETE, -1, platform::kModControl);
+      platform::post_key(VK_DELETE, -1, platform::kModControl);
       return;
     case 'W':  // the word before the caret
       if (caret == 0) return;
-      post(VK_LEFT, -1, platform::kModShift | platform::kModControl);
-      post(VK_DELETE, -1);
+      platform::post_key(VK_LEFT, -1, platform::kModShift | platform::kModControl);
+      platform::post_key(VK_DELETE, -1);
       return;
     case 'L':
       redraw_terminal();
@@ -176,18 +170,18 @@ void ctrl_letter(UINT letter) {
       if (empty) {
         if (!platform::post_close()) PostQuitMessage(0);
       } else {
-        post(VK_DELETE, -1);
+        platform::post_key(VK_DELETE, -1);
       }
       return;
     default:
-      post(letter, -1, platform::kModControl);
+      platform::post_key(letter, -1, platform::kModControl);
   }
 }
 
 // A decoded key to the queue; false when it makes no message.
 bool give_key(const Key& k) {
   if (k.alt) {
-    platform::post_alt_key(k.vk, k.ch);
+    platform::post_key(k.vk, k.ch, platform::kModAlt);
     return true;
   }
   const bool letter = k.vk >= 'A' && k.vk <= 'Z' && k.ch < 0;
@@ -210,7 +204,7 @@ bool give_key(const Key& k) {
     con.history_at = con.history.size();
     con.history_draft.clear();
   }
-  post(k.vk, k.ch, k.ctrl ? platform::kModControl : 0);
+  platform::post_key(k.vk, k.ch, k.ctrl ? platform::kModControl : 0);
   return true;
 }
 

@@ -128,8 +128,7 @@ struct State {
   HWND focus = nullptr;
   std::unordered_map<uintptr_t, std::unique_ptr<Font>> fonts;
   DWORD last_error = 0;
-  unsigned feed_mods = 0;  // stamped on input fed from now on
-  unsigned key_mods = 0;   // as of the last message taken
+  unsigned key_mods = 0;  // as of the last message taken
   HWND capture = nullptr;
   std::vector<Timer> timers;
   LastPress last_press;
@@ -154,7 +153,7 @@ inline State& state() {
   return core_state;
 }
 
-// The installed front end (null: built-in defaults only).
+// The installed front end, every hook set (frontend.h).
 inline const FrontEnd* fe() {
   return front_end();
 }

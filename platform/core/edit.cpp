@@ -51,7 +51,7 @@ std::string lf_line_ends(std::string_view text) {
 
 void caret_moved(Window& w) {
   follow_caret(w);
-  if (fe() && fe()->caret_changed) fe()->caret_changed(handle_of(w));
+  fe()->caret_changed(handle_of(w));
 }
 
 // Hands a selection to the front end: the clipboard after a copy, the
@@ -59,8 +59,7 @@ void caret_moved(Window& w) {
 // Other programs take line ends as "\n": the one conversion of a copy.
 void offer(const Window& w, Selection which) {
   if (sel_begin(w) == sel_end(w)) return;
-  const std::string text = lf_line_ends(selected(w));
-  if (fe() && fe()->set_selection) fe()->set_selection(which, text);
+  fe()->set_selection(which, lf_line_ends(selected(w)));
 }
 
 void select_all(Window& w) {
@@ -106,7 +105,7 @@ void apply_edit(Window& w, size_t begin, size_t end, std::string_view insert) {
     w.es.first_line = std::min(w.es.first_line, max_first_line(w));
   }
   w.es.caret = w.es.anchor = begin + insert.size();
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), begin);
+  fe()->text_changed(handle_of(w), begin);
   caret_moved(w);
 }
 
@@ -167,7 +166,7 @@ bool undo(Window& w) {
   es.anchor = std::min(es.undo_at, w.text.size());
   es.caret = std::min(es.undo_at + back, w.text.size());
   if (es.multiline) rewrap_tail(w, prefix);
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
+  fe()->text_changed(handle_of(w), prefix);
   caret_moved(w);
   return true;
 }
@@ -192,7 +191,7 @@ void cut(Window& w) {
 // The front end answers with post_paste: during the request, the paste is
 // made at once, as WM_PASTE makes it.
 void request_paste(Window& w, Selection which) {
-  if (w.es.read_only || !fe() || !fe()->request_paste) return;
+  if (w.es.read_only) return;
   State& c = state();
   HWND before = c.answering_paste;
   c.answering_paste = handle_of(w);
@@ -457,8 +456,8 @@ void replace_text(Window& w, const char* text) {
       w.es.first_line = 0;
     }
   }
-  if (fe() && fe()->text_changed) fe()->text_changed(handle_of(w), prefix);
-  if (w.edit && w.es.multiline && fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+  fe()->text_changed(handle_of(w), prefix);
+  if (w.edit && w.es.multiline) fe()->scroll_changed(handle_of(w));
 }
 
 LRESULT copy_text_out(std::string_view text, WPARAM max_count, LPARAM buffer) {
@@ -495,7 +494,7 @@ LRESULT wm_set_font(Window& w, WPARAM wparam) {
   w.es.font = reinterpret_cast<HFONT>(wparam);
   rewrap_all(w);
   w.es.first_line = std::min(w.es.first_line, max_first_line(w));
-  if (fe() && fe()->font_changed) fe()->font_changed(handle_of(w));
+  fe()->font_changed(handle_of(w));
   return 0;
 }
 

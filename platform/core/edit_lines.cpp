@@ -139,7 +139,7 @@ void set_first_line(Window& w, int line) {
   line = std::clamp(line, 0, max_first_line(w));
   if (line == w.es.first_line) return;
   w.es.first_line = line;
-  if (fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+  fe()->scroll_changed(handle_of(w));
 }
 
 // The view of a multi-line box follows the caret that a key moved.

@@ -185,7 +185,7 @@ ScrollBarPart bar_part_at(const Window& w, int y) {
 void set_bar_part(Window& w, ScrollBarPart part) {
   if (w.es.bar_part == part) return;
   w.es.bar_part = part;
-  if (fe() && fe()->scroll_changed) fe()->scroll_changed(handle_of(w));
+  fe()->scroll_changed(handle_of(w));
 }
 
 void send_scroll(const Window& w, WPARAM code) {
@@ -296,7 +296,7 @@ void wheel(Window& w, int delta) {
 // --- The context menu
 
 bool clipboard_has_text() {
-  return fe() && fe()->clipboard_has_text && fe()->clipboard_has_text();
+  return fe()->clipboard_has_text();
 }
 
 // The system's menu for an EDIT, with the ids of the messages its items
@@ -325,9 +325,7 @@ void context_menu(Window& w, LPARAM at) {
       {EM_SETSEL, "Select &All", length > 0 && !all, false},
   };
   UINT chosen =
-      fe() && fe()->track_menu
-          ? fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y)
-          : 0;
+      fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
   // The front end answers with menu_answer's choice, never a greyed item.
   still = find_window(hwnd);
   if (!still || chosen == 0) return;

@@ -8,14 +8,75 @@
 
 namespace platform {
 namespace {
-const FrontEnd* installed = nullptr;
+// What a hook a front end leaves unset does (frontend.h).
+bool open_nothing() {
+  return true;
+}
+void do_nothing() {}
+int64_t nanoseconds_per_second() {
+  return 1000000000;
+}
+int message_box_on_stderr(HWND, const char* text, const char* caption, UINT) {
+  write_message_box_block(stderr, text, caption);
+  return IDOK;
+}
+DWORD fail_nothing(ApiCall, const char*) {
+  return 0;
+}
+void ignore_window(HWND) {}
+void ignore_shown(HWND, bool) {}
+void ignore_text(HWND, size_t) {}
+void ignore_focus(HWND, HWND) {}
+void drop_selection(Selection, std::string_view) {}
+void paste_nothing(HWND, Selection) {}
+UINT dismiss_menu(HWND, std::span<const MenuItem>, int, int) {
+  return 0;
+}
+bool no_text() {
+  return false;
+}
+
+template <typename Hook>
+constexpr void fill(Hook& hook, Hook fallback) {
+  if (!hook) hook = fallback;
+}
+
+// The installed front end with every hook it left unset filled once, so
+// that the core calls each hook without asking whether it is there.
+constexpr FrontEnd with_defaults(const FrontEnd& given) {
+  FrontEnd f = given;
+  if (!f.name) f.name = "";
+  fill(f.open, open_nothing);
+  fill(f.close, do_nothing);
+  fill(f.poll, do_nothing);
+  fill(f.counter, monotonic_ns);
+  fill(f.frequency, nanoseconds_per_second);
+  fill(f.message_box, message_box_on_stderr);
+  fill(f.inject_failure, fail_nothing);
+  fill(f.window_created, ignore_window);
+  fill(f.window_destroyed, ignore_window);
+  fill(f.window_shown, ignore_shown);
+  fill(f.window_updated, ignore_window);
+  fill(f.text_changed, ignore_text);
+  fill(f.scroll_changed, ignore_window);
+  fill(f.focus_changed, ignore_focus);
+  fill(f.caret_changed, ignore_window);
+  fill(f.font_changed, ignore_window);
+  fill(f.set_selection, drop_selection);
+  fill(f.request_paste, paste_nothing);
+  fill(f.track_menu, dismiss_menu);
+  fill(f.clipboard_has_text, no_text);
+  return f;
+}
+
+constinit FrontEnd installed = with_defaults(FrontEnd{});
 }  // namespace
 
 void set_front_end(const FrontEnd* fe) {
-  installed = fe;
+  installed = with_defaults(fe ? *fe : FrontEnd{});
 }
 const FrontEnd* front_end() {
-  return installed;
+  return &installed;
 }
 
 const FrontEnd* find_front_end(std::string_view name) {

@@ -20,8 +20,8 @@ FontMetrics metrics_of(HFONT font) {
 }
 
 int64_t tick_ms() {
-  const int64_t count = fe() && fe()->counter ? fe()->counter() : monotonic_ns();
-  const int64_t frequency = fe() && fe()->frequency ? fe()->frequency() : 1000000000;
+  const int64_t count = fe()->counter();
+  const int64_t frequency = fe()->frequency();
   if (frequency <= 0) return 0;
   return count / frequency * 1000 + count % frequency * 1000 / frequency;
 }
@@ -108,7 +108,7 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     state().last_error = ERROR_INVALID_PARAMETER;
     return FALSE;
   }
-  frequency->QuadPart = fe() && fe()->frequency ? fe()->frequency() : 1000000000;
+  frequency->QuadPart = fe()->frequency();
   return TRUE;
 }
 
@@ -118,7 +118,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     state().last_error = ERROR_INVALID_PARAMETER;
     return FALSE;
   }
-  count->QuadPart = fe() && fe()->counter ? fe()->counter() : monotonic_ns();
+  count->QuadPart = fe()->counter();
   return TRUE;
 }
 

@@ -66,4 +66,9 @@ int char_for_vk(UINT vk) {
   return -1;
 }
 
+int char_with_control(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return static_cast<int>(vk - 'A' + 1);
+  return vk == VK_BACK ? 127 : -1;
+}
+
 }  // namespace platform

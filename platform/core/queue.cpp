@@ -205,21 +205,29 @@ void forget_window_input(HWND hwnd) {
 
 using namespace core;
 
-void post_key(UINT vk, int ch) {
-  State& c = state();
-  c.input.push_back({nullptr, WM_KEYDOWN, vk, key_lparam(ch), true, static_cast<int>(c.feed_mods)});
+namespace {
+int key_state_of(unsigned mods) {
+  return static_cast<int>(mods & (kModShift | kModControl));
+}
+}  // namespace
+
+void post_key(UINT vk, int ch, unsigned mods) {
+  // Ctrl with a key gives the control's shortcuts their characters, whatever
+  // the keyboard's layout typed.
+  if (mods & kModControl) ch = char_with_control(vk);
+  const bool alt = (mods & kModAlt) != 0;
+  const UINT message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  state().input.push_back(
+      {nullptr, message, vk, key_lparam(ch) | (alt ? kKeyAltDown : 0), true, key_state_of(mods)});
 }
 
-void post_alt_key(UINT vk, int ch) {
-  State& c = state();
-  c.input.push_back({nullptr, WM_SYSKEYDOWN, vk, key_lparam(ch) | kKeyAltDown, true,
-                     static_cast<int>(c.feed_mods)});
+void post_key_up(UINT vk, unsigned mods) {
+  const UINT message = (mods & kModAlt) ? WM_SYSKEYUP : WM_KEYUP;
+  state().input.push_back({nullptr, message, vk, key_lparam(-1), true, key_state_of(mods)});
 }
 
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  State& c = state();
-  c.input.push_back(
-      {hwnd, message, wparam, lparam, hwnd == nullptr, static_cast<int>(c.feed_mods)});
+  state().input.push_back({hwnd, message, wparam, lparam, hwnd == nullptr});
 }
 
 namespace {
@@ -266,10 +274,6 @@ void post_paste(HWND target, std::string_view text) {
   m.kind = QueuedMessage::Kind::Paste;
   m.text.assign(text);
   c.input.push_back(std::move(m));
-}
-
-void set_input_modifiers(unsigned modifiers) {
-  state().feed_mods = modifiers & (kModShift | kModControl);
 }
 
 unsigned key_modifiers() {
@@ -324,10 +328,8 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max,
   // standard output (a pipe, a file, the terminal), whichever front end
   // runs; nothing is called while nothing is buffered.
   if (__fpending(stdout) > 0) std::fflush(stdout);
-  if (fe() && fe()->poll) {
-    fe()->poll();
-    if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;
-  }
+  fe()->poll();
+  if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;
   return take_timer(msg, hwnd, filter_min, filter_max, take) ? TRUE : FALSE;
 }
 

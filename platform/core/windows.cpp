@@ -40,7 +40,6 @@ Window* valid_window(HWND hwnd) {
 }
 
 bool injected_failure(ApiCall call, const char* detail) {
-  if (!fe() || !fe()->inject_failure) return false;
   DWORD code = fe()->inject_failure(call, detail ? detail : "");
   if (code == 0) return false;
   state().last_error = code;
@@ -110,7 +109,7 @@ void free_window(HWND hwnd) {
   w = find_window(hwnd);
   if (!w) return;
   if (w->proc) w->proc(hwnd, WM_NCDESTROY, 0, 0);
-  if (fe() && fe()->window_destroyed) fe()->window_destroyed(hwnd);
+  fe()->window_destroyed(hwnd);
   forget_window_input(hwnd);
   State& c = state();
   if (Window* p = find_window(w->parent)) {
@@ -301,7 +300,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     c.last_error = ERROR_INVALID_PARAMETER;
     return nullptr;
   }
-  if (fe() && fe()->window_created) fe()->window_created(hwnd);
+  fe()->window_created(hwnd);
   return hwnd;
 }
 
@@ -317,7 +316,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd_show) {
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
   if (show != was_visible) w->proc(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   if (!find_window(hwnd)) return was_visible;
-  if (fe() && fe()->window_shown) fe()->window_shown(hwnd, show);
+  fe()->window_shown(hwnd, show);
   // Showing a top-level window activates it: it takes the focus when no window
   // has it, so a later SetFocus returns it as the previous focus.
   if (show && !w->parent && !state().focus) SetFocus(hwnd);
@@ -327,7 +326,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd_show) {
 BOOL WINAPI UpdateWindow(HWND hwnd) {
   if (injected_failure(ApiCall::UpdateWindow)) return FALSE;
   if (!valid_window(hwnd)) return FALSE;
-  if (fe() && fe()->window_updated) fe()->window_updated(hwnd);
+  fe()->window_updated(hwnd);
   return TRUE;
 }
 
@@ -341,7 +340,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   State& c = state();
   if (w->style & WS_VISIBLE) {
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    if (fe() && fe()->window_shown) fe()->window_shown(hwnd, false);
+    fe()->window_shown(hwnd, false);
   }
   if (c.focus && is_ancestor_or_self(hwnd, c.focus)) {
     HWND old = c.focus;
@@ -350,7 +349,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (Window* fw = find_window(old))
       fw->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
     c.focus = next;
-    if (fe() && fe()->focus_changed) fe()->focus_changed(old, next);
+    fe()->focus_changed(old, next);
     if (Window* nw = find_window(next))
       nw->proc(next, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   }
@@ -439,7 +438,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
   if (old == hwnd) return old;
   if (Window* ow = find_window(old)) ow->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   c.focus = hwnd;
-  if (fe() && fe()->focus_changed) fe()->focus_changed(old, hwnd);
+  fe()->focus_changed(old, hwnd);
   if (Window* nw = find_window(hwnd)) nw->proc(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
@@ -542,7 +541,5 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (injected_failure(ApiCall::MessageBox)) return 0;
-  if (fe() && fe()->message_box) return fe()->message_box(owner, text, caption, type);
-  write_message_box_block(stderr, text, caption);
-  return IDOK;
+  return fe()->message_box(owner, text, caption, type);
 }

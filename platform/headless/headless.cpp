@@ -1,5 +1,18 @@
-// The headless front end (tests): a virtual clock, recorded message boxes,
-// failures on request and a script of input steps.
+// The headless front end (tests): nothing is drawn, everything is driven by
+// the test (headless.h).
+//
+// Implemented features:
+//  [X] Input: a script of steps (keys, lines, clock moves, calls), one step
+//      an empty-queue poll, and the end of the script closing the main
+//      window; keys, chords, the pointer, the wheel and pastes fed at once.
+//  [X] A virtual performance counter that moves only when told.
+//  [X] MessageBoxA recorded (and its block on standard error unless told
+//      otherwise), answered IDOK.
+//  [X] Clipboard and primary selection in process, counted.
+//  [X] The EDIT's context menu recorded and answered by item or access key.
+//  [X] Failures on request (ApiCall), for a call or a class.
+// Missing features:
+//  [ ] Painting: the state of window_state.h is all there is to look at.
 #include "platform/headless/headless.h"
 
 #include <cmath>
@@ -219,14 +232,8 @@ void press_key(UINT vk) {
 
 void press_chord(UINT vk, unsigned modifiers) {
   int ch = platform::char_for_vk(vk);
-  bool letter = vk >= 'A' && vk <= 'Z';
-  if (modifiers & platform::kModControl)
-    ch = letter ? static_cast<int>(vk - 'A' + 1) : -1;
-  else if ((modifiers & platform::kModShift) && letter)
-    ch = static_cast<int>(vk);
-  platform::set_input_modifiers(modifiers);
-  platform::post_key(vk, ch);
-  platform::set_input_modifiers(0);
+  if ((modifiers & platform::kModShift) && vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk);
+  platform::post_key(vk, ch, modifiers);
 }
 
 void press(HWND window, int x, int y, unsigned modifiers) {

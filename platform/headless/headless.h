@@ -77,10 +77,9 @@ std::vector<std::string> lines(HWND hwnd);
 std::vector<std::string> visible_lines(HWND hwnd);
 size_t caret(HWND hwnd);
 
-// A key pressed with modifiers held (platform::kModShift, kModControl), as
-// the keyboard gives it: Ctrl with a letter types that letter's control
-// character (Ctrl+C is 3), Ctrl with any other key types nothing, Shift with
-// a letter types it in capitals.
+// A key pressed with modifiers held (platform::kModShift, kModControl,
+// kModAlt), as the keyboard gives it: Shift with a letter types it in
+// capitals; what a key types with Ctrl is post_key's rule (frontend.h).
 void press_chord(UINT vk, unsigned modifiers);
 
 // --- The pointer -----------------------------------------------------------------

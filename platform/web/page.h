@@ -13,7 +13,7 @@ extern "C" {
 int web_page_take_event(int32_t* fields, char* text, int text_room, char* code, int code_room,
                         double polls);
 
-// Windows. kind: 0 plain, 1 one-line EDIT, 2 multi-line EDIT.
+// Windows. kind: kWindow* (below).
 void web_page_window_created(uint32_t id, uint32_t parent, int kind, int x, int y, int width,
                              int height, int border, int client_edge, int read_only);
 void web_page_window_destroyed(uint32_t id);
@@ -60,6 +60,16 @@ void web_page_ended(int code);
 
 namespace platform::web {
 
+// The numbers of the calls above: page.js gets them from this list as the
+// build writes it (page_protocol.cmake), so both sides name the same ones.
+// Each is written "kName = number," on a line of its own.
+
+// Kinds of web_page_window_created.
+enum PageWindowKind : int {
+  kWindowPlain = 0,
+  kWindowOneLine = 1,    // a one-line EDIT
+  kWindowMultiLine = 2,  // a multi-line EDIT
+};
 // Event kinds and fields of web_page_take_event.
 enum PageEvent : int {
   kPageNone = 0,
@@ -74,6 +84,12 @@ enum PageEvent : int {
   kPageMenu = 8,     // detail: the item's index (-1: none); message: kMenu*
   kPageText = 9,     // text: typed without keys (a soft keyboard's word, an IME, dictation)
   kPageWidth = 10,   // x: the width the page has for the main window's picture (0: all it needs)
+};
+// The message of kPagePointer.
+enum PagePointerEvent : int {
+  kPointerMove = 0,
+  kPointerPress = 1,
+  kPointerRelease = 2,
 };
 enum PageMenuEvent : int {
   kMenuHover = 0,    // the pointer is over the item

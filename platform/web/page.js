@@ -15,6 +15,10 @@
 'use strict';
 
 (function() {
+  // The numbers of the calls between the page and the front end, as page.h
+  // names them; the build writes them here from page.h.
+  /* @PAGE_PROTOCOL@ */
+
   var decoder = new TextDecoder('windows-1252');
   // Liberation Mono and Courier New share this advance (1229 of 2048 units).
   var kAdvancePerEm = 1229 / 2048;
@@ -44,6 +48,7 @@
   // The pane shows the transcript's tail: at most this many characters, in
   // pieces of one turn's output each (Save transcript keeps every byte).
   var kPaneCharacters = 60000;
+  var kPieceCharacters = 2000;
 
   function text1252(bytes) {
     return decoder.decode(bytes);
@@ -70,21 +75,22 @@
 
   function windowCreated(id, parent, kind, x, y, width, height, border, clientEdge, readOnly) {
     var el = document.createElement('div');
-    el.className = 'win' + (kind === 2 ? ' edit multiline' : kind === 1 ? ' edit single' : '') +
-        (border ? ' border' : '') + (readOnly ? ' read-only' : '');
+    var edit = kind === kWindowMultiLine ? ' edit multiline' :
+        kind === kWindowOneLine ? ' edit single' : '';
+    el.className = 'win' + edit + (border ? ' border' : '') + (readOnly ? ' read-only' : '');
     el.style.left = x + 'px';
     el.style.top = y + 'px';
     el.style.width = width + 'px';
     el.style.height = height + 'px';
     el.dataset.window = String(id);
-    if (kind === 2) {
+    if (kind === kWindowMultiLine) {
       // What a screen reader reads of the output box: its lines, as a
       // read-only text; new text is announced by the transcript (a log).
       el.setAttribute('role', 'textbox');
       el.setAttribute('aria-multiline', 'true');
       el.setAttribute('aria-readonly', String(readOnly));
       el.setAttribute('aria-label', 'Game output');
-    } else if (kind === 1) {
+    } else if (kind === kWindowOneLine) {
       // The command field stands for the input box.
       el.setAttribute('aria-hidden', 'true');
     }
@@ -111,7 +117,7 @@
       fullWidth = width;
     }
     (owner ? owner.client : screen).appendChild(el);
-    if (kind === 1) placeField();
+    if (kind === kWindowOneLine) placeField();
   }
 
   // The command field lies over the (last created) one-line box, so that a
@@ -163,7 +169,7 @@
     var width = narrow ? Math.floor(room / scale) - around : 0;
     if (width === toldWidth) return;
     toldWidth = width;
-    events.push({kind: 10, fields: [0, width, 0, 0, 0, 0]});
+    events.push({kind: kPageWidth, fields: [0, width, 0, 0, 0, 0]});
   }
   window.addEventListener('resize', tellWidth);
 
@@ -227,9 +233,9 @@
       bar.className = 'caret';
       bar.style.left = caret * w.charWidth + 'px';
       row.appendChild(bar);
-      if (w.kind === 1) followCaret(w, caret);
+      if (w.kind === kWindowOneLine) followCaret(w, caret);
     }
-    if (w.kind === 1) {
+    if (w.kind === kWindowOneLine) {
       var from = selFrom >= 0 && selTo > selFrom ? selFrom : caret >= 0 ? caret : text.length;
       var to = selFrom >= 0 && selTo > selFrom ? selTo : from;
       boxText = {text: text, from: from, to: to, backward: caret >= 0 && caret === selFrom && to > from};
@@ -297,7 +303,7 @@
   function readClipboard(target) {
     if (!navigator.clipboard || !navigator.clipboard.readText) return;
     navigator.clipboard.readText().then(function(text) {
-      events.push({kind: 5, text: text, fields: [0, 0, 0, 0, target, 0]});
+      events.push({kind: kPageClipboard, text: text, fields: [0, 0, 0, 0, target, 0]});
     }, function() {});
   }
 
@@ -340,21 +346,33 @@
     if (!paneWaiting.length) return;
     var text = paneWaiting.join('');
     paneWaiting = [];
+    if (!text) return;
     if (text.length > kPaneCharacters) text = text.slice(-kPaneCharacters);
-    transcript.appendChild(document.createTextNode(text));
+    // Each piece a block of its own, so that a new one lays out alone; a
+    // long one in blocks of some lines.
+    var piece = null;
+    for (var at = 0; at < text.length;) {
+      var end = text.length - at > kPieceCharacters ? text.indexOf('\n', at + kPieceCharacters) : -1;
+      end = end < 0 ? text.length : end + 1;
+      piece = document.createElement('span');
+      piece.className = 'piece';
+      piece.textContent = text.slice(at, end);
+      transcript.appendChild(piece);
+      at = end;
+    }
     paneCharacters += text.length;
     // Whole pieces go first, then the start of the oldest left, up to a line end.
     var excess = paneCharacters - kPaneCharacters;
-    while (excess > 0 && transcript.firstChild !== transcript.lastChild &&
-           transcript.firstChild.data.length <= excess) {
-      excess -= transcript.firstChild.data.length;
+    while (excess > 0 && transcript.firstChild !== piece &&
+           transcript.firstChild.textContent.length <= excess) {
+      excess -= transcript.firstChild.textContent.length;
       transcript.firstChild.remove();
     }
     if (excess > 0) {
-      var first = transcript.firstChild, cut = first.data.indexOf('\n', excess);
+      var first = transcript.firstChild.firstChild, cut = first.data.indexOf('\n', excess);
       cut = cut < 0 ? first.data.length : cut + 1;
-      if (first === transcript.lastChild) cut = Math.min(cut, excess);
-      if (cut >= first.data.length) first.remove();
+      if (first.parentNode === piece) cut = Math.min(cut, excess);
+      if (cut >= first.data.length) first.parentNode.remove();
       else first.deleteData(0, cut);
       excess -= cut;
     }
@@ -474,12 +492,12 @@
   }
 
   function queueKey(e) {
-    events.push({kind: e.type === 'keydown' ? 1 : 2, text: e.key, code: e.code,
+    events.push({kind: e.type === 'keydown' ? kPageKeyDown : kPageKeyUp, text: e.key, code: e.code,
                  fields: [modifiers(e), 0, 0, 0, 0, 0]});
   }
 
   function queueText(text) {
-    if (text) events.push({kind: 9, text: text.slice(0, 65536), fields: [0, 0, 0, 0, 0, 0]});
+    if (text) events.push({kind: kPageText, text: text.slice(0, 65536), fields: [0, 0, 0, 0, 0, 0]});
   }
 
   function onKey(e) {
@@ -510,7 +528,7 @@
     if (!playing() || !inGame(e.target)) return;
     e.preventDefault();
     var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
-    events.push({kind: 3, text: text, fields: [2, 0, 0, 0, 0, 0]});
+    events.push({kind: kPagePaste, text: text, fields: [2, 0, 0, 0, 0, 0]});
   });
 
   // Text without keys: what the field would insert goes to the game instead;
@@ -533,8 +551,8 @@
       queueText('\n');
     } else if (kDeleteInputs[e.inputType]) {
       var key = kDeleteInputs[e.inputType];
-      events.push({kind: 1, text: key, code: key, fields: [0, 0, 0, 0, 0, 0]});
-      events.push({kind: 2, text: key, code: key, fields: [0, 0, 0, 0, 0, 0]});
+      events.push({kind: kPageKeyDown, text: key, code: key, fields: [0, 0, 0, 0, 0, 0]});
+      events.push({kind: kPageKeyUp, text: key, code: key, fields: [0, 0, 0, 0, 0, 0]});
     }
   });
   var composing = false;
@@ -589,7 +607,8 @@
 
   function pushPointer(type, e) {
     var p = screenPoint(e);
-    events.push({kind: 6, fields: [modifiers(e), p[0], p[1], e.buttons, e.button, type]});
+    events.push(
+        {kind: kPagePointer, fields: [modifiers(e), p[0], p[1], e.buttons, e.button, type]});
   }
 
   screen.addEventListener('mousedown', function(e) {
@@ -599,19 +618,19 @@
     e.preventDefault();
     focusGame();
     held |= 1 << e.button;
-    pushPointer(1, e);
+    pushPointer(kPointerPress, e);
   });
   document.addEventListener('mouseup', function(e) {
     if (e.button > 2 || !(held & (1 << e.button))) return;
     held &= ~(1 << e.button);
     if (!playing()) return;
-    pushPointer(2, e);
+    pushPointer(kPointerRelease, e);
   });
   document.addEventListener('mousemove', function(e) {
     if (!playing() || menu) return;
     var p = screenPoint(e);
     var inside = p[0] >= 0 && p[1] >= 0 && p[0] < screen.offsetWidth && p[1] < screen.offsetHeight;
-    if (inside || held) pushPointer(0, e);
+    if (inside || held) pushPointer(kPointerMove, e);
   });
   // The core shows its own menu when the right button is let go.
   screen.addEventListener('contextmenu', function(e) { e.preventDefault(); });
@@ -620,7 +639,8 @@
     if (!playing() || menu || e.ctrlKey) return;
     e.preventDefault();
     var p = screenPoint(e);
-    events.push({kind: 7, fields: [modifiers(e), p[0], p[1], Math.round(e.deltaY), 0, e.deltaMode]});
+    events.push({kind: kPageWheel,
+                 fields: [modifiers(e), p[0], p[1], Math.round(e.deltaY), 0, e.deltaMode]});
   }, {passive: false});
 
   // A swipe over a box scrolls it as the wheel does: its pixels as a wheel's.
@@ -644,7 +664,7 @@
     touch.y = t.clientY;
     // At the point the swipe began: the box under the finger then scrolls.
     var p = screenPointAt(touch.x0, touch.y0);
-    events.push({kind: 7, fields: [0, p[0], p[1], Math.round(dy / scale), 0, 0]});
+    events.push({kind: kPageWheel, fields: [0, p[0], p[1], Math.round(dy / scale), 0, 0]});
   }, {passive: false});
   screen.addEventListener('touchend', function(e) {
     var t = touch;
@@ -656,13 +676,13 @@
 
   // --- The context menu -------------------------------------------------------
   // Drawn as the core lists it; the game decides the keys, the page reports
-  // where the pointer is and what it clicks (kind 8: hover 0, click 1,
-  // dismiss 2).
+  // where the pointer is and what it clicks (kPageMenu: kMenuHover,
+  // kMenuClick, kMenuDismiss).
 
   var menu = null;
 
   function pushMenu(what, index) {
-    events.push({kind: 8, fields: [0, 0, 0, index, 0, what]});
+    events.push({kind: kPageMenu, fields: [0, 0, 0, index, 0, what]});
   }
 
   function menuOpen(items, x, y) {
@@ -703,13 +723,13 @@
     menu.style.top = window.scrollY + r.top + (y + 1) * scale + 'px';
     menu.addEventListener('mousemove', function(e) {
       var el = e.target.closest('[data-index]');
-      pushMenu(0, el ? Number(el.dataset.index) : -1);
+      pushMenu(kMenuHover, el ? Number(el.dataset.index) : -1);
     });
-    menu.addEventListener('mouseleave', function() { pushMenu(0, -1); });
+    menu.addEventListener('mouseleave', function() { pushMenu(kMenuHover, -1); });
     menu.addEventListener('mousedown', function(e) { e.preventDefault(); e.stopPropagation(); });
     menu.addEventListener('mouseup', function(e) {
       var el = e.target.closest('[data-index]');
-      if (el) pushMenu(1, Number(el.dataset.index));
+      if (el) pushMenu(kMenuClick, Number(el.dataset.index));
     });
     menu.addEventListener('contextmenu', function(e) { e.preventDefault(); });
   }
@@ -729,11 +749,11 @@
     if (!menu || menu.contains(e.target)) return;
     e.preventDefault();
     e.stopPropagation();
-    pushMenu(2, -1);
+    pushMenu(kMenuDismiss, -1);
   }, true);
 
   document.getElementById('close-window').addEventListener('click', function() {
-    if (playing()) events.push({kind: 4, fields: [0, 0, 0, 0, 0, 0]});
+    if (playing()) events.push({kind: kPageClose, fields: [0, 0, 0, 0, 0, 0]});
   });
   document.getElementById('save-transcript').addEventListener('click', saveTranscript);
   // Buttons take no focus from the game.

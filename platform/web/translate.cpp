@@ -105,29 +105,6 @@ bool is_navigation(UINT vk) {
 
 }  // namespace
 
-std::string cp1252_of_utf8(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned int ucs = 0;
-    size_t n = platform::decode_utf8(utf8, i, ucs);
-    if (n == 0) {
-      ++i;
-      continue;
-    }
-    i += n;
-    if (ucs == '\r' || ucs == '\n') {
-      // "\r\n" is one line end; so is each lone "\r" or "\n".
-      if (ucs == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
-      out += "\r\n";
-      continue;
-    }
-    int b = platform::byte_of_unicode(ucs);
-    if (b >= 0) out += static_cast<char>(b);
-  }
-  return out;
-}
-
 KeyAction translate_key(std::string_view key, std::string_view code, unsigned page_modifiers,
                         bool down) {
   KeyAction none;
@@ -162,21 +139,17 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
 
   KeyAction a;
   a.vk = vk;
-  a.modifiers = (shift ? platform::kModShift : 0u) | (control ? platform::kModControl : 0u);
+  if (down && vk == VK_MENU) alt = true;
+  a.modifiers = (shift ? platform::kModShift : 0u) | (control ? platform::kModControl : 0u) |
+                (alt ? platform::kModAlt : 0u);
   if (meta && vk != VK_LWIN) return none;
-  // Ctrl with a key types only a control character (the EDIT's shortcuts).
-  if (control && ch >= 32) ch = (vk >= 'A' && vk <= 'Z') ? static_cast<int>(vk - 'A' + 1) : -1;
   if (!down) {
-    a.kind = alt ? KeyAction::Kind::SysKeyUp : KeyAction::Kind::KeyUp;
-    return a;
-  }
-  if (alt || vk == VK_MENU) {
-    a.kind = KeyAction::Kind::SysKey;
+    a.kind = KeyAction::Kind::KeyUp;
     return a;
   }
   // Ctrl pressed alone moves no focus, so that Ctrl+C can copy from the
   // output box (the X11 window does the same).
-  if (vk == VK_CONTROL) return none;
+  if (vk == VK_CONTROL && !alt) return none;
   a.kind = KeyAction::Kind::Key;
   a.ch = ch;
   return a;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/web/page.h"
 #include "platform/win32.h"
 
 namespace platform::web {
@@ -18,12 +19,13 @@ inline constexpr unsigned kPageAlt = 4;
 inline constexpr unsigned kPageMeta = 8;
 inline constexpr unsigned kPageAltGraph = 16;
 
+// A key for post_key (Key) or post_key_up (KeyUp).
 struct KeyAction {
-  enum class Kind { None, Key, KeyUp, SysKey, SysKeyUp };
+  enum class Kind { None, Key, KeyUp };
   Kind kind = Kind::None;
   UINT vk = 0;
   int ch = -1;             // the character the key types (0-255), -1 for none
-  unsigned modifiers = 0;  // platform::kModShift | kModControl, for the message
+  unsigned modifiers = 0;  // platform::kModShift | kModControl | kModAlt
   bool operator==(const KeyAction&) const = default;
 };
 
@@ -36,26 +38,23 @@ struct KeyAction {
 // - a single character in `key` types its Windows-1252 byte; characters the
 //   code page lacks type nothing, and a key with neither a virtual key nor a
 //   byte is no key at all (None);
-// - navigation keys type nothing; Ctrl with a letter types that letter's
-//   control character (Ctrl+C is 3), Ctrl with any other key nothing; Ctrl
-//   with Alt (or AltGraph) typing a character is AltGr typing it;
+// - navigation keys type nothing; Ctrl with Alt (or AltGraph) typing a
+//   character is AltGr typing it, with neither held (what Ctrl alone makes a
+//   key type is post_key's rule);
 // - Ctrl pressed alone, dead keys, composition and unknown keys are None;
-//   Alt combinations are system keys (SysKey), typing nothing; keys held with
-//   Meta belong to the browser and the desktop (None).
+//   Alt pressed alone holds Alt; keys held with Meta belong to the browser
+//   and the desktop (None).
 KeyAction translate_key(std::string_view key, std::string_view code, unsigned page_modifiers,
                         bool down);
 
 // One pointer event of the page: `type` kPointerMove, kPointerPress or
-// kPointerRelease; `button` MouseEvent.button (0 left, 1 middle, 2 right)
+// kPointerRelease (page.h); `button` MouseEvent.button (0 left, 1 middle, 2 right)
 // for a press or release; `buttons` MouseEvent.buttons (1 left, 2 right, 4
 // middle) as held after the event; `page_modifiers` the kPage* bits. The
 // message the core takes (0: none, for the browser's back and forward
 // buttons) and the MK_* flags of the keys and buttons held after it: the
 // pressed button is held after its press and not after its release, whatever
 // the page said.
-inline constexpr int kPointerMove = 0;
-inline constexpr int kPointerPress = 1;
-inline constexpr int kPointerRelease = 2;
 struct PointerAction {
   UINT message = 0;
   WPARAM key_state = 0;
@@ -73,10 +72,5 @@ inline constexpr int kPixelsPerNotch = 100;
 inline constexpr int kLinesPerNotch = 3;
 inline constexpr int kMaxWheelDelta = 100 * WHEEL_DELTA;
 int translate_wheel(int delta_y, int delta_mode);
-
-// UTF-8 text (a paste, a key) in Windows-1252: characters the code page lacks
-// and malformed sequences are dropped, a lone "\n" or "\r" and "\r\n" all
-// become "\r\n", as a pasted line end is in a Windows box.
-std::string cp1252_of_utf8(std::string_view utf8);
 
 }  // namespace platform::web

@@ -6,6 +6,32 @@
 // show and turns the page's events into the core's input. The page's side is
 // library.js (the calls of page.h) and page.js (the elements).
 //
+// Implemented features:
+//  [X] Windows: every window an element at its rectangle, a top-level one
+//      with the page's frame and caption; shown, hidden and destroyed with
+//      the core's windows.
+//  [X] Drawing: the EDIT boxes as the core lays them out (wrapped rows,
+//      first visible line, selection, caret, scroll bar), only the rows that
+//      changed, at the next empty queue; on a narrow screen the output box
+//      laid out again at the page's width (lay_out_edit_width).
+//  [X] Keyboard (translate.cpp): keys as WM_KEYDOWN/WM_KEYUP with the
+//      character they type in the code page and the modifiers held, Alt as
+//      system keys, AltGr; text that comes without keys (soft keyboards,
+//      input methods, dictation) typed key by key.
+//  [X] Pointer (translate.cpp): the buttons, moves and the wheel, posted in
+//      the main window's client area; the core routes them and its EDIT does
+//      the rest (caret, double click, drag, scroll bar, context menu). The
+//      middle button pastes the page's last selection.
+//  [X] Clipboard: copies handed to the page; Ctrl+V and Shift+Insert paste
+//      with the browser's own gesture, other pastes read the clipboard later.
+//  [X] MessageBoxA and the EDIT's context menu with its access keys, as the
+//      page's own modal dialog and menu, the game waiting in the call.
+//  [X] The performance counter: the page's high-resolution clock.
+//  [X] Fonts: a box's CreateFontA face where the browser has it, else the
+//      page's own monospace font, at the core's metrics.
+// Missing features:
+//  [ ] A blinking caret; the boxes keep the game's sizes on a wide page.
+//
 // Decisions of ours, where the game asks nothing precise:
 // - The game's loop never waits. When the queue is empty and the page has
 //   nothing waiting, an idle pass yields one turn to the browser under
@@ -38,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/frontend.h"
 #include "platform/shown_rows.h"
 #include "platform/window_state.h"
@@ -178,7 +205,9 @@ void on_window_created(HWND hwnd) {
   w->game_width = window_rect(hwnd).width;
   set_window_front_end_data(hwnd, w);
   Rect r = window_drawn_rect(hwnd);
-  int kind = is_multiline_edit(hwnd) ? 2 : is_edit(hwnd) ? 1 : 0;
+  int kind = is_multiline_edit(hwnd) ? kWindowMultiLine
+             : is_edit(hwnd)         ? kWindowOneLine
+                                     : kWindowPlain;
   web_page_window_created(w->id, id_of(window_parent(hwnd)), kind, r.x, r.y, r.width, r.height,
                           (window_style(hwnd) & WS_BORDER) != 0,
                           (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) != 0,
@@ -281,26 +310,8 @@ HWND window_of(uint32_t id) {
 }
 
 void post_key_action(const KeyAction& a) {
-  using Kind = KeyAction::Kind;
-  if (a.kind == Kind::None) return;
-  set_input_modifiers(a.modifiers);
-  switch (a.kind) {
-    case Kind::Key:
-      post_key(a.vk, a.ch);
-      break;
-    case Kind::KeyUp:
-      post_input(nullptr, WM_KEYUP, a.vk, key_lparam(-1));
-      break;
-    case Kind::SysKey:
-      post_input(nullptr, WM_SYSKEYDOWN, a.vk, key_lparam(-1) | (LPARAM(1) << 29));
-      break;
-    case Kind::SysKeyUp:
-      post_input(nullptr, WM_SYSKEYUP, a.vk, key_lparam(-1));
-      break;
-    case Kind::None:
-      break;
-  }
-  set_input_modifiers(0);
+  if (a.kind == KeyAction::Kind::Key) post_key(a.vk, a.ch, a.modifiers);
+  if (a.kind == KeyAction::Kind::KeyUp) post_key_up(a.vk, a.modifiers);
 }
 
 // Text that came without keys is typed as its keys would type it, so that
@@ -346,21 +357,19 @@ void handle_page_event(const PageInput& e) {
                                     e.kind == kPageKeyDown));
       break;
     case kPagePaste:
-      driver.paste = cp1252_of_utf8(e.text);
+      driver.paste = code_page_of_utf8(e.text);
       driver.paste_waiting = true;
-      set_input_modifiers(kModControl);
-      post_key('V', 'V' - 'A' + 1);
-      set_input_modifiers(0);
+      post_key('V', 'v', kModControl);
       break;
     case kPageText:
-      post_typed_text(cp1252_of_utf8(e.text));
+      post_typed_text(code_page_of_utf8(e.text));
       break;
     case kPageWidth:
       lay_out_width(e.f[kFieldX]);
       break;
     case kPageClipboard:
       if (HWND target = window_of(static_cast<uint32_t>(e.f[kFieldTarget])))
-        post_paste(target, cp1252_of_utf8(e.text));
+        post_paste(target, code_page_of_utf8(e.text));
       break;
     case kPageClose:
       post_close();
@@ -423,11 +432,12 @@ std::optional<MenuInput> menu_input(const PageInput& e) {
   if (e.kind != kPageKeyDown) return std::nullopt;
   const KeyAction k =
       translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
-  if (k.kind != KeyAction::Kind::Key && k.kind != KeyAction::Kind::SysKey) return std::nullopt;
+  if (k.kind != KeyAction::Kind::Key) return std::nullopt;
+  // As in the X11 menu: a key held with Ctrl is no access key.
   return MenuInput{.kind = MenuInput::Kind::Key,
                    .vk = k.vk,
-                   .ch = k.ch,
-                   .alt = k.kind == KeyAction::Kind::SysKey};
+                   .ch = (k.modifiers & kModControl) ? -1 : k.ch,
+                   .alt = (k.modifiers & kModAlt) != 0};
 }
 
 // The page draws the items and reports where the pointer is and what it
@@ -543,7 +553,6 @@ const FrontEnd kWeb{
     .counter = web_counter,
     .frequency = web_frequency,
     .message_box = web_message_box,
-    .inject_failure = nullptr,
     .window_created = on_window_created,
     .window_destroyed = on_window_destroyed,
     .window_shown = on_window_shown,

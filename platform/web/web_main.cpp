@@ -10,13 +10,12 @@
 
 int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  const platform::FrontEnd* fe = platform::find_front_end("web");
-  if (fe->open) fe->open();
-  platform::set_front_end(fe);
+  platform::set_front_end(platform::find_front_end("web"));
+  platform::front_end()->open();
   char command_line[] = "";
   int result = WinMain(platform::program_instance(), nullptr, command_line, SW_SHOWDEFAULT);
   std::fflush(nullptr);
-  if (fe->close) fe->close();
+  platform::front_end()->close();
   web_page_ended(result);
   // A main that was suspended to let the browser run does not return into
   // the runtime's exit path by itself.

@@ -3,9 +3,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/standard_output.h"
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
@@ -67,24 +70,79 @@ void allocate_colors() {
   }
 }
 
-// The largest size of the face whose glyphs fit the cell.
+namespace {
+
+bool fits(XftFont* f, FontMetrics cell) {
+  return advance_of(f) <= cell.char_width && f->ascent + f->descent <= cell.line_height;
+}
+
+// The sizes load_font chooses among, in pixels.
+constexpr double kSizeStep = 0.5;
+constexpr double kSmallestSize = 4.0;
+
+// Said once per run: with no font at all the boxes stay empty, and the
+// player would otherwise see a window that shows nothing without a word why.
+void warn_no_font(const char* family) {
+  static bool warned = false;
+  if (warned) return;
+  warned = true;
+  std::fprintf(stderr,
+               "%s: no font found for \"%s\" (fontconfig has none that opens): the window's "
+               "text is not drawn\n",
+               message_prefix(), family);
+}
+
+}  // namespace
+
+// The largest size of the face, in steps of half a pixel, whose glyphs fit
+// the cell. A face's advance and height grow nearly in proportion to its
+// size, so the size the cell's own height gives is scaled to the cell and
+// only the steps next to that guess are opened (two or three fonts where
+// stepping down from the cell's height took up to sixteen).
 Font load_font(const char* family, FontMetrics cell, int weight, bool italic) {
   Font out;
   out.cell = cell;
-  for (double size = cell.line_height; size >= 4.0; size -= 0.5) {
-    XftFont* f = open_font(family, size, weight, italic);
-    if (!f) break;
-    if ((advance_of(f) <= cell.char_width && f->ascent + f->descent <= cell.line_height) ||
-        size - 0.5 < 4.0) {
-      out.xft = f;
-      break;
-    }
+  const double first = std::max<double>(cell.line_height, kSmallestSize);
+  XftFont* f = open_font(family, first, weight, italic);
+  if (!f) {
+    warn_no_font(family);
+    return out;
+  }
+  double size = first;
+  if (!fits(f, cell)) {
+    const int advance = std::max(1, advance_of(f));
+    const int height = std::max(1, f->ascent + f->descent);
+    const double scale = std::min(static_cast<double>(cell.char_width) / advance,
+                                  static_cast<double>(cell.line_height) / height);
+    double guess = std::floor(first * scale / kSizeStep) * kSizeStep;
+    guess = std::clamp(guess, kSmallestSize, std::max(kSmallestSize, first - kSizeStep));
     XftFontClose(driver.dpy, f);
+    size = guess;
+    f = open_font(family, size, weight, italic);
+    // Up while the next step still fits, down while this one does not.
+    while (f && fits(f, cell) && size + kSizeStep < first) {
+      XftFont* larger = open_font(family, size + kSizeStep, weight, italic);
+      if (!larger || !fits(larger, cell)) {
+        if (larger) XftFontClose(driver.dpy, larger);
+        break;
+      }
+      XftFontClose(driver.dpy, f);
+      f = larger;
+      size += kSizeStep;
+    }
+    while (f && !fits(f, cell) && size - kSizeStep >= kSmallestSize) {
+      XftFontClose(driver.dpy, f);
+      size -= kSizeStep;
+      f = open_font(family, size, weight, italic);
+    }
+    if (!f) {
+      warn_no_font(family);
+      return out;
+    }
   }
-  if (out.xft) {
-    int room = cell.line_height - (out.xft->ascent + out.xft->descent);
-    out.baseline = std::max(0, room / 2) + out.xft->ascent;
-  }
+  out.xft = f;
+  int room = cell.line_height - (out.xft->ascent + out.xft->descent);
+  out.baseline = std::max(0, room / 2) + out.xft->ascent;
   return out;
 }
 
@@ -222,6 +280,7 @@ void close_fonts() {
   for (auto& [handle, f] : driver.fonts)
     if (f.xft && f.xft != driver.default_font.xft) XftFontClose(driver.dpy, f.xft);
   if (driver.default_font.xft) XftFontClose(driver.dpy, driver.default_font.xft);
+  if (driver.dialog_font) XftFontClose(driver.dpy, driver.dialog_font);
 }
 
 void fill(XWin& w, ColorId c, int x, int y, int width, int height) {
@@ -235,6 +294,53 @@ void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height) {
   fill(w, c, x, y + height - 1, width, 1);
   fill(w, c, x, y, 1, height);
   fill(w, c, x + width - 1, y, 1, height);
+}
+
+namespace {
+
+// Windows' message boxes write in the message font, Segoe UI at 9 points:
+// 12 pixels at the 96 dots per inch of a desktop. Its metric-compatible
+// stand-ins are not free; Liberation Sans and DejaVu Sans are the sans faces
+// a Linux desktop has.
+constexpr double kDialogFontPx = 12.0;
+const char* const kDialogFaces[] = {"Liberation Sans", "DejaVu Sans", "sans-serif"};
+
+std::vector<FcChar32> unicode_of(std::string_view text) {
+  std::vector<FcChar32> out;
+  out.reserve(text.size());
+  for (char c : text) out.push_back(unicode_of_byte(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+XftFont* dialog_font() {
+  if (driver.dialog_font) return driver.dialog_font;
+  FcPattern* p = FcPatternCreate();
+  for (const char* face : kDialogFaces)
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+  FcPatternAddDouble(p, FC_PIXEL_SIZE, kDialogFontPx);
+  FcResult result;
+  FcPattern* match = XftFontMatch(driver.dpy, driver.screen, p, &result);
+  FcPatternDestroy(p);
+  if (match) driver.dialog_font = XftFontOpenPattern(driver.dpy, match);  // takes the pattern
+  return driver.dialog_font;
+}
+
+int text_width(XftFont* font, std::string_view text) {
+  if (!font || text.empty()) return 0;
+  std::vector<FcChar32> ucs = unicode_of(text);
+  XGlyphInfo extents;
+  XftTextExtents32(driver.dpy, font, ucs.data(), static_cast<int>(ucs.size()), &extents);
+  return extents.xOff;
+}
+
+void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
+               std::string_view text) {
+  if (!font || text.empty()) return;
+  std::vector<FcChar32> ucs = unicode_of(text);
+  XftDrawString32(draw, &driver.colors[color], font, x, baseline, ucs.data(),
+                  static_cast<int>(ucs.size()));
 }
 
 void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,

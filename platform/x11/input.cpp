@@ -151,23 +151,22 @@ void on_key(XKeyEvent& ev, bool press) {
   if (types_nothing(sym) || types_nothing(base)) ch = -1;
   if (vk == 0 && ch >= 0) vk = vk_for_char(static_cast<unsigned char>(ch));
   if (vk == 0) return;  // a key the game's code page has nothing for
-  // The key state that goes with the message, as GetKeyState would give it.
-  set_input_modifiers(((ev.state & ShiftMask) ? kModShift : 0u) |
-                      ((ev.state & ControlMask) ? kModControl : 0u));
-  // Ctrl with a key types only a control character (the EDIT's shortcuts).
-  if ((ev.state & ControlMask) && ch >= 32) ch = -1;
+  // The key state that goes with the message, as GetKeyState would give it;
+  // Alt combinations are system keys, which reach no edit as typing.
+  const unsigned mods = ((ev.state & ShiftMask) ? kModShift : 0u) |
+                        ((ev.state & ControlMask) ? kModControl : 0u) |
+                        ((ev.state & Mod1Mask) ? kModAlt : 0u);
   if (!press) {
-    post_input(nullptr, (ev.state & Mod1Mask) ? WM_SYSKEYUP : WM_KEYUP, vk, key_lparam(-1));
+    post_key_up(vk, mods);
     return;
   }
-  if ((ev.state & Mod1Mask) || vk == VK_MENU) {
-    // Alt combinations are system keys: they reach no edit as typing.
-    post_input(nullptr, WM_SYSKEYDOWN, vk, key_lparam(-1) | (LPARAM(1) << 29));
+  if (vk == VK_MENU) {
+    post_key(vk, ch, mods | kModAlt);
     return;
   }
   // See the top of the file: Ctrl alone moves no focus.
-  if (vk == VK_CONTROL) return;
-  post_key(vk, ch);
+  if (vk == VK_CONTROL && !(mods & kModAlt)) return;
+  post_key(vk, ch, mods);
 }
 
 // A point of a window's X window in the main window's client area, where

@@ -1,12 +1,15 @@
 // MessageBoxA: a dialog of our own with the caption, the text, the error icon
 // and an OK button, on top, owned by the main window; it holds the caller
-// until Enter, Escape, Space, OK or its close button (popup.cpp).
+// until Enter, Escape, Space, OK or its close button (popup.cpp). Its text
+// is in the system's proportional message font, as the system's box writes
+// it, not in the boxes' cells.
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/x11/x11.h"
@@ -18,7 +21,34 @@ constexpr int kBoxMargin = 12;
 constexpr int kIconPx = 32;
 constexpr int kButtonW = 75, kButtonH = 23;
 
+// The text's font: the system's message font, or the default font's cells
+// where no proportional face opens.
+struct TextFont {
+  XftFont* xft = nullptr;
+  int line_height = 0;
+  int ascent = 0;
+};
+
+TextFont text_font() {
+  if (XftFont* f = dialog_font()) return TextFont{f, f->ascent + f->descent, f->ascent};
+  const Font& cells = driver.default_font;
+  return TextFont{nullptr, cells.cell.line_height, cells.baseline};
+}
+
+int width_of(const TextFont& font, std::string_view text) {
+  if (font.xft) return text_width(font.xft, text);
+  return static_cast<int>(text.size()) * driver.default_font.cell.char_width;
+}
+
+void draw_line_of(XWin& w, const TextFont& font, int x, int top, std::string_view text) {
+  if (font.xft)
+    draw_text(w.draw, font.xft, kText, x, top + font.ascent, text);
+  else
+    draw_cells(w.draw, driver.default_font, kText, x, top + font.ascent, text);
+}
+
 struct BoxLayout {
+  TextFont font;
   std::vector<std::string> lines;
   bool icon = false;
   int width = 0, height = 0;
@@ -41,15 +71,14 @@ BoxLayout layout_box(const char* text, UINT type) {
   }
   if (!current.empty() || b.lines.empty()) b.lines.push_back(current);
   b.icon = (type & 0xF0) == MB_ICONERROR;
-  FontMetrics cell = driver.default_font.cell;
-  size_t longest = 0;
-  for (const std::string& l : b.lines) longest = std::max(longest, l.size());
+  b.font = text_font();
+  int longest = 0;
+  for (const std::string& l : b.lines) longest = std::max(longest, width_of(b.font, l));
   int screen_w = DisplayWidth(driver.dpy, driver.screen);
   b.text_x = kBoxMargin + (b.icon ? kIconPx + kBoxMargin : 0);
   b.text_y = kBoxMargin + 8;
-  int text_h = static_cast<int>(b.lines.size()) * cell.line_height;
-  b.width = std::clamp(b.text_x + static_cast<int>(longest) * cell.char_width + 2 * kBoxMargin, 220,
-                       std::max(220, screen_w - 40));
+  int text_h = static_cast<int>(b.lines.size()) * b.font.line_height;
+  b.width = std::clamp(b.text_x + longest + 2 * kBoxMargin, 220, std::max(220, screen_w - 40));
   b.strip_y = b.text_y + std::max(text_h, b.icon ? kIconPx : 0) + kBoxMargin + 8;
   b.height = b.strip_y + kButtonH + 2 * 11;
   b.button_x = b.width - kBoxMargin - kButtonW;
@@ -70,16 +99,15 @@ void draw_box(XWin& w, const BoxLayout& b, bool pressed) {
     XDrawLine(driver.dpy, w.xid, driver.gc, x0, y0, x1, y1);
     XDrawLine(driver.dpy, w.xid, driver.gc, x0, y1, x1, y0);
   }
-  const Font& font = driver.default_font;
   for (size_t i = 0; i < b.lines.size(); ++i)
-    draw_cells(w.draw, font, kText, b.text_x,
-               b.text_y + static_cast<int>(i) * font.cell.line_height + font.baseline, b.lines[i]);
+    draw_line_of(w, b.font, b.text_x, b.text_y + static_cast<int>(i) * b.font.line_height,
+                 b.lines[i]);
   fill(w, pressed ? kThumb : kButton, b.button_x, b.button_y, kButtonW, kButtonH);
   frame_rect(w, kButtonEdge, b.button_x, b.button_y, kButtonW, kButtonH);
   frame_rect(w, kButtonEdge, b.button_x + 1, b.button_y + 1, kButtonW - 2, kButtonH - 2);
-  int label_x = b.button_x + (kButtonW - 2 * font.cell.char_width) / 2;
-  int label_y = b.button_y + (kButtonH - font.cell.line_height) / 2 + font.baseline;
-  draw_cells(w.draw, font, kText, label_x, label_y, "OK");
+  int label_x = b.button_x + (kButtonW - width_of(b.font, "OK")) / 2;
+  int label_y = b.button_y + (kButtonH - b.font.line_height) / 2;
+  draw_line_of(w, b.font, label_x, label_y, "OK");
 }
 
 bool in_button(const BoxLayout& b, int x, int y) {

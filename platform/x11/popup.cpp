@@ -10,9 +10,9 @@
 namespace platform::x11 {
 namespace {
 
-// Waits on the connection rather than in XNextEvent, so that a server that
-// goes away ends the loop instead of leaving nothing to read. False once the
-// connection is no longer usable.
+// Waits on the connection rather than in XNextEvent, looking again every
+// 100 ms. A server that goes away ends the program from Xlib's I/O error
+// handler (x11.cpp). False once the connection is closed.
 bool next_event(XEvent& ev) {
   while (usable()) {
     if (XPending(driver.dpy) > 0) {

@@ -25,7 +25,9 @@
 // Missing features:
 //  [ ] INCR selection transfers (refused both ways: no line the game reads
 //      is that long).
-//  [ ] A blinking caret, resizing the boxes with the window, window icons.
+//  [X] The window's icon for the window manager (_NET_WM_ICON, from the
+//      game's icon; window_icon.inc) and a window class per program.
+//  [ ] A blinking caret, resizing the boxes with the window.
 //
 // Decisions of ours, where the game asks nothing precise:
 // - Window size: CreateWindowExA's size (800 by 400 for the game) is the
@@ -49,22 +51,35 @@
 //   a command that writes twenty pieces draws once. Each visible line is
 //   compared with what is on the screen and only the lines that differ are
 //   drawn again.
-// - X is asked for input at most once a millisecond when nothing is queued on
-//   our side, so an idle pass costs a clock read and, now and then, one
-//   readiness check of the connection.
+// - X is read when the kernel signals (SIGIO) that the server wrote, and
+//   then at once: an idle pass with nothing new costs two tests of memory,
+//   and input is taken in the order and nearly at the moment the server sent
+//   it (a key typed through a keymap that changes for it and back at once,
+//   as xdotool does, finds the keymap it was typed in). Where the signal
+//   cannot be had, the connection is looked at once a millisecond.
+// - A lost connection to the server ends the program (status 1, a line on
+//   standard error), since no window is left to play in or to close.
 // - The caret is steady (not blinking), a 1-pixel bar, shown in the EDIT that
 //   has the focus. A selection stays highlighted when its box loses the focus
 //   (the loop moves the focus after every key, and the player still wants to
 //   see what Ctrl+C will copy).
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/code_page.h"
 #include "platform/session_signals.h"
+#include "platform/standard_output.h"
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
@@ -73,8 +88,45 @@ Driver driver;
 
 namespace {
 
-// How often X is asked for input when nothing is waiting on our side.
+// How often X is asked for input when nothing is waiting on our side and
+// the connection cannot signal its input (see watch_connection).
 constexpr int64_t kPollIntervalNs = 1'000'000;
+
+// Set by SIGIO when something came on the connection, cleared by the read
+// that takes it.
+volatile sig_atomic_t connection_ready = 0;
+
+void on_connection_ready(int) {
+  connection_ready = 1;
+}
+
+// The kernel signals each arrival on the connection (O_ASYNC), so an idle
+// pass reads the server only when it has written, and reads it at once:
+// input is taken as it comes, in the order the server sent it, with no
+// system call or clock read in the passes between. Without the signal the
+// connection is looked at once a millisecond.
+bool watch_connection(int fd) {
+  struct sigaction action{};
+  action.sa_handler = on_connection_ready;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGIO, &action, &driver.previous_sigio) != 0) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETOWN, getpid()) != 0 || fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
+    sigaction(SIGIO, &driver.previous_sigio, nullptr);
+    return false;
+  }
+  // What came before the signal was set up is read at the first pass.
+  connection_ready = 1;
+  return true;
+}
+
+void unwatch_connection(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_ASYNC);
+  sigaction(SIGIO, &driver.previous_sigio, nullptr);
+  connection_ready = 0;
+}
 
 int ignore_x_error(Display*, XErrorEvent*) {
   // Requests on a window destroyed from outside fail; the core still holds
@@ -83,16 +135,18 @@ int ignore_x_error(Display*, XErrorEvent*) {
   return 0;
 }
 
-int note_io_error(Display*) {
-  driver.dead = true;
-  return 0;
-}
-
-void io_error_exit(Display*, void*) {
-  // The server went away: the player can no longer see or close the window,
-  // so the game is told to close, as when the window manager closes it.
-  driver.dead = true;
-  post_close();
+// The server went away (killed, or its connection cut): the player can no
+// longer see or close the window, and a script must not take it for a
+// player's close. The game ends here: what it wrote is flushed, no final
+// read waits for a key, and the status says that something failed. Xlib
+// allows no X call from here, and would end the program itself on return.
+[[noreturn]] int lost_display(Display* dpy) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: lost the connection to the X display %s\n", message_prefix(),
+               DisplayString(dpy));
+  finish_standard_output();
+  std::fflush(stderr);
+  std::exit(1);
 }
 
 }  // namespace
@@ -102,7 +156,7 @@ XWin* rec(HWND hwnd) {
 }
 
 bool usable() {
-  return driver.dpy && !driver.dead;
+  return driver.dpy != nullptr;
 }
 
 void mark_dirty(HWND hwnd) {
@@ -150,15 +204,30 @@ void set_top_level_properties(::Window xid, int x, int y, int width, int height,
     XSetWMHints(driver.dpy, xid, wm);
     XFree(wm);
   }
+  // One window class per program, so that a desktop keeps the early
+  // edition's windows apart from the game's and matches each to its menu
+  // entry (StartupWMClass): the instance is the name the program was started
+  // by, as ICCCM asks, and the class that name with a capital.
   XClassHint* cls = XAllocClassHint();
   if (cls) {
-    char name[] = "vorlindar";
-    char klass[] = "Vorlindar";
-    cls->res_name = name;
-    cls->res_class = klass;
+#ifdef __GLIBC__
+    std::string name = program_invocation_short_name;
+#else
+    std::string name = "vorlindar";
+#endif
+    std::string klass = name;
+    if (!klass.empty()) klass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klass[0])));
+    cls->res_name = name.data();
+    cls->res_class = klass.data();
     XSetClassHint(driver.dpy, xid, cls);
     XFree(cls);
   }
+  static const unsigned long kWindowIcon[] = {
+#include "platform/x11/window_icon.inc"
+  };
+  XChangeProperty(driver.dpy, xid, XInternAtom(driver.dpy, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(kWindowIcon),
+                  static_cast<int>(sizeof kWindowIcon / sizeof kWindowIcon[0]));
   Atom protocols[] = {driver.wm_delete, driver.net_wm_ping};
   XSetWMProtocols(driver.dpy, xid, protocols, 2);
   // _NET_WM_PID names a process on the machine that WM_CLIENT_MACHINE names.
@@ -297,8 +366,7 @@ bool x11_open() {
   if (!dpy) return false;
   driver.dpy = dpy;
   XSetErrorHandler(ignore_x_error);
-  XSetIOErrorHandler(note_io_error);
-  XSetIOErrorExitHandler(dpy, io_error_exit, nullptr);
+  XSetIOErrorHandler(lost_display);
   driver.screen = DefaultScreen(dpy);
   driver.visual = DefaultVisual(dpy, driver.screen);
   driver.colormap = DefaultColormap(dpy, driver.screen);
@@ -333,6 +401,7 @@ bool x11_open() {
   driver.default_font =
       load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+  driver.signalled = watch_connection(ConnectionNumber(dpy));
   // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
   // teardown runs (session_signals.h).
   platform::begin_session_signals(STDIN_FILENO, platform::SessionHooks{});
@@ -342,34 +411,46 @@ bool x11_open() {
 void x11_close() {
   if (!driver.dpy) return;
   platform::end_session_signals();
-  if (!driver.dead) {
-    for (HWND hwnd : all_windows()) {
-      if (XWin* w = rec(hwnd)) {
-        set_window_front_end_data(hwnd, nullptr);
-        if (w->draw) XftDrawDestroy(w->draw);
-        delete w;
-      }
+  if (driver.signalled) unwatch_connection(ConnectionNumber(driver.dpy));
+  for (HWND hwnd : all_windows()) {
+    if (XWin* w = rec(hwnd)) {
+      set_window_front_end_data(hwnd, nullptr);
+      if (w->draw) XftDrawDestroy(w->draw);
+      delete w;
     }
-    if (driver.xic) XDestroyIC(driver.xic);
-    if (driver.xim) XCloseIM(driver.xim);
-    close_fonts();
-    XFreeGC(driver.dpy, driver.gc);
-    XCloseDisplay(driver.dpy);
   }
+  if (driver.xic) XDestroyIC(driver.xic);
+  if (driver.xim) XCloseIM(driver.xim);
+  close_fonts();
+  XFreeGC(driver.dpy, driver.gc);
+  XCloseDisplay(driver.dpy);
   driver = Driver{};
 }
 
 void x11_poll() {
   platform::act_on_session_signals();
   if (!usable()) return;
-  if (XEventsQueued(driver.dpy, QueuedAlready) == 0) {
-    int64_t now = monotonic_ns();
-    if (now - driver.last_check_ns >= kPollIntervalNs) {
-      driver.last_check_ns = now;
-      XPending(driver.dpy);  // reads what the server has sent; sends nothing
+  // Xlib's own queue first (XQLength asks nothing of the server); the
+  // connection is read only when the queue is empty, since Xlib reads
+  // nothing while it holds events.
+  if (XQLength(driver.dpy) == 0) {
+    bool look = false;
+    if (driver.signalled) {
+      look = connection_ready != 0;
+    } else {
+      int64_t now = monotonic_ns();
+      look = now - driver.last_check_ns >= kPollIntervalNs;
+      if (look) driver.last_check_ns = now;
+    }
+    if (look) {
+      connection_ready = 0;
+      // Reads what the server has sent (and sends what we hold). A read
+      // that found something may have left more behind: look again once
+      // the queue is empty.
+      if (XPending(driver.dpy) > 0 && driver.signalled) connection_ready = 1;
     }
   }
-  drain_events();
+  if (XQLength(driver.dpy) > 0) drain_events();
   draw_dirty();
 }
 
@@ -378,10 +459,7 @@ const FrontEnd kX11{
     .open = x11_open,
     .close = x11_close,
     .poll = x11_poll,
-    .counter = nullptr,
-    .frequency = nullptr,
     .message_box = show_message_box,
-    .inject_failure = nullptr,
     .window_created = on_window_created,
     .window_destroyed = on_window_destroyed,
     .window_shown = on_window_shown,

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/Xft/Xft.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +74,6 @@ struct Driver {
   Visual* visual = nullptr;
   Colormap colormap = 0;
   int depth = 0;
-  bool dead = false;  // the connection broke: no X call is made any more
   XftColor colors[kColorCount] = {};
   GC gc = nullptr;
   XIM xim = nullptr;
@@ -85,8 +85,11 @@ struct Driver {
   std::unordered_map<::Window, HWND> by_xid;
   std::unordered_map<HFONT, Font> fonts;
   Font default_font;
+  XftFont* dialog_font = nullptr;  // the message box's text, opened at its first use
   bool any_dirty = false;
   int64_t last_check_ns = 0;
+  bool signalled = false;  // SIGIO tells when the connection has input
+  struct sigaction previous_sigio {};
   bool in_modal = false;
   bool close_after_modal = false;
   Counts counts;
@@ -105,7 +108,7 @@ extern Driver driver;
 
 // --- x11.cpp: the windows -----------------------------------------------------
 XWin* rec(HWND hwnd);
-bool usable();  // open, and the connection has not broken
+bool usable();  // the display is open
 void mark_dirty(HWND hwnd);
 void mark_full(XWin* w);
 void set_title(::Window xid, std::string_view title);
@@ -118,6 +121,15 @@ inline constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask 
 void allocate_colors();
 Font load_font(const char* family, FontMetrics cell, int weight, bool italic);
 void close_fonts();
+// The system's message font: a proportional sans face (Liberation Sans or
+// DejaVu Sans, as fontconfig finds them) at the size of Windows' message
+// boxes; null when no font opens.
+XftFont* dialog_font();
+// Width in pixels of `text` (bytes of the code page) in a proportional font,
+// and the same text drawn from (x, baseline).
+int text_width(XftFont* font, std::string_view text);
+void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
+               std::string_view text);
 void fill(XWin& w, ColorId c, int x, int y, int width, int height);
 void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height);
 // Characters of `text` (bytes of the code page) at consecutive cells from
@@ -152,8 +164,8 @@ void on_selection_notify(const XSelectionEvent& e);
 XWin create_popup(int x, int y, int width, int height, XSetWindowAttributes& attributes,
                   unsigned long mask);
 // Holds the caller while the popup is up: its events go to `on_event` (true:
-// done) until then, or until it is destroyed or the connection goes; the
-// core's windows are drawn and selection requests answered meanwhile. Then
+// done) until then, or until it is destroyed; the core's windows are drawn
+// and selection requests answered meanwhile. Then
 // the popup goes (and the grabs, when `grabbed`), and a close of the main
 // window asked for meanwhile is made.
 void run_popup(XWin& popup, bool grabbed, const std::function<bool(XEvent&)>& on_event);

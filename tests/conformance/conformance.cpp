@@ -639,6 +639,13 @@ void add_typing(std::vector<Scenario>& out) {
                  Box::Input,
                  {type("a"), key(VK_TAB), key(VK_RETURN), key(VK_ESCAPE), key(VK_SPACE, kShift),
                   key(VK_RETURN, kCtrl), key(VK_BACK, kCtrl), key(VK_TAB, kShift)}});
+  // Ctrl+Backspace: in a word, after a blank, over a selection and at the
+  // start (the system types DEL, which its EDIT inserts nothing for).
+  out.push_back({"ctrl_backspace",
+                 Box::Input,
+                 {type("look at it"), key(VK_BACK, kCtrl), key(VK_LEFT), key(VK_LEFT),
+                  key(VK_BACK, kCtrl), set_sel(2, 6), key(VK_BACK, kCtrl), key(VK_HOME),
+                  key(VK_BACK, kCtrl), type("x")}});
   out.push_back({"type_punctuation",
                  Box::Input,
                  {type("%s %d, it's \"x\" 1+2=3 [a] {b} ~!@#$^&*_|\\/?<>;:`")}});

@@ -249,8 +249,9 @@ TEST(OutputScroll, KeepsTheNewestLineInView) {
   EXPECT_TRUE(newest_shown);
 }
 
-// A full box drops its oldest whole lines so that the newest text fits;
-// standard output still gets every character.
+// A full box drops its oldest whole lines so that the newest text fits,
+// down to about three quarters of the bound at a line start; standard output
+// still gets every character.
 TEST(OutputFullBox, DropsTheOldestWholeLines) {
   const std::string line = rep("h", 99) + "\r\n";  // 101 bytes
   const int capacity = kOutputTextSize - 1;
@@ -265,10 +266,17 @@ TEST(OutputFullBox, DropsTheOldestWholeLines) {
     nearly_full += line;
   nearly_full += std::string(capacity - 10 - nearly_full.size(), 't');
   const std::string one_line(capacity, 'z');
+  // The first line start at or after what must go for the text to be left
+  // at kOutputTextKept with the message.
+  const size_t over = capacity + 1 - kOutputTextKept;
+  const size_t cut = (over + line.size() - 1) / line.size() * line.size();
+  const std::string last_quarter_one_line = "ab\r\n" + std::string(capacity - 14, 'y');
   const Case cases[] = {
       {"fits exactly: nothing dropped", nearly_full, "0123456789", nearly_full + "0123456789"},
-      {"one byte over: the first line goes", nearly_full, "0123456789a",
-       nearly_full.substr(line.size()) + "0123456789a"},
+      {"one byte over: cut back to three quarters at a line start", nearly_full, "0123456789a",
+       nearly_full.substr(cut) + "0123456789a"},
+      {"no line start past three quarters: as little as fits goes", last_quarter_one_line,
+       "0123456789a", last_quarter_one_line.substr(4) + "0123456789a"},
       {"a history of one line goes whole", one_line, "new", "new"},
   };
   for (const Case& c : cases) {
@@ -283,6 +291,33 @@ TEST(OutputFullBox, DropsTheOldestWholeLines) {
     EXPECT_EQ(text.size(), c.after.size());
     EXPECT_TRUE(text == c.after);
   }
+}
+
+// Once the box has filled, a drop comes once in many commands, not at every
+// one: each frees a quarter of the box.
+TEST(OutputFullBox, AFullBoxDropsOnceInManyCommands) {
+  HWND box = make_box("");
+  set_output_state({0, 0});
+  StreamCapture out(stdout);
+  const std::string answer_line = rep("w", 98) + "\r\n";
+  std::vector<int> drops;  // the commands after which the box was shorter
+  size_t length = 0;
+  for (int command = 0; command < 1500; ++command) {
+    begin_output_batch();
+    output(box, ">look %d\r\n", command);
+    for (int i = 0; i < 4; ++i) output(box, "%s", answer_line.c_str());
+    output(box, "\r\n");
+    end_output_batch();
+    const size_t now = platform::headless::text(box).size();
+    if (now < length) drops.push_back(command);
+    length = now;
+  }
+  out.finish();
+  // 1500 commands of about 420 bytes fill the box and then free a quarter
+  // of it (some 156 commands' worth) at each drop.
+  ASSERT_GE(drops.size(), 2u);
+  for (size_t i = 1; i < drops.size(); ++i) EXPECT_GE(drops[i] - drops[i - 1], 150);
+  EXPECT_GE(length, static_cast<size_t>(kOutputTextKept) - 420);
 }
 
 TEST(OutputFullBox, ALongGameNeverLosesTheNewestText) {

@@ -318,7 +318,7 @@ class SceneTest : public ::testing::Test {
   void SetUp() override {
     set_output_state({0, 0});
     reset_allocation_counts();
-    freopen("/dev/null", "r", stdin);
+    ASSERT_NE(freopen("/dev/null", "r", stdin), nullptr);
   }
   void TearDown() override { unsetenv("VORLINDAR_FAIL_ALLOC"); }
 };
@@ -452,7 +452,7 @@ class ShutDownTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("VORLINDAR_FAIL_ALLOC");
-    freopen("/dev/null", "r", stdin);
+    ASSERT_NE(freopen("/dev/null", "r", stdin), nullptr);
     player = create_creature("Halvek", 0.0);
   }
   Item* item(const char* name) { return create_armor(name, name); }
@@ -546,7 +546,7 @@ class LoopTest : public ::testing::Test {
     platform::headless::reset();
     platform::headless::set_message_boxes_to_stderr(false);
     set_output_state({0, 0});
-    freopen("/dev/null", "r", stdin);
+    ASSERT_NE(freopen("/dev/null", "r", stdin), nullptr);
   }
   // Runs WinMain over `steps`; returns its exit code, standard output and
   // standard error.

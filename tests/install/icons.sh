@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # icons.sh ICONS-DIR: the committed pictures are the drawing: each PNG has its
 # size and shows what vorlindar.svg renders to at that size, and the Windows
-# .ico holds exactly the 16, 32, 48 and 256 pixel PNGs (tools/make-icons
-# makes them all).
+# .ico holds exactly the 16, 32, 48 and 256 pixel PNGs, and the X11 window's
+# icon the 16, 32 and 48 pixel ones (tools/make-icons makes them all).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 [ $# -eq 1 ] || fail "usage: icons.sh ICONS-DIR"
 icons="$1"
-need rsvg-convert icotool identify compare
+need rsvg-convert icotool identify compare convert od
 scratch
 for size in 16 32 48 64 128 256; do
   png="$icons/vorlindar-$size.png"
@@ -28,4 +28,9 @@ for picture in "$SCRATCH/ico"/*.png; do
   differ=$(compare -metric AE "$picture" "$icons/vorlindar-$size.png" null: 2>&1) || true
   [ "${differ%% *}" = 0 ] || fail "the .ico's $size pixel picture is not vorlindar-$size.png"
 done
-echo "the PNGs and the .ico are the drawing"
+# The X11 window's icon is the 16, 32 and 48 pixel PNGs.
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+"$source_dir/tools/window-icon-data" "$icons"/vorlindar-{16,32,48}.png >"$SCRATCH/window_icon.inc"
+cmp -s "$SCRATCH/window_icon.inc" "$source_dir/platform/x11/window_icon.inc" ||
+  fail "platform/x11/window_icon.inc is not the 16, 32 and 48 pixel PNGs: run tools/make-icons"
+echo "the PNGs, the .ico and the window's icon are the drawing"

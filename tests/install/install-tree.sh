@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# install-tree.sh CMAKE BUILD-DIR EXPECTED-LIST BINDIR: `cmake --install` into
+# install-tree.sh CMAKE BUILD-DIR EXPECTED-LIST BINDIR APPSTREAM-ID: `cmake --install` into
 # a DESTDIR with the default prefix /usr/local must write exactly the expected
 # files, all below the prefix, and the installed programs must start.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-[ $# -eq 4 ] || fail "usage: install-tree.sh CMAKE BUILD-DIR EXPECTED-LIST BINDIR"
-cmake="$1" build="$2" list="$3" bindir="$4"
+[ $# -eq 5 ] || fail "usage: install-tree.sh CMAKE BUILD-DIR EXPECTED-LIST BINDIR APPSTREAM-ID"
+cmake="$1" build="$2" list="$3" bindir="$4" appstream_id="$5"
 scratch
 prefix=/usr/local
 DESTDIR="$SCRATCH/root" "$cmake" --install "$build" --prefix "$prefix" >"$SCRATCH/install.log"
 
-sed "s|@BINDIR@|$bindir|; s|^|${prefix#/}/|" "$list" | LC_ALL=C sort >"$SCRATCH/expected"
+sed "s|@BINDIR@|$bindir|; s|@APPSTREAM_ID@|$appstream_id|; s|^|${prefix#/}/|" "$list" | LC_ALL=C sort >"$SCRATCH/expected"
 files_under "$SCRATCH/root" >"$SCRATCH/actual"
 same_list "the installed files" "$SCRATCH/expected" "$SCRATCH/actual"
 # Nothing but folders besides them, so nothing outside the prefix either.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# package-check.sh DEB-DIR VERSION EXPECTED-LIST: the package's name, fields,
-# computed dependencies and file list, and lintian's verdict (no error; every
-# other tag is printed).
+# package-check.sh DEB-DIR VERSION EXPECTED-LIST APPSTREAM-ID: the package's name, fields,
+# computed dependencies and file list, hardening-check's verdict on both
+# programs, and lintian's (no error and no hardening tag; every other tag is
+# printed).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-[ $# -eq 3 ] || fail "usage: package-check.sh DEB-DIR VERSION EXPECTED-LIST"
-out="$1" version="$2" list="$3"
-need dpkg-deb lintian
+[ $# -eq 4 ] || fail "usage: package-check.sh DEB-DIR VERSION EXPECTED-LIST APPSTREAM-ID"
+out="$1" version="$2" list="$3" appstream_id="$4"
+need dpkg-deb lintian hardening-check
 arch=$(dpkg --print-architecture)
 deb="$out/vorlindar_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb") in $out (the package_build test makes it)"
@@ -18,6 +19,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" == *" <"*@*">" ]] || fail "Maintainer: $(field Maintainer)"
+[[ "$(field Homepage)" == https://* ]] || fail "Homepage: $(field Homepage)"
 [ -n "$(dpkg-deb --field "$deb" Description | sed -n 2p)" ] || fail "no long description"
 depends=$(field Depends)
 # The font, and the package of every shared library the programs link (what
@@ -38,8 +40,9 @@ for package in fonts-liberation libc6 $packages; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
+# The licence is the copyright file's.
 {
-  sed "s|@BINDIR@|games|; s|^|usr/|" "$list"
+  sed "s|@BINDIR@|games|; s|@APPSTREAM_ID@|$appstream_id|; \|/LICENSE$|d; s|^|usr/|" "$list"
   echo usr/share/doc/vorlindar/changelog.gz
   echo usr/share/doc/vorlindar/copyright
 } | LC_ALL=C sort >"$SCRATCH/expected"
@@ -48,10 +51,20 @@ same_list "the package's files" "$SCRATCH/expected" "$SCRATCH/actual"
 owners=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root"')
 [ -z "$owners" ] || fail "files not owned by root: $owners"
 
+# Every protection a distribution's build gives: PIE, stack protector,
+# _FORTIFY_SOURCE, read-only relocations and immediate binding. Control-flow
+# protection is not asked: our objects carry it, but Debian 12's own start-up
+# files do not, so the linked program cannot.
+for program in "$SCRATCH"/tree/usr/games/*; do
+  hardening-check --nocfprotection "$program" | tee "$SCRATCH/hardening" ||
+    fail "hardening-check finds $(basename "$program") not fully hardened"
+done
+
 # By default lintian fails on errors only; run as root it says so, nothing more.
 status=0
 lintian --display-info --pedantic "$deb" >"$SCRATCH/lintian" 2>&1 || status=$?
 cat "$SCRATCH/lintian"
 grep -q '^E: ' "$SCRATCH/lintian" && fail "lintian reports errors"
+grep -q '^.: [^ ]*: hardening-' "$SCRATCH/lintian" && fail "lintian finds the programs not hardened"
 [ $status -eq 0 ] || fail "lintian failed (exit code $status)"
-echo "$(basename "$deb"): fields, dependencies and files as expected; no lintian error"
+echo "$(basename "$deb"): fields, dependencies, files and hardening as expected; no lintian error"

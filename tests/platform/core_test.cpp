@@ -165,7 +165,7 @@ TEST_F(Core, KeysWithNoWindowToGoToAreDropped) {
   DispatchMessageA(&m);
   ASSERT_FALSE(IsWindow(main));
   platform::headless::type_text("cd\n");
-  platform::post_alt_key('E', 'e');
+  platform::post_key('E', 'e', platform::kModAlt);
   EXPECT_EQ(drain_messages(), std::vector<UINT>{WM_QUIT});
   EXPECT_FALSE(platform::queue_pending());
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
@@ -180,9 +180,9 @@ TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
   platform::headless::type_text("look");
   pump();
   g_seen.clear();
-  platform::post_alt_key('B', 'b');
-  platform::post_alt_key(VK_LEFT, -1);
-  platform::post_alt_key(VK_BACK, 8);
+  platform::post_key('B', 'b', platform::kModAlt);
+  platform::post_key(VK_LEFT, -1, platform::kModAlt);
+  platform::post_key(VK_BACK, 8, platform::kModAlt);
   std::vector<std::pair<UINT, WPARAM>> order;
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -200,6 +200,57 @@ TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
   EXPECT_EQ(order, want);
   EXPECT_EQ(platform::headless::text(in), "look");
   EXPECT_EQ(platform::edit_caret(in), 4u);
+}
+
+// Every front end's key reaches the queue with its modifiers, and one rule
+// decides what a key held with Ctrl types; the key state follows the keys.
+TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacter) {
+  HWND main = top();
+  HWND in = input_box(main);
+  SetFocus(in);
+  pump();
+  using platform::kModAlt, platform::kModControl, platform::kModShift;
+  struct Case {
+    UINT vk;
+    int ch;
+    unsigned mods;
+    UINT message;
+    int typed;  // -1: no character
+    unsigned key_state;
+  } cases[] = {
+      {'C', 'c', 0, WM_KEYDOWN, 'c', 0},
+      {'C', 'C', kModShift, WM_KEYDOWN, 'C', kModShift},
+      {'C', 'c', kModControl, WM_KEYDOWN, 3, kModControl},
+      {'C', -1, kModControl | kModShift, WM_KEYDOWN, 3, kModControl | kModShift},
+      {'1', '1', kModControl, WM_KEYDOWN, -1, kModControl},
+      {VK_RETURN, 13, kModControl, WM_KEYDOWN, -1, kModControl},
+      {VK_OEM_4, 27, kModControl, WM_KEYDOWN, -1, kModControl},
+      {'E', 'e', kModAlt, WM_SYSKEYDOWN, 'e', 0},
+      {'E', 'e', kModAlt | kModControl, WM_SYSKEYDOWN, 5, kModControl},
+      {VK_LEFT, -1, kModShift, WM_KEYDOWN, -1, kModShift},
+  };
+  for (const Case& c : cases) {
+    platform::post_key(c.vk, c.ch, c.mods);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, c.message) << c.vk << " " << c.mods;
+    EXPECT_EQ(m.hwnd, in);
+    EXPECT_EQ(m.wParam, c.vk);
+    const int typed =
+        (m.lParam & platform::kKeyHasChar) ? static_cast<int>((m.lParam >> 16) & 0xFF) : -1;
+    EXPECT_EQ(typed, c.typed) << c.vk << " " << c.mods;
+    EXPECT_EQ((m.lParam & platform::kKeyAltDown) != 0, (c.mods & kModAlt) != 0);
+    EXPECT_EQ(platform::key_modifiers(), c.key_state) << c.vk << " " << c.mods;
+  }
+  // Let go: WM_KEYUP, or WM_SYSKEYUP with Alt; Shift's own release ends Shift.
+  platform::post_key_up('E', kModAlt);
+  platform::post_key_up(VK_SHIFT, kModShift);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_SYSKEYUP));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYUP));
+  EXPECT_EQ(platform::key_modifiers(), 0u);
 }
 
 TEST_F(Core, DispatchAndSendCallTheProcedure) {

@@ -4,7 +4,7 @@
 // standard output; Escape ends the run; closing the window ends it with the
 // quit message's code. Two lines do more:
 //   box      shows a message box and prints what it returned and how long the
-//            loop was held (whole seconds)
+//            loop was held (whole seconds); "box TEXT" shows TEXT in it
 //   fill N   appends N lines, the i-th holding i times "#", so that the
 //            width of a line on the screen tells which one it is
 #include <cstdio>
@@ -43,12 +43,12 @@ LRESULT CALLBACK demo_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 void run_line(Demo& d, const char* line) {
   append(d, std::string(">") + line + "\r\n");
-  if (std::strcmp(line, "box") == 0) {
+  if (std::strcmp(line, "box") == 0 || std::strncmp(line, "box ", 4) == 0) {
     LARGE_INTEGER f, a, b;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&a);
-    int r = MessageBoxA(nullptr, "--Description--\nA test report.\n\nLINE: 1\n", "Error",
-                        MB_OK | MB_ICONERROR | MB_TOPMOST);
+    const char* text = line[3] ? line + 4 : "--Description--\nA test report.\n\nLINE: 1\n";
+    int r = MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR | MB_TOPMOST);
     QueryPerformanceCounter(&b);
     long long held = (b.QuadPart - a.QuadPart) / f.QuadPart;
     append(d, "box returned " + std::to_string(r) + " after " + std::to_string(held) + "s\r\n");

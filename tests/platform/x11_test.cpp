@@ -154,8 +154,8 @@ Server& server() {
   return s;
 }
 
-void start_server() {
-  Server& s = server();
+// An Xvfb of its own for `s`: `s.display` names it, or `s.skip` says why not.
+void launch_xvfb(Server& s) {
   std::string xvfb = in_path("Xvfb");
   if (xvfb.empty()) {
     s.skip = "Xvfb is not installed (make test installs it): the window tests cannot run";
@@ -195,7 +195,12 @@ void start_server() {
     return;
   }
   s.display = ":" + number;
-  setenv("DISPLAY", s.display.c_str(), 1);
+}
+
+void start_server() {
+  Server& s = server();
+  launch_xvfb(s);
+  if (s.skip.empty()) setenv("DISPLAY", s.display.c_str(), 1);
 }
 
 // Xvfb's keyboard has only the US keys, and xdotool types any other character
@@ -411,11 +416,11 @@ class X11Window : public ::testing::Test {
     args.insert(args.begin(), "xdotool");
     return run_tool(args);
   }
-  int type(Window w, const std::string& text) {
+  int type(Window w, const std::string& text, int delay_ms = 1) {
     fs::path f = kWork / (name_ + ".keys");
     std::ofstream(f, std::ios::binary) << text;
-    return xdotool(
-        {"windowfocus", "--sync", std::to_string(w), "type", "--delay", "1", "--file", f.string()});
+    return xdotool({"windowfocus", "--sync", std::to_string(w), "type", "--delay",
+                    std::to_string(delay_ms), "--file", f.string()});
   }
   int keys(Window w, std::vector<std::string> names) {
     names.insert(names.begin(), {"windowfocus", "--sync", std::to_string(w), "key"});
@@ -790,6 +795,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{"BackspaceAndDelete",
                              {{"type", "abcd"}, {"Left", "Left", "BackSpace"}, {"Home", "Delete"}},
                              "cd"},
+                      // The system's Ctrl+Backspace types DEL, which its EDIT inserts
+                      // nothing for; with a selection, too.
+                      Typing{"CtrlBackspaceTypesNothing",
+                             {{"type", "look at"}, {"ctrl+BackSpace"}, {"shift+Left"},
+                              {"ctrl+BackSpace"}},
+                             "look at"},
                       Typing{"HomeEndInsertAtCaret",
                              {{"type", "bc"}, {"Home"}, {"type", "a"}, {"End"}, {"type", "d"}},
                              "abcd"},
@@ -904,6 +915,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, X11MessageBox,
                                            Dismissal{"ClickOk", true, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The message box writes in the system's proportional message font, not in
+// the boxes' cells: a line of narrow letters makes a narrower box than as
+// many wide ones.
+TEST_F(X11Window, MessageBoxTextIsProportional) {
+  Window w = start(kDemo);
+  ASSERT_NE(w, 0u);
+  auto box_width = [&](char letter) {
+    EXPECT_EQ(type(w, "box " + std::string(60, letter) + "\n"), 0);
+    Window box = find_window(d_, child_.pid, "Error");
+    EXPECT_NE(box, 0u) << "no message box";
+    XWindowAttributes a{};
+    if (box) XGetWindowAttributes(d_, box, &a);
+    EXPECT_EQ(keys(box, {"Return"}), 0);
+    // Gone before the next one is looked for.
+    for (int i = 0; i < 200 && box && find_window(d_, child_.pid, "Error", 0s); ++i)
+      std::this_thread::sleep_for(20ms);
+    return a.width;
+  };
+  const int narrow = box_width('i'), wide = box_width('W');
+  EXPECT_GT(wide, 2 * narrow) << "60 i make a box " << narrow << " wide, 60 W one " << wide;
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value());
+}
+
 // --window insists on the window: with no display it fails with a message.
 TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
   fs::create_directories(kWork);
@@ -923,6 +958,91 @@ TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
   EXPECT_NE(*rc, 0);
   EXPECT_NE(read_file(kWork / "nodisplay.err").find("cannot open the X display \":65000\""),
             std::string::npos);
+}
+
+// The server going away under the window (Xvfb killed): the program says so on
+// standard error and ends at once with status 1, with what it wrote flushed
+// and without the closing read (there is no window left to answer it), so
+// that neither a player nor a script takes it for a close. Each case runs on
+// an Xvfb of its own.
+struct LostDisplay {
+  const char* name;
+  fs::path exe;
+  std::string program;     // how its messages begin
+  const char* transcript;  // whose opening it writes
+};
+
+void PrintTo(const LostDisplay& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class X11LostDisplay : public X11Window, public ::testing::WithParamInterface<LostDisplay> {
+ protected:
+  void TearDown() override {
+    if (own_.pid > 0) {
+      kill(own_.pid, SIGKILL);
+      wait_exit(own_.pid, 10s);
+    }
+    X11Window::TearDown();
+  }
+  Server own_;
+};
+
+TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
+  const LostDisplay& c = GetParam();
+  launch_xvfb(own_);
+  ASSERT_TRUE(own_.skip.empty()) << own_.skip;
+  Display* d = XOpenDisplay(own_.display.c_str());
+  ASSERT_NE(d, nullptr);
+  setenv("DISPLAY", own_.display.c_str(), 1);
+  child_ = spawn({c.exe.string(), "--window"}, "/dev/null", kWork / (name_ + ".out"),
+                 kWork / (name_ + ".err"));
+  setenv("DISPLAY", server().display.c_str(), 1);
+  Window w = find_window(d, child_.pid, "vorlindar");
+  ASSERT_NE(w, 0u) << err();
+  ASSERT_TRUE(wait_until(d, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  XCloseDisplay(d);
+  const std::string opening = opening_of(read_file(kData / c.transcript));
+  // The opening is drawn; its bytes follow at the end of the batch.
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (out().size() < opening.size() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  kill(own_.pid, SIGKILL);
+  wait_exit(own_.pid, 10s);
+  own_.pid = -1;
+  std::optional<int> rc = finish();
+  ASSERT_TRUE(rc.has_value()) << "the program did not end when its display went";
+  EXPECT_EQ(*rc, 1);
+  EXPECT_EQ(err(), c.program + ": lost the connection to the X display " + own_.display + "\n");
+  std::string o = out();
+  EXPECT_EQ(o.substr(0, opening.size()), opening);
+  EXPECT_EQ(o.find("Press Enter to quit"), std::string::npos) << "the closing read was not skipped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, X11LostDisplay,
+    ::testing::Values(LostDisplay{"Game", kGame, "vorlindar", "gear.expected"},
+                      LostDisplay{"Early", kEarly, "vorlindar-early", "early_session.expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With no font that fontconfig can open (a configuration that names no font
+// folder), the boxes cannot show text: the program says so once on standard
+// error, naming the font it asked for, and the game plays on.
+TEST_F(X11Window, NoFontIsSaidOnceAndTheGamePlaysOn) {
+  const fs::path config = kWork / "no-fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                           "<fontconfig></fontconfig>\n";
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  Window w = start(kGame);
+  unsetenv("FONTCONFIG_FILE");
+  ASSERT_NE(w, 0u) << err();
+  ASSERT_EQ(type(w, "look\n"), 0);
+  ASSERT_EQ(keys(w, {"Escape"}), 0);
+  ASSERT_TRUE(finish().has_value()) << "Escape did not end the run";
+  EXPECT_NE(out().find(">look\r\n[Whistling Wind Tavern, Alcove]"), std::string::npos) << out();
+  EXPECT_EQ(err(),
+            "vorlindar: no font found for \"monospace\" (fontconfig has none that opens): the "
+            "window's text is not drawn\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -1507,7 +1627,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"End", XK_End, 0, WM_KEYDOWN, VK_END, -1},
                       KeyCase{"FunctionKey", XK_F5, 0, WM_KEYDOWN, VK_F5, -1},
                       KeyCase{"Shift", XK_Shift_L, 0, WM_KEYDOWN, VK_SHIFT, -1},
-                      KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', -1},
+                      KeyCase{"AltLetter", XK_x, Mod1Mask, WM_SYSKEYDOWN, 'X', 'x'},
                       // Ctrl with a key types only a control character.
                       KeyCase{"ControlPunctuation", XK_period, ControlMask, WM_KEYDOWN,
                               VK_OEM_PERIOD, -1},
@@ -1651,9 +1771,7 @@ TEST_F(X11Selections, CopiesAreServedAsUtf8AndLatin1WithUnixLineEnds) {
   // Select All (Ctrl+A) is the player's selection.
   auto select_all = [&] {
     SetFocus(input_);
-    platform::set_input_modifiers(platform::kModControl);
-    platform::post_key('A', 1);
-    platform::set_input_modifiers(0);
+    platform::post_key('A', 'a', platform::kModControl);
     pump(20ms);
   };
   select_all();

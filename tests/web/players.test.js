@@ -195,6 +195,45 @@ describe('a phone', () => {
     }
   });
 
+  test('the input box, wider than the phone, shows its caret and takes a tap where it shows', async () => {
+    const page = await openPhone(browser, server, 'vorlindar');
+    try {
+      const cdp = await page.createCDPSession();
+      const line = 'look at the long line of a command that goes on past the edge';
+      await kTypings.insertText(cdp, line);
+      await s.settle(page);
+      // Where a character of the box shows on the page, and the caret's column.
+      const at = (k) => page.evaluate((k) => {
+        const row = document.querySelector('.edit.single .row');
+        const range = document.createRange();
+        range.setStart(row.firstChild, k);
+        range.setEnd(row.firstChild, k + 1);
+        const r = range.getBoundingClientRect();
+        return {x: r.left, y: r.top + r.height / 2, width: r.width};
+      }, k);
+      const caret = () => page.evaluate(() => {
+        const row = document.querySelector('.edit.single .row');
+        const bar = row.querySelector('.caret');
+        return {left: bar.getBoundingClientRect().left, column: Math.round(parseFloat(bar.style.left) /
+                (parseFloat(getComputedStyle(row.parentNode).fontSize) * 1229 / 2048))};
+      });
+      const width = await page.evaluate(() => innerWidth);
+      const end = await caret();
+      assert.equal(end.column, line.length);
+      assert.ok(end.left > 0 && end.left < width, JSON.stringify(end));
+      // A tap on the "e" of "edge" puts the caret before it.
+      const k = line.lastIndexOf('edge');
+      const e = await at(k);
+      assert.ok(e.x > 0 && e.x < width, JSON.stringify(e));
+      await page.touchscreen.tap(e.x + e.width / 4, e.y);
+      await s.settle(page);
+      assert.equal((await caret()).column, k);
+      assert.equal(await page.$eval('#command', (el) => el.selectionStart), k);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('a swipe over the output box scrolls its lines as the wheel does', async () => {
     const page = await openPhone(browser, server, 'vorlindar');
     try {

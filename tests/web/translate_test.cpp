@@ -23,7 +23,8 @@ struct KeyCase {
 
 constexpr unsigned kShift = platform::web::kPageShift, kCtrl = platform::web::kPageControl,
                    kAlt = platform::web::kPageAlt;
-constexpr unsigned kModShift = platform::kModShift, kModCtrl = platform::kModControl;
+constexpr unsigned kModShift = platform::kModShift, kModCtrl = platform::kModControl,
+                   kModAlt = platform::kModAlt;
 
 const KeyCase kKeyCases[] = {
     {"a", "KeyA", 0, true, {Kind::Key, 'A', 'a', 0}},
@@ -46,17 +47,18 @@ const KeyCase kKeyCases[] = {
     {"7", "Numpad7", 0, true, {Kind::Key, '7', '7', 0}},
     {"*", "NumpadMultiply", 0, true, {Kind::Key, VK_MULTIPLY, '*', 0}},
     {"F5", "F5", 0, true, {Kind::Key, VK_F5, -1, 0}},
-    // Ctrl with a letter types its control character; with anything else nothing.
-    {"c", "KeyC", kCtrl, true, {Kind::Key, 'C', 3, kModCtrl}},
-    {"a", "KeyA", kCtrl | kShift, true, {Kind::Key, 'A', 1, kModCtrl | kModShift}},
-    {"1", "Digit1", kCtrl, true, {Kind::Key, '1', -1, kModCtrl}},
+    // Ctrl goes with the key; post_key makes what it types a control character.
+    {"c", "KeyC", kCtrl, true, {Kind::Key, 'C', 'c', kModCtrl}},
+    {"a", "KeyA", kCtrl | kShift, true, {Kind::Key, 'A', 'a', kModCtrl | kModShift}},
+    {"1", "Digit1", kCtrl, true, {Kind::Key, '1', '1', kModCtrl}},
     {"Shift", "ShiftLeft", kShift, true, {Kind::Key, VK_SHIFT, -1, kModShift}},
     // Ctrl alone is no key (Ctrl+C must copy from the output box).
     {"Control", "ControlLeft", kCtrl, true, {}},
     {"Control", "ControlLeft", 0, false, {Kind::KeyUp, VK_CONTROL, -1, 0}},
-    {"a", "KeyA", kAlt, true, {Kind::SysKey, 'A', -1, 0}},
-    {"Alt", "AltLeft", kAlt, true, {Kind::SysKey, VK_MENU, -1, 0}},
-    {"a", "KeyA", kAlt, false, {Kind::SysKeyUp, 'A', -1, 0}},
+    // Alt goes with the key, which keeps its character; Alt pressed holds Alt.
+    {"a", "KeyA", kAlt, true, {Kind::Key, 'A', 'a', kModAlt}},
+    {"Alt", "AltLeft", 0, true, {Kind::Key, VK_MENU, -1, kModAlt}},
+    {"a", "KeyA", kAlt, false, {Kind::KeyUp, 'A', -1, kModAlt}},
     {"a", "KeyA", 0, false, {Kind::KeyUp, 'A', -1, 0}},
     {"c", "KeyC", platform::web::kPageMeta, true, {}},
     {"Dead", "BracketLeft", 0, true, {}},
@@ -78,24 +80,6 @@ TEST(WebTranslate, Keys) {
     EXPECT_EQ(got.ch, c.want.ch) << c.key << " " << c.code;
     EXPECT_EQ(got.modifiers, c.want.modifiers) << c.key << " " << c.code;
   }
-}
-
-TEST(WebTranslate, PasteText) {
-  struct Case {
-    std::string utf8, want;
-  } cases[] = {
-      {"look", "look"},
-      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
-      {"a\nb\r\nc\rd", "a\r\nb\r\nc\r\nd"},
-      {"\xE4\xB8\xAD"
-       "x",
-       "x"},                                             // a character the code page lacks
-      {"\xC0\xAF\xED\xA0\x80\xF5\x80z", "z"},            // overlong, surrogate, out of range
-      {"\xE2\x82", ""},                                  // cut short at the end
-      {"\x80\xBFok", "ok"},                              // stray continuations
-      {std::string("a\0b", 3), std::string("a\0b", 3)},  // the box drops what it cannot take
-  };
-  for (const Case& c : cases) EXPECT_EQ(platform::web::cp1252_of_utf8(c.utf8), c.want) << c.utf8;
 }
 
 TEST(WebTranslate, Pointer) {

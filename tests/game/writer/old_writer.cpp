@@ -12,16 +12,24 @@ struct BoxText {
   size_t length;
 };
 
-// Drops the oldest whole lines to make room for `needed` more characters; if
-// no line boundary frees enough, the whole history goes.
+// The first line start at or after `from` (at least 1); the length when none.
+size_t line_start_from(const BoxText& t, size_t from) {
+  if (from > t.length) return t.length;
+  const char* line_end =
+      static_cast<const char*>(memchr(t.text + from - 1, '\n', t.length - (from - 1)));
+  return line_end != nullptr ? static_cast<size_t>(line_end - t.text) + 1 : t.length;
+}
+
+// Makes room for `needed` more characters when they would pass the bound:
+// the oldest whole lines go down to kOutputTextKept with them, or, where no
+// line starts past that point before the end, as few as make room; if no
+// line boundary frees enough, the whole history goes.
 void make_room(BoxText& t, size_t needed) {
   const size_t capacity = kOutputTextSize - 1;
   if (t.length + needed <= capacity) return;
   const size_t excess = t.length + needed - capacity;
-  size_t cut = t.length;
-  const char* line_end =
-      static_cast<const char*>(memchr(t.text + excess - 1, '\n', t.length - (excess - 1)));
-  if (line_end != nullptr) cut = static_cast<size_t>(line_end - t.text) + 1;
+  size_t cut = line_start_from(t, t.length + needed - kOutputTextKept);
+  if (cut >= t.length) cut = line_start_from(t, excess);
   memmove(t.text, t.text + cut, t.length - cut);
   t.length -= cut;
   t.text[t.length] = '\0';

@@ -2,7 +2,8 @@
 // reads the box's whole text, sets it back whole with the piece added, and
 // scrolls from the top by the line count. Kept as the reference that the
 // writer in use must match, piece for piece, in the box's text and in the
-// line the box shows first.
+// line the box shows first. A full box drops its oldest text by the rule of
+// the writer in use (console_writer.h), down to about three quarters.
 #pragma once
 
 #include <cstdint>

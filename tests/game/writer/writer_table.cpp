@@ -150,15 +150,16 @@ std::vector<WriterCase> writer_cases() {
   }
   cases.push_back({"a piece of more lines than the box shows", "", {rep("many\r\n", 70), "end"}});
   cases.push_back({"a piece of more lines than the box shows, wrapped", "", {rep("word ", 3000)}});
-  // The full box: the oldest lines go, with and without a line end in the
-  // part that must go.
+  // The full box: the oldest lines go, down to about three quarters of the
+  // bound at a line start, with and without a line end in the part that
+  // must go.
   const std::string nearly_full = history(kCapacity - 10);
   cases.push_back({"full box: fits exactly", nearly_full, {"0123456789"}});
-  cases.push_back({"full box: one byte over drops the first line", nearly_full, {"0123456789a"}});
-  cases.push_back({"full box: a line feed of a piece drops a line",
+  cases.push_back({"full box: one byte over cuts back to three quarters", nearly_full, {"0123456789a"}});
+  cases.push_back({"full box: a line feed of a piece, one drop",
                    nearly_full,
                    {"abcdefgh\r\nij", "klm\r\n"}});
-  cases.push_back({"full box: a wrapped piece drops lines at each part",
+  cases.push_back({"full box: a wrapped piece, one drop for its parts",
                    nearly_full,
                    {rep("q", 40), rep("abcd ", 60)}});
   cases.push_back({"full box: the largest message drops many lines",
@@ -170,9 +171,11 @@ std::vector<WriterCase> writer_cases() {
   cases.push_back({"full box, its only line end in the part that must go",
                    "ab\r\n" + rep("z", kCapacity - 4),
                    {"new\r\n", "more"}});
-  cases.push_back({"full box, its only line end just after that part",
+  cases.push_back({"full box, its only line end just after that part: as little as fits goes",
                    rep("z", 20) + "\r\n" + rep("y", kCapacity - 22),
                    {rep("p", 20)}});
+  cases.push_back({"full box, its only line start near the end: what is before it goes",
+                   rep("y", kCapacity - 12) + "\r\n" + rep("y", 8), {"0123456789ab"}});
   {
     // Pieces that together hold more than the box: within one batch the
     // oldest text that must go is text of the batch itself.
