@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -808,6 +809,94 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{
                           "WidthLimit", {{"type", std::string(120, 'w')}}, std::string(95, 'w')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A client that takes each event as it comes, as xev does: the characters of
+// the key presses into `window` (Latin-1, as XLookupString gives them),
+// looked up in the keymap of the moment.
+class KeyWitness {
+ public:
+  KeyWitness(const std::string& display, Window window) : d_(XOpenDisplay(display.c_str())) {
+    if (!d_) return;
+    XSelectInput(d_, window, KeyPressMask);
+    XSync(d_, False);
+    thread_ = std::thread([this] { watch(); });
+  }
+  ~KeyWitness() { stop(); }
+  // What it saw; it watches no more.
+  std::string stop() {
+    if (thread_.joinable()) {
+      done_ = true;
+      thread_.join();
+    }
+    if (d_) XCloseDisplay(d_);
+    d_ = nullptr;
+    return seen_;
+  }
+
+ private:
+  void watch() {
+    while (!done_) {
+      if (XPending(d_) == 0) {
+        pollfd p{ConnectionNumber(d_), POLLIN, 0};
+        poll(&p, 1, 20);
+        continue;
+      }
+      XEvent ev;
+      XNextEvent(d_, &ev);
+      if (ev.type == MappingNotify) {
+        XRefreshKeyboardMapping(&ev.xmapping);
+      } else if (ev.type == KeyPress) {
+        char buf[8];
+        KeySym sym;
+        int n = XLookupString(&ev.xkey, buf, sizeof buf, &sym, nullptr);
+        if (n == 1 && static_cast<unsigned char>(buf[0]) >= 0x20) seen_ += buf[0];
+      }
+    }
+  }
+  Display* d_;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  std::string seen_;
+};
+
+// Characters that no key of the layout has: xdotool types each by binding a
+// spare key to it, pressing it and unbinding it a moment later, so the
+// keymap changes twice around every key press, repeated and mixed
+// characters included. The program must read each press in the keymap it
+// was typed in, as a client that takes each event as it comes does. Whether
+// such a client can keep up depends on the machine's load, so an attempt in
+// which the witness lost a key tells nothing and is made again; one that it
+// saw whole must find the program's echo whole as well (a busy moment may
+// still cost the program a key where it cost the witness none, hence a few
+// attempts).
+TEST_F(X11Window, KeysTypedThroughAChangingKeymapAreAllTaken) {
+  const std::string typed = "\xc3\xb8\xc3\xb8 \xc3\xb8x\xc3\xb8 \xc3\xa5\xc3\xa5\xc3\xa5 "
+                            "\xc3\xa4\xc3\xb6\xc3\xa4 \xc3\x9f\xc3\xbc";  // øø øxø ååå äöä ßü
+  const std::string latin1 = "\xf8\xf8 \xf8x\xf8 \xe5\xe5\xe5 \xe4\xf6\xe4 \xdf\xfc";
+  std::string echo;
+  int witnessed = 0;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    Window w = start(kDemo);
+    ASSERT_NE(w, 0u);
+    KeyWitness witness(server().display, w);
+    ASSERT_EQ(type(w, typed, 4), 0);
+    std::this_thread::sleep_for(100ms);
+    const std::string seen = witness.stop();
+    ASSERT_EQ(keys(w, {"Return", "Escape"}), 0);
+    ASSERT_TRUE(finish().has_value());
+    const std::string o = out();
+    const std::string before = "Demo ready.\r\n>", after = "\r\nexit 27\n";
+    ASSERT_EQ(o.substr(0, before.size()), before) << o;
+    echo = o.substr(before.size(), o.size() >= before.size() + after.size()
+                                        ? o.size() - before.size() - after.size()
+                                        : 0);
+    if (seen != latin1) continue;
+    ++witnessed;
+    if (echo == latin1) return;
+  }
+  if (witnessed == 0) GTEST_SKIP() << "the witness lost keys in every attempt: the machine is too busy";
+  EXPECT_EQ(echo, latin1) << "keys lost in each of " << witnessed << " attempts the witness saw whole";
+}
 
 // Clicking the output box gives it the focus; the next key (not Enter or
 // Escape) is the loop's cue to put the focus back on the input box, and since
