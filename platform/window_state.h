@@ -73,9 +73,14 @@ Rect edit_text_rect(HWND hwnd);
 // Soft wrap (none with ES_AUTOHSCROLL): "\r\n" and a lone "\n" end a line, a
 // lone "\r" is an ordinary character; a longer line breaks at its last blank
 // (space or tab) at or before column `edit_columns`, that blank and those that
-// follow belong to no line; a run without a blank is cut at the column count.
+// follow belong to no line; a run without a blank is cut one short of what
+// fits, as the system's control cuts it.
 // An empty text, and a text ending in a line end, end with an empty line.
 std::span<const LineSpan> edit_lines(HWND hwnd);
+// The same soft wrap applied to any text at `columns` (a terminal's width):
+// the lines a multi-line EDIT of that many columns would show of it, but for
+// a run without a blank, cut at the column count (a terminal fills its rows).
+void wrap_text(std::string_view text, int columns, std::vector<LineSpan>& lines);
 int edit_line_count(HWND hwnd);
 // Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and
 // the scroll bar clamp to it, so the last page stays full; SetWindowTextA

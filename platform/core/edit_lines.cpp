@@ -109,15 +109,14 @@ namespace {
 // rectangle's width (`cols`, at least one) is broken at the last blank (space
 // or tab) at or before column `cols` (so a line holds at most `cols`
 // characters); the blank and the blanks that follow it belong to no line. A
-// run without such a blank is cut one short of `cols` (at least one). An
-// empty text, and a text ending in a line end, end with an empty line. With
-// ES_AUTOHSCROLL nothing is soft-wrapped.
-void wrap_from(const Window& w, LineModel& lines, size_t from) {
-  const std::string_view t = w.text;
+// run without such a blank is cut one short of `cols` (at least one) with
+// `short_cut`, as the system's control cuts it, at `cols` without. An empty
+// text, and a text ending in a line end, end with an empty line. With
+// ES_AUTOHSCROLL nothing is soft-wrapped. `fit(pos, end)` says how many of
+// the bytes [pos, end) fit a line: `cols`.
+template <typename Lines, typename Fit>
+void wrap_lines(std::string_view t, Fit fit, bool short_cut, bool wrap, Lines& lines, size_t from) {
   const size_t n = t.size();
-  const bool wrap = !(w.style & ES_AUTOHSCROLL);
-  const RECT r = text_rect(w);
-  const int width = static_cast<int>(r.right - r.left);
   size_t pos = from;
   for (;;) {
     // Find the end of the hard line.
@@ -125,8 +124,8 @@ void wrap_from(const Window& w, LineModel& lines, size_t from) {
     size_t hard_end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - t.data()) : n;
     size_t content_end = hard_end;
     if (nl && content_end > pos && t[content_end - 1] == '\r') --content_end;
-    for (size_t cols; wrap && content_end - pos > (cols = std::max<size_t>(
-                                                       1, fitting(w, pos, content_end, width)));) {
+    for (size_t cols;
+         wrap && content_end - pos > (cols = std::max<size_t>(1, fit(pos, content_end)));) {
       size_t brk = std::string::npos;
       for (size_t i = pos + cols; i > pos; --i) {
         if (is_blank(t[i])) {
@@ -138,7 +137,7 @@ void wrap_from(const Window& w, LineModel& lines, size_t from) {
       if (brk == std::string::npos) {
         // A word longer than the line leaves the line's last place free,
         // as the system's control cuts it.
-        const size_t cut = std::max<size_t>(1, cols - 1);
+        const size_t cut = short_cut ? std::max<size_t>(1, cols - 1) : cols;
         lines.push_back({pos, cut});
         next = pos + cut;
       } else {
@@ -152,6 +151,14 @@ void wrap_from(const Window& w, LineModel& lines, size_t from) {
     if (!nl) return;
     pos = hard_end + 1;
   }
+}
+
+void wrap_from(const Window& w, LineModel& lines, size_t from) {
+  const RECT r = text_rect(w);
+  const int width = static_cast<int>(r.right - r.left);
+  wrap_lines(
+      std::string_view(w.text), [&](size_t pos, size_t end) { return fitting(w, pos, end, width); },
+      true, !(w.style & ES_AUTOHSCROLL), lines, from);
 }
 
 }  // namespace
@@ -227,3 +234,15 @@ void scroll_to_caret(Window& w) {
 }
 
 }  // namespace platform::core
+
+namespace platform {
+
+void wrap_text(std::string_view text, int columns, std::vector<LineSpan>& lines) {
+  lines.clear();
+  const size_t cols = static_cast<size_t>(std::max(1, columns));
+  core::wrap_lines(
+      text, [&](size_t pos, size_t end) { return std::min(end - pos, cols); }, false, true, lines,
+      0);
+}
+
+}  // namespace platform

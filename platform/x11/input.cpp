@@ -130,18 +130,22 @@ unsigned int char_of_keysym(KeySym sym) {
 }
 
 void on_key(XKeyEvent& ev, bool press) {
-  KeySym base = XLookupKeysym(&ev, 0);
+  KeySym base = NoSymbol;
   char buf[64];
   KeySym sym = NoSymbol;
   int n = 0;
   unsigned int ucs = 0;
-  if (press && driver.xic && ev.window == driver.xic_window) {
+  if (keysyms_of_changed_key(ev, base, sym)) {
+    ucs = char_of_keysym(sym);
+  } else if (press && driver.xic && ev.window == driver.xic_window) {
+    base = XLookupKeysym(&ev, 0);
     Status status = 0;
     n = Xutf8LookupString(driver.xic, &ev, buf, sizeof buf - 1, &sym, &status);
     if (status == XLookupChars || status == XLookupBoth)
       decode_utf8(std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0), 0, ucs);
     if (status != XLookupKeySym && status != XLookupBoth) sym = NoSymbol;
   } else {
+    base = XLookupKeysym(&ev, 0);
     n = XLookupString(&ev, buf, sizeof buf - 1, &sym, nullptr);
     ucs = n > 0 ? static_cast<unsigned char>(buf[0]) : char_of_keysym(sym);
   }
@@ -239,6 +243,7 @@ void request_close(HWND hwnd) {
 }
 
 void handle_event(XEvent& ev) {
+  if (take_keymap_change(ev)) return;
   if (ev.type == MappingNotify) {
     // The keyboard layout changed: look keys up in the new one.
     XRefreshKeyboardMapping(&ev.xmapping);

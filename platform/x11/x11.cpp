@@ -13,7 +13,8 @@
 //      changed (shown_rows.h), at the next empty queue.
 //  [X] Keyboard (input.cpp): keys as WM_KEYDOWN/WM_KEYUP with the character
 //      they type in the code page, Alt as system keys, dead keys through an
-//      input method, the key state with each message.
+//      input method, the key state with each message; keys typed through a
+//      keymap that changes for them and back (keymap.cpp).
 //  [X] Pointer (input.cpp): the buttons, moves with the left button held and
 //      the wheel, posted in the main window's client area; the core routes
 //      them, and its EDIT does the rest (caret, double click, drag, scroll
@@ -140,7 +141,9 @@ int ignore_x_error(Display*, XErrorEvent*) {
 // player's close. The game ends here: what it wrote is flushed, no final
 // read waits for a key, and the status says that something failed. Xlib
 // allows no X call from here, and would end the program itself on return.
-[[noreturn]] int lost_display(Display* dpy) {
+int lost_display(Display* dpy) {
+  // The keymap watcher's own connection (keymap.cpp) ends only its thread.
+  if (dpy != driver.dpy) return 0;
   std::fflush(stdout);
   std::fprintf(stderr, "%s: lost the connection to the X display %s\n", message_prefix(),
                DisplayString(dpy));
@@ -403,6 +406,7 @@ bool x11_open() {
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
   driver.system_font = load_system_font();
   driver.signalled = watch_connection(ConnectionNumber(dpy));
+  start_keymap_watch();
   // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
   // teardown runs (session_signals.h).
   platform::begin_session_signals(STDIN_FILENO, platform::SessionHooks{});
@@ -413,6 +417,7 @@ void x11_close() {
   if (!driver.dpy) return;
   platform::end_session_signals();
   if (driver.signalled) unwatch_connection(ConnectionNumber(driver.dpy));
+  stop_keymap_watch();
   for (HWND hwnd : all_windows()) {
     if (XWin* w = rec(hwnd)) {
       set_window_front_end_data(hwnd, nullptr);

@@ -156,6 +156,19 @@ void drain_events();
 // input already fed (after the popup, when one is up).
 void request_close(HWND hwnd);
 
+// --- keymap.cpp: keys through a keymap that changes under them ----------------
+// A second connection, on a thread of its own, that reads each keymap change
+// as it is announced (after the display opens; before it closes).
+void start_keymap_watch();
+void stop_keymap_watch();
+// Takes a keymap change announced on the window's connection, in its place
+// among the key events; false for any other event.
+bool take_keymap_change(XEvent& ev);
+// The keysyms of a key whose binding changed (its first level, and the one
+// its modifiers pick), as read when the change was announced; false for a
+// key Xlib looks up itself.
+bool keysyms_of_changed_key(const XKeyEvent& ev, KeySym& base, KeySym& sym);
+
 // --- selection.cpp: CLIPBOARD and PRIMARY --------------------------------------
 void set_selection(Selection which, std::string_view text);
 void request_paste(HWND target, Selection which);

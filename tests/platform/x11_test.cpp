@@ -18,12 +18,14 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -660,6 +662,96 @@ INSTANTIATE_TEST_SUITE_P(Ways, X11Close,
                                            Closer{"DestroyedByAnotherClient", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Signals to the window's game: SIGTERM and SIGHUP close the window as its
+// close button would, the teardown runs and its closing read is skipped;
+// SIGINT closes it and the closing read waits for its key. Standard input is
+// a FIFO held open with nothing in it, so only a skipped read ends the run.
+struct SignalCase {
+  const char* name;
+  int sig;
+  bool read_waits;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class X11Signals : public X11Window, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(X11Signals, CloseTheWindowAndRunTheTeardown) {
+  const SignalCase& c = GetParam();
+  fs::path fifo = kWork / (name_ + ".fifo");
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int held = open(fifo.c_str(), O_RDWR);  // a writer, so that the game's open does not wait
+  ASSERT_GE(held, 0);
+  Window w = start(kGame, fifo);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  kill(child_.pid, c.sig);
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (out().find(kFarewell) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_NE(out().find(kFarewell), std::string::npos) << "the teardown did not run: " << out();
+  if (c.read_waits) {
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(still_running(child_.pid)) << "the closing read did not wait";
+    ASSERT_EQ(write(held, "\n", 1), 1);
+  }
+  EXPECT_EQ(finish(), std::optional<int>(0));
+  close(held);
+  fs::remove(fifo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, X11Signals,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, false},
+                                           SignalCase{"Hup", SIGHUP, false},
+                                           SignalCase{"Int", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// `vorlindar &` from a shell with job control: once its window is closed the
+// game in the background does not wait for a key it cannot get (the read
+// would stop it, SIGTTIN); its farewell still goes to its standard output.
+TEST_F(X11Window, InTheBackgroundTheClosingReadIsSkipped) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash here";
+  const fs::path out_file = kWork / (name_ + ".out");
+  const std::string script = "'" + kGame.string() + "' --window > '" + out_file.string() +
+                             "' 2>/dev/null & echo \"[pid $!]\"; wait $!; echo \"[ended $?]\"";
+  int master = -1;
+  pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
+  if (shell < 0) GTEST_SKIP() << "no pseudo-terminal here";
+  if (shell == 0) {
+    execl("/bin/bash", "bash", "--norc", "-m", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  auto read_for = [&](const std::string& want, std::chrono::steady_clock::duration limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    char buf[512];
+    while (seen.find(want) == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<size_t>(n));
+    }
+    return seen.find(want) != std::string::npos;
+  };
+  ASSERT_TRUE(read_for("]", 20s)) << seen;
+  size_t at = seen.find("[pid ");
+  ASSERT_NE(at, std::string::npos) << seen;
+  pid_t game = static_cast<pid_t>(std::stol(seen.substr(at + 5)));
+  Window w = find_window(d_, game, "vorlindar");
+  ASSERT_NE(w, 0u) << seen;
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  send_close(d_, w);
+  EXPECT_TRUE(read_for("[ended 0]", 20s)) << seen;
+  std::optional<int> rc = wait_exit(shell, 20s);
+  if (!rc) kill(game, SIGKILL);
+  close(master);
+  EXPECT_NE(read_file(out_file).find(kFarewell), std::string::npos) << read_file(out_file);
+}
+
 // ---------------------------------------------------------------------------
 // The boxes, with the demo program
 // ---------------------------------------------------------------------------
@@ -717,6 +809,94 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{
                           "WidthLimit", {{"type", std::string(120, 'w')}}, std::string(84, 'w')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A client that takes each event as it comes, as xev does: the characters of
+// the key presses into `window` (Latin-1, as XLookupString gives them),
+// looked up in the keymap of the moment.
+class KeyWitness {
+ public:
+  KeyWitness(const std::string& display, Window window) : d_(XOpenDisplay(display.c_str())) {
+    if (!d_) return;
+    XSelectInput(d_, window, KeyPressMask);
+    XSync(d_, False);
+    thread_ = std::thread([this] { watch(); });
+  }
+  ~KeyWitness() { stop(); }
+  // What it saw; it watches no more.
+  std::string stop() {
+    if (thread_.joinable()) {
+      done_ = true;
+      thread_.join();
+    }
+    if (d_) XCloseDisplay(d_);
+    d_ = nullptr;
+    return seen_;
+  }
+
+ private:
+  void watch() {
+    while (!done_) {
+      if (XPending(d_) == 0) {
+        pollfd p{ConnectionNumber(d_), POLLIN, 0};
+        poll(&p, 1, 20);
+        continue;
+      }
+      XEvent ev;
+      XNextEvent(d_, &ev);
+      if (ev.type == MappingNotify) {
+        XRefreshKeyboardMapping(&ev.xmapping);
+      } else if (ev.type == KeyPress) {
+        char buf[8];
+        KeySym sym;
+        int n = XLookupString(&ev.xkey, buf, sizeof buf, &sym, nullptr);
+        if (n == 1 && static_cast<unsigned char>(buf[0]) >= 0x20) seen_ += buf[0];
+      }
+    }
+  }
+  Display* d_;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  std::string seen_;
+};
+
+// Characters that no key of the layout has: xdotool types each by binding a
+// spare key to it, pressing it and unbinding it a moment later, so the
+// keymap changes twice around every key press, repeated and mixed
+// characters included. The program must read each press in the keymap it
+// was typed in, as a client that takes each event as it comes does. Whether
+// such a client can keep up depends on the machine's load, so an attempt in
+// which the witness lost a key tells nothing and is made again; one that it
+// saw whole must find the program's echo whole as well (a busy moment may
+// still cost the program a key where it cost the witness none, hence a few
+// attempts).
+TEST_F(X11Window, KeysTypedThroughAChangingKeymapAreAllTaken) {
+  const std::string typed = "\xc3\xb8\xc3\xb8 \xc3\xb8x\xc3\xb8 \xc3\xa5\xc3\xa5\xc3\xa5 "
+                            "\xc3\xa4\xc3\xb6\xc3\xa4 \xc3\x9f\xc3\xbc";  // øø øxø ååå äöä ßü
+  const std::string latin1 = "\xf8\xf8 \xf8x\xf8 \xe5\xe5\xe5 \xe4\xf6\xe4 \xdf\xfc";
+  std::string echo;
+  int witnessed = 0;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    Window w = start(kDemo);
+    ASSERT_NE(w, 0u);
+    KeyWitness witness(server().display, w);
+    ASSERT_EQ(type(w, typed, 4), 0);
+    std::this_thread::sleep_for(100ms);
+    const std::string seen = witness.stop();
+    ASSERT_EQ(keys(w, {"Return", "Escape"}), 0);
+    ASSERT_TRUE(finish().has_value());
+    const std::string o = out();
+    const std::string before = "Demo ready.\r\n>", after = "\r\nexit 27\n";
+    ASSERT_EQ(o.substr(0, before.size()), before) << o;
+    echo = o.substr(before.size(), o.size() >= before.size() + after.size()
+                                        ? o.size() - before.size() - after.size()
+                                        : 0);
+    if (seen != latin1) continue;
+    ++witnessed;
+    if (echo == latin1) return;
+  }
+  if (witnessed == 0) GTEST_SKIP() << "the witness lost keys in every attempt: the machine is too busy";
+  EXPECT_EQ(echo, latin1) << "keys lost in each of " << witnessed << " attempts the witness saw whole";
+}
 
 // Clicking the output box gives it the focus; the next key (not Enter or
 // Escape) is the loop's cue to put the focus back on the input box, and since
