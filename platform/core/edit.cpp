@@ -1,8 +1,9 @@
 // The EDIT control's messages: single-line and multi-line, read-only or not,
 // with selection, the keys, the clipboard messages and one level of undo. It
 // is a window procedure like any other, driven by messages only; front ends
-// only read its state. Its line model is edit_lines.cpp; its pointer, scroll
-// bar and context menu edit_pointer.cpp.
+// only read its state. Its line model is edit_lines.cpp; its view (font,
+// margins, rectangle, lines, scrolling, and what front ends read to draw it)
+// edit_view.cpp; its pointer, scroll bar and context menu edit_pointer.cpp.
 #include <algorithm>
 #include <cstring>
 
@@ -24,28 +25,6 @@ size_t sel_end(const Window& w) {
 }
 
 namespace {
-
-// How many of the bytes [from, to) before `to` fit in `width` pixels.
-size_t fitting_back(const Window& w, size_t from, size_t to, int width) {
-  size_t i = to;
-  for (int x = 0; i > from; --i) {
-    x += advance_of(w, w.text[i - 1]);
-    if (x > width) break;
-  }
-  return to - i;
-}
-
-// A one-line box shows the caret: the view follows it to either side, as
-// little as the caret needs.
-void follow_caret(Window& w) {
-  if (w.es.multiline) return;
-  const size_t caret = std::min(w.es.caret, w.text.size());
-  const RECT r = text_rect(w);
-  const int width = static_cast<int>(r.right - r.left);
-  size_t first = std::min(static_cast<size_t>(std::max(0, w.es.first_column)), caret);
-  first = caret - fitting_back(w, first, caret, width);
-  w.es.first_column = static_cast<int>(first);
-}
 
 std::string_view selected(const Window& w) {
   return std::string_view(w.text).substr(sel_begin(w), sel_end(w) - sel_begin(w));
@@ -532,14 +511,14 @@ void edit_key(Window& w, UINT vk) {
   if (shift) {
     if (c == w.es.caret) return;
     w.es.caret = c;
-    scroll_to_caret(w);
+    if (!scroll_to_caret(w)) return;
     caret_moved(w);
     offer(w, Selection::Primary);
     return;
   }
   if (c == w.es.caret && c == w.es.anchor) return;
   w.es.caret = w.es.anchor = c;
-  scroll_to_caret(w);
+  if (!scroll_to_caret(w)) return;
   caret_moved(w);
 }
 
@@ -612,117 +591,6 @@ LRESULT wm_key_down(Window& w, WPARAM wparam) {
   return 1;
 }
 
-// The layout after a change of the font, margins or rectangle.
-void laid_out_again(Window& w) {
-  rewrap_all(w);
-  w.es.first_line = std::min(w.es.first_line, max_first_line(w));
-  follow_caret(w);
-  fe()->font_changed(handle_of(w));
-}
-
-// A font brings its own margins.
-LRESULT wm_set_font(Window& w, WPARAM wparam) {
-  w.es.font = reinterpret_cast<HFONT>(wparam);
-  w.es.left_margin = w.es.right_margin = font_margin(w.es.font);
-  laid_out_again(w);
-  return 0;
-}
-
-LRESULT em_get_margins(const Window& w) {
-  return static_cast<LRESULT>(MAKELPARAM(w.es.left_margin, w.es.right_margin));
-}
-
-// EC_USEFONTINFO for a margin: the font's own.
-LRESULT em_set_margins(Window& w, WPARAM wparam, LPARAM lparam) {
-  auto margin = [&](WORD asked) {
-    return asked == EC_USEFONTINFO ? font_margin(w.es.font) : static_cast<int>(asked);
-  };
-  if (wparam & EC_LEFTMARGIN) w.es.left_margin = margin(LOWORD(lparam));
-  if (wparam & EC_RIGHTMARGIN) w.es.right_margin = margin(HIWORD(lparam));
-  laid_out_again(w);
-  return 0;
-}
-
-LRESULT em_get_rect(const Window& w, LPARAM lparam) {
-  if (lparam) *reinterpret_cast<RECT*>(lparam) = text_rect(w);
-  return 0;
-}
-
-// EM_SETRECT and EM_SETRECTNP: a one-line box keeps its own.
-LRESULT em_set_rect(Window& w, LPARAM lparam) {
-  if (!w.es.multiline || !lparam) return 0;
-  w.es.rect = *reinterpret_cast<const RECT*>(lparam);
-  w.es.has_rect = true;
-  laid_out_again(w);
-  return 0;
-}
-
-// Where a character is drawn (client coordinates, its top left); -1 for
-// none (the end of the text is no character). A line end's place is its line's start.
-LRESULT em_pos_from_char(const Window& w, WPARAM wparam) {
-  const size_t at = static_cast<size_t>(wparam);
-  if (static_cast<int>(wparam) < 0 || at >= w.text.size()) return -1;
-  const RECT r = text_rect(w);
-  int x = 0, y = 0;
-  if (w.es.multiline) {
-    const size_t line = line_of(w, at);
-    const LineSpan l = w.es.lines[line];
-    x = at <= l.begin + l.length ? width_of(w, l.begin, at) : 0;
-    y = (static_cast<int>(line) - w.es.first_line) * metrics_of(w.es.font).line_height;
-  } else {
-    const size_t first = static_cast<size_t>(w.es.first_column);
-    x = at >= first ? width_of(w, first, at) : -width_of(w, at, first);
-  }
-  return static_cast<LRESULT>(MAKELPARAM(r.left + x, r.top + y));
-}
-
-// The character nearest a point of the client area (LOWORD) and its line
-// (HIWORD); -1 outside the client area.
-LRESULT em_char_from_pos(const Window& w, LPARAM lparam) {
-  const POINT p = point_of(lparam);
-  const Insets ins = nonclient_of(w);
-  if (p.x < 0 || p.y < 0 || p.x >= w.rect.width - ins.left - ins.right ||
-      p.y >= w.rect.height - ins.top - ins.bottom)
-    return -1;
-  const RECT r = text_rect(w);
-  size_t line = 0, begin = static_cast<size_t>(w.es.first_column), length = w.text.size() - begin;
-  if (w.es.multiline) {
-    const int lh = std::max(1, metrics_of(w.es.font).line_height);
-    const int row = p.y < r.top ? 0 : static_cast<int>(p.y - r.top) / lh;
-    line = static_cast<size_t>(
-        std::clamp(w.es.first_line + row, 0, static_cast<int>(w.es.lines.size()) - 1));
-    begin = w.es.lines[line].begin;
-    length = w.es.lines[line].length;
-  }
-  const size_t at = begin + char_near(w, begin, length, static_cast<int>(p.x - r.left));
-  return static_cast<LRESULT>(
-      MAKELPARAM(std::min<size_t>(at, 0xFFFF), std::min<size_t>(line, 0xFFFF)));
-}
-
-// A line into a buffer whose first word is its size: as many bytes as fit,
-// with a terminator when there is room; a buffer of 0 gets nothing and the
-// answer is the line's length. A one-line box's line is its text whatever
-// the number.
-LRESULT em_get_line(const Window& w, WPARAM wparam, LPARAM lparam) {
-  char* out = reinterpret_cast<char*>(lparam);
-  if (!out) return 0;
-  size_t begin = 0, length = w.text.size();
-  if (w.es.multiline) {
-    long line = static_cast<long>(static_cast<int>(wparam));
-    if (line < 0) line = static_cast<long>(line_of(w, w.es.caret));
-    if (static_cast<size_t>(line) >= w.es.lines.size()) return 0;
-    begin = w.es.lines[static_cast<size_t>(line)].begin;
-    length = w.es.lines[static_cast<size_t>(line)].length;
-  }
-  WORD size = 0;
-  std::memcpy(&size, out, sizeof size);
-  if (size == 0) return static_cast<LRESULT>(length);
-  const size_t n = std::min<size_t>(size, length);
-  std::memcpy(out, w.text.data() + begin, n);
-  if (n < size) out[n] = '\0';
-  return static_cast<LRESULT>(n);
-}
-
 // What input the box keeps from a dialog; asked with a message, the box
 // knows it is in one.
 LRESULT wm_get_dlg_code(Window& w, LPARAM lparam) {
@@ -738,34 +606,6 @@ LRESULT em_get_limit_text(const Window& w) {
 // The text's storage: a multi-line box's only.
 LRESULT em_get_handle(const Window& w) {
   return w.es.multiline ? reinterpret_cast<LRESULT>(&w.text) : 0;
-}
-
-// By lines or pages; the answer holds the lines scrolled and TRUE, or 0
-// when nothing moved.
-LRESULT em_scroll(Window& w, WPARAM wparam) {
-  if (!w.es.multiline) return 0;
-  const int page = visible_lines_of(w);
-  int by = 0;
-  switch (LOWORD(wparam)) {
-    case SB_LINEUP:
-      by = -1;
-      break;
-    case SB_LINEDOWN:
-      by = 1;
-      break;
-    case SB_PAGEUP:
-      by = -page;
-      break;
-    case SB_PAGEDOWN:
-      by = page;
-      break;
-    default:
-      return 0;
-  }
-  const int before = w.es.first_line;
-  set_first_line(w, before + by);
-  const int moved = w.es.first_line - before;
-  return moved ? static_cast<LRESULT>(MAKELPARAM(moved, TRUE)) : 0;
 }
 
 LRESULT em_set_word_break_proc(Window& w, LPARAM lparam) {
@@ -787,44 +627,6 @@ LRESULT em_set_password_char(Window& w, WPARAM wparam) {
 
 LRESULT em_get_password_char(const Window& w) {
   return static_cast<unsigned char>(w.es.password);
-}
-
-LRESULT wm_get_font(const Window& w) {
-  return reinterpret_cast<LRESULT>(w.es.font);
-}
-
-// Scrolls by lines, clamped so that the last page stays filled (the last
-// line at the bottom) and never above the first line.
-LRESULT em_line_scroll(Window& w, LPARAM lparam) {
-  if (!w.es.multiline) return FALSE;
-  set_first_line(w, w.es.first_line + static_cast<int>(lparam));
-  return TRUE;
-}
-
-// A one-line box answers its first character shown.
-LRESULT em_get_first_visible_line(const Window& w) {
-  return w.es.multiline ? w.es.first_line : w.es.first_column;
-}
-
-LRESULT em_get_line_count(const Window& w) {
-  return w.es.multiline ? static_cast<LRESULT>(w.es.lines.size()) : 1;
-}
-
-// The offset where a line begins; line -1 is the caret's.
-LRESULT em_line_index(const Window& w, WPARAM wparam) {
-  if (!w.es.multiline) return 0;
-  int line = static_cast<int>(wparam);
-  if (line == -1) line = static_cast<int>(w.es.lines.begun_by(w.es.caret)) - 1;
-  if (line < 0 || line >= static_cast<int>(w.es.lines.size())) return -1;
-  return static_cast<LRESULT>(w.es.lines[static_cast<size_t>(line)].begin);
-}
-
-// The length of the line that holds an offset.
-LRESULT em_line_length(const Window& w, WPARAM wparam) {
-  if (!w.es.multiline) return static_cast<LRESULT>(w.text.size());
-  const size_t begun = w.es.lines.begun_by(static_cast<size_t>(wparam));
-  if (begun == 0) return 0;
-  return static_cast<LRESULT>(w.es.lines[begun - 1].length);
 }
 
 LRESULT em_get_sel(const Window& w, WPARAM wparam, LPARAM lparam) {
@@ -921,12 +723,6 @@ LRESULT em_set_read_only(Window& w, WPARAM wparam) {
     w.style |= ES_READONLY;
   else
     w.style &= ~static_cast<DWORD>(ES_READONLY);
-  return TRUE;
-}
-
-// The view brought to the caret. A one-line box's view always holds it.
-LRESULT em_scroll_caret(Window& w) {
-  scroll_to_caret(w);
   return TRUE;
 }
 
@@ -1069,112 +865,12 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 using namespace core;
 
-bool lay_out_edit_width(HWND hwnd, int width, bool to_end) {
-  Window* w = find_window(hwnd);
-  if (!w || !w->edit || !w->es.multiline || width <= 0) return false;
-  if (w->rect.width != width) {
-    w->rect.width = width;
-    rewrap_all(*w);
-  }
-  set_first_line(*w, to_end ? max_first_line(*w) : w->es.first_line);
-  return true;
-}
-
-int edit_columns(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? columns_of(*w) : 0;
-}
-int edit_visible_lines(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? visible_lines_of(*w) : 0;
-}
-Rect edit_text_rect(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  if (!w || !w->edit) return Rect{};
-  const RECT r = text_rect(*w);
-  const Insets ins = nonclient_of(*w);
-  return Rect{ins.left + static_cast<int>(r.left), ins.top + static_cast<int>(r.top),
-              static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
-}
-std::span<const LineSpan> edit_lines(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  if (!w || !w->edit || !w->es.multiline) return {};
-  return w->es.lines.all();
-}
-int edit_line_count(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  if (!w || !w->edit) return 0;
-  return w->es.multiline ? static_cast<int>(w->es.lines.size()) : 1;
-}
-int edit_first_visible_line(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? w->es.first_line : 0;
-}
-size_t edit_caret(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? w->es.caret : 0;
-}
-size_t edit_sel_begin(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? sel_begin(*w) : 0;
-}
-size_t edit_sel_end(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? sel_end(*w) : 0;
-}
-int edit_first_visible_column(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit && !w->es.multiline ? w->es.first_column : 0;
-}
-
 namespace {
 Window* edit_window(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w && w->edit ? w : nullptr;
 }
 }  // namespace
-
-EditRow edit_row(HWND hwnd, int row) {
-  EditRow out;
-  Window* w = edit_window(hwnd);
-  if (!w || row < 0) return out;
-  const size_t caret = w->es.caret;
-  size_t begin = 0, length = 0;
-  bool caret_here = false;
-  if (w->es.multiline) {
-    const LineModel& lines = w->es.lines;
-    const size_t index = static_cast<size_t>(w->es.first_line) + static_cast<size_t>(row);
-    if (index >= lines.size()) return out;
-    begin = lines[index].begin;
-    length = lines[index].length;
-    const bool last = index + 1 == lines.size() || lines[index + 1].begin > caret;
-    caret_here = last && caret >= begin && caret <= begin + length;
-  } else {
-    if (row != 0) return out;
-    begin = std::min(w->text.size(), static_cast<size_t>(w->es.first_column));
-    // What starts inside the formatting rectangle; the last may be cut.
-    const RECT r = text_rect(*w);
-    const size_t n = w->text.size();
-    for (int x = 0; begin + length < n && x < r.right - r.left; ++length)
-      x += advance_of(*w, w->text[begin + length]);
-    caret_here = caret >= begin;
-  }
-  out.text = std::string_view(w->text).substr(begin, length);
-  if (w->es.password) {
-    w->es.shown.assign(length, w->es.password);
-    out.text = w->es.shown;
-  }
-  const size_t sb = sel_begin(*w), se = sel_end(*w);
-  if (sb < se && se > begin && sb <= begin + length) {
-    const size_t from = std::max(sb, begin), to = std::min(se, begin + length);
-    if (to > from) {
-      out.sel_from = static_cast<long>(from - begin);
-      out.sel_to = static_cast<long>(to - begin);
-    }
-  }
-  if (caret_here && GetFocus() == hwnd) out.caret = static_cast<long>(caret - begin);
-  return out;
-}
 
 void core::paste_into(HWND hwnd, std::string_view text) {
   if (Window* w = edit_window(hwnd)) paste_text(*w, text);

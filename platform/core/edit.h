@@ -1,6 +1,6 @@
-// Private to the EDIT control's files: what its messages (edit.cpp) and its
-// pointer, scroll bar and context menu (edit_pointer.cpp) share. The line
-// model is edit_lines.h.
+// Private to the EDIT control's files: what its messages (edit.cpp), its
+// view (edit_view.cpp) and its pointer, scroll bar and context menu
+// (edit_pointer.cpp) share. The line model is edit_lines.h.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +24,33 @@ void request_paste(Window& w, Selection which);
 void notify(const Window& w, WORD code);
 
 // --- The view (edit_lines.cpp)
-// The first line shown, clamped so that the last page stays filled.
-void set_first_line(Window& w, int line);
-// A multi-line box's view brought to the caret's line.
-void scroll_to_caret(Window& w);
+// The first line shown, clamped so that the last page stays filled. The
+// parent hears EN_VSCROLL and may destroy the box: false when it is gone.
+bool set_first_line(Window& w, int line);
+// A multi-line box's view brought to the caret's line; false as above.
+bool scroll_to_caret(Window& w);
+
+// --- The view's messages (edit_view.cpp)
+// A one-line box's view follows the caret to either side, as little as needed.
+void follow_caret(Window& w);
+// The layout after a change of the font, margins, rectangle or password char.
+void laid_out_again(Window& w);
+LRESULT wm_set_font(Window& w, WPARAM wparam);
+LRESULT wm_get_font(const Window& w);
+LRESULT em_get_margins(const Window& w);
+LRESULT em_set_margins(Window& w, WPARAM wparam, LPARAM lparam);
+LRESULT em_get_rect(const Window& w, LPARAM lparam);
+LRESULT em_set_rect(Window& w, LPARAM lparam);
+LRESULT em_pos_from_char(const Window& w, WPARAM wparam);
+LRESULT em_char_from_pos(const Window& w, LPARAM lparam);
+LRESULT em_get_line(const Window& w, WPARAM wparam, LPARAM lparam);
+LRESULT em_scroll(Window& w, WPARAM wparam);
+LRESULT em_line_scroll(Window& w, LPARAM lparam);
+LRESULT em_get_first_visible_line(const Window& w);
+LRESULT em_get_line_count(const Window& w);
+LRESULT em_line_index(const Window& w, WPARAM wparam);
+LRESULT em_line_length(const Window& w, WPARAM wparam);
+LRESULT em_scroll_caret(Window& w);
 
 // --- The pointer's, the scroll bar's and the menu's messages (edit_pointer.cpp)
 LRESULT wm_lbutton_down(Window& w, WPARAM wparam, LPARAM lparam);

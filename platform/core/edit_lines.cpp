@@ -214,23 +214,24 @@ size_t line_of(const Window& w, size_t at) {
   return begun == 0 ? 0 : begun - 1;
 }
 
-void set_first_line(Window& w, int line) {
+bool set_first_line(Window& w, int line) {
   line = std::clamp(line, 0, max_first_line(w));
-  if (line == w.es.first_line) return;
+  if (line == w.es.first_line) return true;
   w.es.first_line = line;
-  fe()->scroll_changed(handle_of(w));
+  const HWND hwnd = handle_of(w);
+  fe()->scroll_changed(hwnd);
   notify(w, EN_VSCROLL);
+  return find_window(hwnd) != nullptr;
 }
 
 // The view of a multi-line box follows the caret that a key moved.
-void scroll_to_caret(Window& w) {
-  if (!w.es.multiline || w.es.lines.empty()) return;
+bool scroll_to_caret(Window& w) {
+  if (!w.es.multiline || w.es.lines.empty()) return true;
   int line = static_cast<int>(line_of(w, w.es.caret));
   int visible = visible_lines_of(w);
-  if (line < w.es.first_line)
-    set_first_line(w, line);
-  else if (line >= w.es.first_line + visible)
-    set_first_line(w, line - visible + 1);
+  if (line < w.es.first_line) return set_first_line(w, line);
+  if (line >= w.es.first_line + visible) return set_first_line(w, line - visible + 1);
+  return true;
 }
 
 }  // namespace platform::core

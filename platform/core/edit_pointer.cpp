@@ -81,10 +81,10 @@ void drag_to(Window& w, POINT p) {
   size_t at;
   if (w.es.multiline) {
     if (p.y < 0) {
-      set_first_line(w, w.es.first_line - 1);
+      if (!set_first_line(w, w.es.first_line - 1)) return;
       p.y = 0;
     } else if (p.y >= client_height(w)) {
-      set_first_line(w, w.es.first_line + 1);
+      if (!set_first_line(w, w.es.first_line + 1)) return;
       p.y = client_height(w) - 1;
     }
     at = offset_at(w, p);
@@ -400,8 +400,9 @@ LRESULT wm_timer(Window& w, WPARAM wparam, LPARAM lparam) {
     return 0;
   }
   if (wparam == kBarTimer) {
+    const HWND hwnd = handle_of(w);
     bar_step(w);
-    SetTimer(handle_of(w), kBarTimer, kBarRepeatMs, nullptr);
+    if (find_window(hwnd)) SetTimer(hwnd, kBarTimer, kBarRepeatMs, nullptr);
     return 0;
   }
   return DefWindowProcA(handle_of(w), WM_TIMER, wparam, lparam);

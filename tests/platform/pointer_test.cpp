@@ -5,6 +5,7 @@
 // through the headless front end and its virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,88 @@ TEST_F(Pointer, ScrollRequestsAsProgramsSendThem) {
     fill_output(10);
     SendMessageA(output_, WM_VSCROLL, c.request, 0);
     EXPECT_EQ(first(), c.first) << "request " << LOWORD(c.request);
+  }
+}
+
+// The box tells its parent of a scroll from inside whatever scrolled it; a
+// parent may destroy the box right there, on its `g_destroy_on`th EN_VSCROLL.
+int g_destroy_on = 0;
+LRESULT CALLBACK destroying_parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_COMMAND && HIWORD(wparam) == EN_VSCROLL && --g_destroy_on == 0)
+    DestroyWindow(reinterpret_cast<HWND>(lparam));
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+TEST_F(Pointer, AParentMayDestroyTheBoxWhenItScrolls) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = destroying_parent_proc;
+  wc.hInstance = platform::headless::instance();
+  wc.lpszClassName = "destroying parent";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  // The pointer goes to the window under it: the game's window is out of the way.
+  const WPARAM font = static_cast<WPARAM>(SendMessageA(output_, WM_GETFONT, 0, 0));
+  DestroyWindow(main_);
+  struct Case {
+    const char* what;
+    int destroy_on;
+    std::function<void(HWND)> scroll;
+  };
+  const std::vector<Case> cases = {
+      {"EM_SCROLL still answers the lines it moved", 1,
+       [](HWND box) {
+         EXPECT_EQ(SendMessageA(box, EM_SCROLL, SB_PAGEDOWN, 0), MAKELPARAM(kVisible, TRUE));
+       }},
+      {"EM_LINESCROLL", 1, [](HWND box) { SendMessageA(box, EM_LINESCROLL, 0, 3); }},
+      {"WM_VSCROLL", 1, [](HWND box) { SendMessageA(box, WM_VSCROLL, SB_LINEDOWN, 0); }},
+      {"EM_SCROLLCARET", 1,
+       [](HWND box) {
+         SendMessageA(box, EM_SETSEL, 300, 300);
+         SendMessageA(box, EM_SCROLLCARET, 0, 0);
+       }},
+      {"a key that moves the caret off the page", 1,
+       [this](HWND box) {
+         SetFocus(box);
+         platform::headless::press_chord(VK_END, kModControl);
+         pump();
+       }},
+      {"a drag below the box", 1,
+       [this](HWND box) {
+         press(box, cell(2, 5));
+         platform::headless::drag(box, cell(2, 5).x, 320);
+         pump();
+         wait_ms(500);
+       }},
+      {"the wheel", 1,
+       [this](HWND box) {
+         platform::headless::wheel(box, cell(2, 5).x, cell(2, 5).y, -WHEEL_DELTA);
+         pump();
+       }},
+      {"a held scroll bar arrow, on its first repeat", 2,
+       [this](HWND box) {
+         press(box, POINT{kBarX, kDownArrowY});
+         wait_ms(500);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND parent = CreateWindowExA(0, "destroying parent", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400,
+                                  nullptr, nullptr, platform::headless::instance(), nullptr);
+    HWND box = CreateWindowExA(
+        0, "EDIT", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+        770, 310, parent, nullptr, platform::headless::instance(), nullptr);
+    ASSERT_TRUE(parent && box);
+    SendMessageA(box, WM_SETFONT, font, FALSE);
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+    SetWindowTextA(box, text.c_str());
+    g_destroy_on = c.destroy_on;
+    c.scroll(box);
+    EXPECT_EQ(g_destroy_on, 0) << "the parent heard the scroll it destroys the box on";
+    EXPECT_FALSE(IsWindow(box));
+    DestroyWindow(parent);
+    pump();
   }
 }
 
