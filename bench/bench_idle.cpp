@@ -14,6 +14,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "platform/window_state.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ void BM_IdlePassConsole(benchmark::State& state) {
   const platform::FrontEnd* fe = platform::console::front_end();
   platform::set_front_end(fe);
   fe->open();
+  // The game's windows: the input check runs only while a main window is
+  // there to take keys.
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "bench_main";
+  RegisterClassExA(&wc);
+  HWND main = CreateWindowExA(0, "bench_main", "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400,
+                              nullptr, nullptr, nullptr, nullptr);
+  HWND input = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765,
+                               18, main, nullptr, nullptr, nullptr);
+  SetFocus(input);
+  if (!platform::main_window()) state.SkipWithError("no main window");
   idle_passes(state);
   fe->close();
   platform::console::set_input_fd(0);

@@ -6,7 +6,8 @@
 // keys do not depend on how the bytes were cut; the pending state never holds
 // more than a sequence's room; after flush nothing is pending; every key is a
 // known one (a character key carries the byte it types and its code is that
-// byte's key) and Escape never comes with Alt; input without ESC gives
+// byte's key; a letter's control byte is the letter's key with Ctrl, typing
+// nothing) and Escape never comes with Alt; input without ESC gives
 // exactly the keys its bytes name, and none has Alt. The seed's low bit reads
 // the bytes as UTF-8, as at a terminal in a UTF-8 locale.
 #include <cstddef>
@@ -46,7 +47,8 @@ bool known(const Key& k) {
     case VK_NEXT:
       return k.ch == -1;
     default:
-      return k.ch >= 32 && k.ch <= 255 && k.ch != 127 &&
+      if (k.ch == -1) return k.ctrl && k.vk >= 'A' && k.vk <= 'Z';
+      return k.ch >= 32 && k.ch <= 255 && k.ch != 127 && !k.ctrl &&
              k.vk == platform::vk_for_char(static_cast<unsigned char>(k.ch));
   }
 }
@@ -67,6 +69,8 @@ std::vector<Key> plain_keys(std::string_view bytes) {
       keys.push_back({VK_TAB, '\t'});
     } else if (b >= 32) {
       keys.push_back({platform::vk_for_char(b), b});
+    } else if (b >= 1 && b <= 26) {
+      keys.push_back({static_cast<UINT>('A' + b - 1), -1, false, true});
     }
   }
   return keys;

@@ -6,8 +6,8 @@
 //   SIGTERM, SIGHUP  close the main window too, and the closing read is
 //                    skipped: whoever sent them is not there to press Enter.
 // Asked again while the game ends, a signal acts as usual at once. A signal
-// that was ignored when the program started (nohup, trap '') stays ignored,
-// these and every other one a front end handles.
+// that was ignored when the program started (nohup, trap '') stays ignored:
+// these, and a front end's job-control signals (handle_signal).
 //
 // The closing read goes through a stream of ours over standard input. It is
 // also skipped when standard input is a terminal whose foreground process

@@ -71,6 +71,9 @@ int edit_visible_lines(HWND hwnd);
 // follow belong to no line; a run without a blank is cut at the column count.
 // An empty text, and a text ending in a line end, end with an empty line.
 std::span<const LineSpan> edit_lines(HWND hwnd);
+// The same soft wrap applied to any text at `columns` (a terminal's width):
+// the lines a multi-line EDIT of that many columns would show of it.
+void wrap_text(std::string_view text, int columns, std::vector<LineSpan>& lines);
 int edit_line_count(HWND hwnd);
 // Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and
 // the scroll bar clamp to it, so the last page stays full; SetWindowTextA

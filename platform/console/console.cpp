@@ -16,15 +16,19 @@
 //      cannot move its cursor (TERM=dumb).
 //  [X] The terminal (terminal.cpp): non-canonical mode without echo, given
 //      back at the close, at exit, at a stop and at a fatal signal; Ctrl-Z
-//      and SIGCONT, resizing (SIGWINCH), SIGINT/SIGTERM/SIGHUP as the
-//      window's close; the standard streams over the terminal kept apart
+//      and SIGCONT (and a stop that cannot happen), resizing (SIGWINCH),
+//      SIGINT/SIGTERM/SIGHUP as the window's close (session_signals.h); the standard streams over the terminal kept apart
 //      from the prompt's line; UTF-8 in a UTF-8 locale, both ways.
 //  [X] MessageBoxA: the box's block on standard error, answered IDOK (the
 //      core's own, as for every hook this table leaves unset).
+//  [X] The game's text at the terminal (screen.cpp): standard output's
+//      copy of it, soft-wrapped at the terminal's width by the EDIT's own
+//      rule as the output box would show it there; a standard output that is
+//      a file gets the exact bytes and the terminal shows them too.
+//  [X] A shell's line-editing keys (input.cpp), made of the EDIT's own keys.
 // Missing features:
-//  [ ] The output box is never painted: standard output carries the game's
-//      own copy of its text, in its own lines (not rewrapped at the
-//      terminal's width).
+//  [ ] The output box is never painted as such: what it drops at its bound,
+//      and its scrolling, are the terminal's scrollback instead.
 //  [ ] The pointer, the clipboard and the context menu: the terminal's own
 //      selection is all there is.
 #include "platform/console/console.h"

@@ -6,6 +6,7 @@
 //                 streams put over standard input, output and error
 //   prompt.cpp    the input box's line, drawn at the terminal
 //   input.cpp     input pacing: what is read, and when a key goes to the queue
+//   screen.cpp    the game's text at the terminal, wrapped at its width
 //   decoder.cpp   bytes to keys (decoder.h); terminfo.cpp the controls written
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include "platform/console/decoder.h"
 #include "platform/console/terminfo.h"
+#include "platform/window_state.h"
 
 namespace platform::console {
 
@@ -42,6 +44,7 @@ struct Console {
   size_t buffer_len = 0;
   bool byte_wise = false;  // not a terminal: read no further than needed
   int known_waiting = 0;   // bytes known to wait in it (FIONREAD)
+  long long found_nothing_at = 0;  // when the last poll found nothing (0: it found bytes)
 
   // Terminal.
   bool tty = false;
@@ -58,9 +61,27 @@ struct Console {
   int drawn_width = 0;        // the terminal's width then
   std::string plain_shown;    // without cursor movement: what the line shows
   int out_col = 0;            // column of the terminal's cursor in the game's text
+  // The game's text as the terminal shows it (screen.cpp): the hard line
+  // being written, its rows at the terminal's width, how many of them are
+  // done, where the cursor's row begins in it, and the width they were at.
+  std::string shown_line;
+  std::vector<platform::LineSpan> rows;
+  size_t shown_rows = 0;
+  size_t shown_row_begin = 0;
+  int shown_width = 0;
+  bool shown_cr = false;  // the last byte written was a carriage return
+  bool tee_out = false;  // standard output is a file: the terminal shows its text too
   int width = 80;
   bool wrapped_out = false;
   bool wrapped_err = false;
+  // The commands typed this session (a terminal only), for Up and Down:
+  // history_at is the one shown, history.size() for the line being typed
+  // (kept in history_draft meanwhile); history_shown is the text the box
+  // is being given.
+  std::vector<std::string> history;
+  size_t history_at = 0;
+  std::string history_draft;
+  std::string history_shown;
   // The streams before ours, put back at the close.
   FILE* original_out = nullptr;
   FILE* original_err = nullptr;
@@ -81,6 +102,13 @@ bool write_all(int fd, const char* data, size_t n);
 // prompt.cpp
 void erase_prompt();
 void draw_prompt();
+// Ctrl-L: the screen cleared where the terminal can, and the line drawn.
+void redraw_terminal();
+
+// screen.cpp
+// The game's text (code-page bytes) written to the terminal on `fd`, as the
+// output box would show it at the terminal's width.
+void show_text(int fd, const char* data, size_t n);
 
 // input.cpp
 // Hands the core the next key, if its turn has come.

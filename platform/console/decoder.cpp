@@ -125,6 +125,8 @@ void InputDecoder::ground(unsigned char b, std::vector<Key>& out) {
     emit(kTab, out);
   } else if (b >= 32) {
     emit(char_key(b), out);
+  } else if (b >= 1 && b <= 26) {
+    emit(Key{static_cast<UINT>('A' + b - 1), -1, false, true}, out);
   } else {
     alt = false;
   }
@@ -143,13 +145,14 @@ void InputDecoder::finish_csi(unsigned char final_byte, std::vector<Key>& out) {
     }
   }
   alt = params[1] >= 1 && ((params[1] - 1) & 2) != 0;
+  const bool ctrl = params[1] >= 1 && ((params[1] - 1) & 4) != 0;
   UINT vk = 0;
   if (final_byte == '~')
     vk = overflow ? 0 : tilde_key(params[0]);
   else
     vk = cursor_letter_key(final_byte);
   if (vk)
-    emit(plain(vk), out);
+    emit(Key{vk, -1, false, ctrl}, out);
   else
     alt = false;
 }

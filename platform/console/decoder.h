@@ -16,8 +16,8 @@
 //   ESC c                                  c (any other byte) with Alt
 //   ESC                                    alone, nothing after it in time: Escape
 // Any other complete ESC [ sequence (function keys, focus and mouse reports)
-// is read and dropped. Of the modifiers only Alt is kept: Shift and Ctrl with
-// a cursor key act as the plain key.
+// is read and dropped. Of the modifiers Alt and Ctrl are kept: Shift with a
+// cursor key acts as the plain key.
 //
 // Escape sequences the front end writes (prompt.cpp), taken from the
 // terminal's terminfo entry; the values shown are xterm's:
@@ -40,8 +40,9 @@
 namespace platform::console {
 struct Key {
   UINT vk;
-  int ch;            // the character the key types, -1 for none
-  bool alt = false;  // pressed with Alt held
+  int ch;             // the character the key types, -1 for none
+  bool alt = false;   // pressed with Alt held
+  bool ctrl = false;  // pressed with Ctrl held (a letter's control byte, or a modifier)
   bool operator==(const Key&) const = default;
 };
 
@@ -52,7 +53,9 @@ struct Key {
 //   nothing);
 // - line feed or carriage return: Enter; a carriage return directly followed
 //   by a line feed (in the same chunk or the next) is one Enter;
-// - 8 and 127: Backspace; 9: Tab; other control bytes are ignored;
+// - 8 and 127: Backspace; 9: Tab; the other control bytes of letters (1-26:
+//   Ctrl+A to Ctrl+Z) are that letter's key with Ctrl, typing nothing; the
+//   rest (0, 28-31) are ignored;
 // - 27 starts an escape sequence (the list above); a sequence broken by a
 //   byte that cannot belong to it is dropped and that byte decoded as usual;
 // - ESC followed by a byte that starts no sequence is that byte's key with

@@ -19,6 +19,7 @@
 
 #include "platform/console/console_state.h"
 #include "platform/frontend.h"
+#include "platform/window_state.h"
 
 namespace platform::console {
 
@@ -26,13 +27,21 @@ namespace {
 
 enum class Read { Bytes, Nothing, End };
 
+constexpr int64_t kRepollNs = 100'000;
+
 // More bytes into the buffer: a terminal's whole waiting input, or one byte
 // of anything else.
 Read read_more() {
   con.buffer_at = con.buffer_len = 0;
   if (!con.byte_wise || con.known_waiting <= 0) {
+    // After a poll that found nothing, the next waits until kRepollNs have
+    // passed: an idle pass costs a clock reading instead of a system call,
+    // and a key waits at most that much longer.
+    const int64_t now = platform::monotonic_ns();
+    if (con.found_nothing_at != 0 && now - con.found_nothing_at < kRepollNs) return Read::Nothing;
     pollfd p{con.in_fd, POLLIN, 0};
     int r = ::poll(&p, 1, 0);
+    con.found_nothing_at = r == 0 ? now : 0;
     if (r <= 0) return r < 0 && errno != EINTR ? Read::End : Read::Nothing;
     if (p.revents & POLLNVAL) return Read::End;
   }
@@ -95,6 +104,112 @@ void decode_next() {
 
 }  // namespace
 
+namespace {
+
+HWND focused_edit() {
+  HWND focus = GetFocus();
+  return platform::is_edit(focus) ? focus : nullptr;
+}
+
+// Shows a line of the session's history in the box: its whole text replaced,
+// the caret at the end, as the EDIT's own messages do it.
+void show_history_line(const std::string& text) {
+  con.history_shown = text;
+  platform::post_input(nullptr, EM_SETSEL, 0, -1);
+  platform::post_input(nullptr, EM_REPLACESEL, FALSE,
+                       reinterpret_cast<LPARAM>(con.history_shown.c_str()));
+}
+
+void history_step(int step) {
+  HWND box = focused_edit();
+  if (!box) return;
+  const size_t n = con.history.size();
+  if (step < 0) {
+    if (con.history_at == 0) return;  // the oldest stays
+    if (con.history_at == n) con.history_draft = platform::window_text(box);
+    --con.history_at;
+    show_history_line(con.history[con.history_at]);
+  } else {
+    if (con.history_at >= n) return;
+    ++con.history_at;
+    show_history_line(con.history_at == n ? con.history_draft : con.history[con.history_at]);
+  }
+}
+
+// Ctrl with a letter at a terminal: the keys of a shell's line editor, each
+// made of the EDIT's own keys; the other letters go as Ctrl with the letter,
+// typing nothing, as in the window.
+void ctrl_letter(UINT letter) {
+  HWND box = focused_edit();
+  const size_t caret = box ? platform::edit_caret(box) : 0;
+  const bool empty = !box || platform::window_text(box).empty();
+  switch (letter) {
+    case 'A':
+      platform::post_key(VK_HOME, -1);
+      return;
+    case 'E':
+      platform::post_key(VK_END, -1);
+      return;
+    case 'U':  // to the line's start
+      if (caret == 0) return;
+      platform::post_key(VK_HOME, -1, platform::kModShift);
+      platform::post_key(VK_DELETE, -1);
+      return;
+    case 'K':  // to its end: the control's own Ctrl+Delete
+      platform::post_key(VK_DELETE, -1, platform::kModControl);
+      return;
+    case 'W':  // the word before the caret
+      if (caret == 0) return;
+      platform::post_key(VK_LEFT, -1, platform::kModShift | platform::kModControl);
+      platform::post_key(VK_DELETE, -1);
+      return;
+    case 'L':
+      redraw_terminal();
+      return;
+    case 'D':  // on an empty line the end of the input, as a shell takes it
+      if (empty) {
+        if (!platform::post_close()) PostQuitMessage(0);
+      } else {
+        platform::post_key(VK_DELETE, -1);
+      }
+      return;
+    default:
+      platform::post_key(letter, -1, platform::kModControl);
+  }
+}
+
+// A decoded key to the queue; false when it makes no message.
+bool give_key(const Key& k) {
+  if (k.alt) {
+    platform::post_key(k.vk, k.ch, platform::kModAlt);
+    return true;
+  }
+  const bool letter = k.vk >= 'A' && k.vk <= 'Z' && k.ch < 0;
+  if (k.ctrl && letter) {
+    // Input that is not a terminal types nothing with control characters.
+    if (!con.tty) return false;
+    ctrl_letter(k.vk);
+    return true;
+  }
+  if (con.tty && !k.ctrl && (k.vk == VK_UP || k.vk == VK_DOWN)) {
+    history_step(k.vk == VK_UP ? -1 : 1);
+    return true;
+  }
+  if (con.tty && k.vk == VK_RETURN) {
+    if (HWND box = focused_edit()) {
+      std::string_view line = platform::window_text(box);
+      if (!line.empty() && (con.history.empty() || con.history.back() != line))
+        con.history.emplace_back(line);
+    }
+    con.history_at = con.history.size();
+    con.history_draft.clear();
+  }
+  platform::post_key(k.vk, k.ch, k.ctrl ? platform::kModControl : 0);
+  return true;
+}
+
+}  // namespace
+
 void give_next_key() {
   // The game takes a key, then finds the queue empty once, as it would
   // between a typist's keys; only then comes the next.
@@ -110,8 +225,7 @@ void give_next_key() {
       con.next_key = 0;
     }
     con.line_open = line_after(con.line_open, k);
-    platform::post_key(k.vk, k.ch, k.alt ? platform::kModAlt : 0u);
-    con.key_given = true;
+    con.key_given = give_key(k);
     return;
   }
   if (con.eof && !con.end_posted) {

@@ -119,4 +119,16 @@ void draw_prompt() {
   con.drawn_width = con.width;
 }
 
+void redraw_terminal() {
+  if (con.prompt_fd < 0) return;
+  if (!con.controls.clear.empty()) {
+    write_terminal(con.controls.clear);
+    con.prompt_drawn = false;
+    con.out_col = 0;
+  } else {
+    erase_prompt();
+  }
+  con.prompt_dirty = true;
+}
+
 }  // namespace platform::console

@@ -66,6 +66,9 @@ void restore_terminal() {
 void apply_raw() {
   termios t = con.saved;
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // Ctrl-S and Ctrl-Q are keys: with flow control on they would freeze the
+  // whole game, its clock included.
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON);
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (tcsetattr(con.in_fd, TCSANOW, &t) == 0) con.raw = true;
@@ -88,32 +91,18 @@ bool locale_is_utf8() {
   return false;
 }
 
-// Cookie streams over the terminal.
-void track_column(const char* data, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (data[i] == '\n' || data[i] == '\r')
-      con.out_col = 0;
-    else
-      ++con.out_col;
-  }
-}
-
+// Cookie streams over the terminal: the game's text goes to it as the
+// output box would show it (screen.cpp); a standard output that is a file
+// gets the exact bytes, and the terminal shows them as well.
 ssize_t cookie_write(void* cookie, const char* data, size_t n) {
   int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
   erase_prompt();
-  std::string converted;
-  const char* out = data;
-  size_t out_n = n;
-  if (con.utf8) {
-    converted = platform::utf8_of_code_page(std::string_view(data, n));
-    out = converted.data();
-    out_n = converted.size();
+  if (fd == STDOUT_FILENO && con.tee_out) {
+    platform::write_standard_output(data, n);
+    show_text(con.prompt_fd, data, n);
+  } else {
+    show_text(fd, data, n);
   }
-  if (fd == STDOUT_FILENO)
-    platform::write_standard_output(out, out_n);
-  else
-    write_all(fd, out, out_n);
-  track_column(data, n);
   if (con.raw) con.prompt_dirty = true;
   return static_cast<ssize_t>(n);
 }
@@ -206,10 +195,20 @@ void on_resize(int) {
   resized = 1;
 }
 
-// Standard output and error, where they go to the input's terminal.
+// Whether standard output goes to a pipe or a socket, whose reader decides
+// what the terminal shows of it (tee, less).
+bool stdout_to_a_reader() {
+  struct stat st {};
+  return fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+// Standard output and error, where they go to the input's terminal; a
+// standard output to a file is shown on the terminal too.
 void wrap_terminal_streams() {
   std::fflush(nullptr);
-  if (same_terminal(STDOUT_FILENO, con.in_fd)) {
+  con.tee_out = !same_terminal(STDOUT_FILENO, con.in_fd) && !stdout_to_a_reader() &&
+                fcntl(STDOUT_FILENO, F_GETFD) >= 0;
+  if (same_terminal(STDOUT_FILENO, con.in_fd) || con.tee_out) {
     if (FILE* f = make_cookie_stream(STDOUT_FILENO, _IOLBF)) {
       con.original_out = stdout;
       stdout = f;
@@ -273,7 +272,15 @@ void open_terminal() {
     std::atexit(restore_at_exit);
     exit_hook = true;
   }
-  for (int sig : kFatalSignals) platform::handle_signal(sig, on_fatal_signal);
+  // Even where ignored at the start (a parent that ignores SIGPIPE): these
+  // end the program either way, and the terminal must be given back first.
+  for (int sig : kFatalSignals) {
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+  }
   platform::handle_signal(SIGTSTP, on_stop_signal);
   platform::handle_signal(SIGCONT, on_continue);
   platform::handle_signal(SIGWINCH, on_resize);
@@ -291,7 +298,7 @@ void close_terminal() {
   if (con.tty && con.out_col > 0) write_all(con.prompt_fd, "\r\n", 2);
   platform::end_session_signals();
   if (con.tty) {
-    for (int sig : kFatalSignals) platform::default_signal(sig);
+    for (int sig : kFatalSignals) signal(sig, SIG_DFL);
     platform::default_signal(SIGTSTP);
     platform::default_signal(SIGCONT);
     platform::default_signal(SIGWINCH);

@@ -54,6 +54,7 @@ TerminalControls load_terminal_controls(int fd) {
   c.el = padded(c.el.c_str());
   c.cuu1 = padded(c.cuu1.c_str());
   c.cuf1 = padded(cuf1.c_str());
+  c.clear = padded(capability("clear").c_str());
   return c;
 }
 

@@ -16,6 +16,7 @@ struct TerminalControls {
   std::string cuu1;     // up one line
   std::string cuf;      // right by its parameter, as in the entry (empty: cuf1 repeated)
   std::string cuf1;     // right one column
+  std::string clear;    // clear the screen, the cursor home (empty: none)
 };
 
 // The controls of the terminal named by TERM, opened on `fd`. No entry, or

@@ -42,11 +42,9 @@ namespace {
 // line. A run without such a blank is cut at exactly `columns` characters. An
 // empty text, and a text ending in a line end, end with an empty line. With
 // ES_AUTOHSCROLL nothing is soft-wrapped.
-void wrap_from(const Window& w, LineModel& lines, size_t from) {
-  const std::string_view t = w.text;
+template <typename Lines>
+void wrap_lines(std::string_view t, size_t cols, bool wrap, Lines& lines, size_t from) {
   const size_t n = t.size();
-  const bool wrap = !(w.style & ES_AUTOHSCROLL);
-  const size_t cols = static_cast<size_t>(columns_of(w));
   size_t pos = from;
   for (;;) {
     // Find the end of the hard line.
@@ -77,6 +75,11 @@ void wrap_from(const Window& w, LineModel& lines, size_t from) {
     if (!nl) return;
     pos = hard_end + 1;
   }
+}
+
+void wrap_from(const Window& w, LineModel& lines, size_t from) {
+  wrap_lines(std::string_view(w.text), static_cast<size_t>(columns_of(w)),
+             !(w.style & ES_AUTOHSCROLL), lines, from);
 }
 
 }  // namespace
@@ -151,3 +154,12 @@ void scroll_to_caret(Window& w) {
 }
 
 }  // namespace platform::core
+
+namespace platform {
+
+void wrap_text(std::string_view text, int columns, std::vector<LineSpan>& lines) {
+  lines.clear();
+  core::wrap_lines(text, static_cast<size_t>(std::max(1, columns)), true, lines, 0);
+}
+
+}  // namespace platform

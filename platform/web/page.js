@@ -338,9 +338,18 @@
   var paneWaiting = [];
   var paneCharacters = 0;
   var paneFollows = true;
-  var paneScroll = false;
+  var paneFrame = false;
+  // The first piece added since the last frame. A scroll is reported in the
+  // frame after it, the page's own included, and text may have come in
+  // between: the view is at the end if it reaches what was there before
+  // that text.
+  var paneNew = null;
   transcript.addEventListener('scroll', function() {
-    paneFollows = transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
+    var end = transcript.scrollHeight;
+    if (paneNew && paneNew.parentNode === transcript)
+      end = transcript.scrollTop + paneNew.getBoundingClientRect().top -
+            transcript.getBoundingClientRect().top - transcript.clientTop;
+    paneFollows = transcript.scrollTop + transcript.clientHeight >= end - 4;
   });
   function flushPane() {
     if (!paneWaiting.length) return;
@@ -358,6 +367,7 @@
       piece.className = 'piece';
       piece.textContent = text.slice(at, end);
       transcript.appendChild(piece);
+      if (!paneNew) paneNew = piece;
       at = end;
     }
     paneCharacters += text.length;
@@ -377,10 +387,11 @@
       excess -= cut;
     }
     paneCharacters = kPaneCharacters + excess;
-    if (paneFollows && !paneScroll) {
-      paneScroll = true;
+    if (!paneFrame) {
+      paneFrame = true;
       requestAnimationFrame(function() {
-        paneScroll = false;
+        paneFrame = false;
+        paneNew = null;
         if (paneFollows) transcript.scrollTop = transcript.scrollHeight;
       });
     }

@@ -241,15 +241,23 @@ def case_signals_at_pipes(bin_dir, f):
         f.expect(err == b"", "%s: yes look after SIGTERM: standard error %r" % (name, err[:300]))
         f.expect((seen + out).endswith(TEARDOWN),
                  "%s: yes look after SIGTERM: output ends %r" % (name, (seen + out)[-200:]))
-        # Asked twice to end while ending (the final read waits on an open
-        # pipe): the second ends the program at once.
+        # SIGTERM alone ends the program: the final read is skipped, though
+        # the pipe stays open.
         run = PipedRun([path, "--console"])
         f.expect(run.read_until(BANNER), "%s: no banner" % name)
         run.proc.send_signal(signal.SIGTERM)
         f.expect(run.read_until(TEARDOWN), "%s: SIGTERM did not close the window" % name)
-        run.proc.send_signal(signal.SIGTERM)
         status = run.wait()
-        f.expect(status == -signal.SIGTERM, "%s: the second SIGTERM: status %r" % (name, status))
+        f.expect(status == 0, "%s: SIGTERM with the pipe open: status %r" % (name, status))
+        # Asked twice to end while ending (after SIGINT the final read waits
+        # on an open pipe): the second ends the program at once.
+        run = PipedRun([path, "--console"])
+        f.expect(run.read_until(BANNER), "%s: no banner" % name)
+        run.proc.send_signal(signal.SIGINT)
+        f.expect(run.read_until(TEARDOWN), "%s: SIGINT did not close the window" % name)
+        run.proc.send_signal(signal.SIGINT)
+        status = run.wait()
+        f.expect(status == -signal.SIGINT, "%s: the second SIGINT: status %r" % (name, status))
 
 
 def normal_output(exe, script):

@@ -30,7 +30,7 @@
 
 namespace platform::console {
 void PrintTo(const Key& k, std::ostream* os) {
-  *os << (k.alt ? "Alt+" : "") << "vk " << k.vk << " ch " << k.ch;
+  *os << (k.alt ? "Alt+" : "") << (k.ctrl ? "Ctrl+" : "") << "vk " << k.vk << " ch " << k.ch;
 }
 }  // namespace platform::console
 
@@ -47,6 +47,10 @@ Key vk(UINT v) {
 }
 Key alt(Key k) {
   k.alt = true;
+  return k;
+}
+Key ctrl(Key k) {
+  k.ctrl = true;
   return k;
 }
 const Key kEnter{VK_RETURN, '\r'};
@@ -81,7 +85,8 @@ std::vector<DecodeCase> decode_cases() {
       {"two line feeds", "\n\n", {kEnter, kEnter}},
       {"backspace bytes", "\x08\x7f", {kBack, kBack}},
       {"tab", "\t", {Key{VK_TAB, '\t'}}},
-      {"other controls ignored", "\x01\x04\x1f", {}},
+      {"letters' controls are Ctrl with the letter", "\x01\x04\x1a", {ctrl(vk('A')), ctrl(vk('D')), ctrl(vk('Z'))}},
+      {"other controls ignored", "\x00\x1c\x1f", {}},
       {"lone escape", "\x1b", {kEsc}},
       {"escape then letter is Alt with it", "\x1bx", {alt(ch('x'))}},
       {"Alt with a capital",
@@ -96,9 +101,10 @@ std::vector<DecodeCase> decode_cases() {
        "bb",
        {alt(ch('b')), ch('b')}},
       {"escape then an ignored control",
-       "\x1b\x01"
+       "\x1b\x1c"
        "a",
        {ch('a')}},
+      {"escape then a letter's control", "\x1b\x17", {alt(ctrl(vk('W')))}},
       {"escape escape", "\x1b\x1b", {kEsc, kEsc}},
       {"up", "\x1b[A", {vk(VK_UP)}},
       {"down", "\x1b[B", {vk(VK_DOWN)}},
@@ -114,13 +120,13 @@ std::vector<DecodeCase> decode_cases() {
       {"end 4~", "\x1b[4~", {vk(VK_END)}},
       {"end 8~", "\x1b[8~", {vk(VK_END)}},
       {"delete 3~", "\x1b[3~", {vk(VK_DELETE)}},
-      {"ctrl-left", "\x1b[1;5D", {vk(VK_LEFT)}},
+      {"ctrl-left", "\x1b[1;5D", {ctrl(vk(VK_LEFT))}},
       {"shift-left", "\x1b[1;2D", {vk(VK_LEFT)}},
       {"alt-left", "\x1b[1;3D", {alt(vk(VK_LEFT))}},
-      {"ctrl-alt-right", "\x1b[1;7C", {alt(vk(VK_RIGHT))}},
+      {"ctrl-alt-right", "\x1b[1;7C", {alt(ctrl(vk(VK_RIGHT)))}},
       {"alt-home", "\x1b[1;3H", {alt(vk(VK_HOME))}},
       {"alt-delete", "\x1b[3;3~", {alt(vk(VK_DELETE))}},
-      {"ctrl-delete", "\x1b[3;5~", {vk(VK_DELETE)}},
+      {"ctrl-delete", "\x1b[3;5~", {ctrl(vk(VK_DELETE))}},
       {"alt with an unknown key drops both", "\x1b[15;3~x", {ch('x')}},
       {"unknown sequence swallowed", "\x1b[15~x", {ch('x')}},
       {"sequence broken by a line feed", "\x1b[1\n", {kEnter}},
@@ -807,9 +813,13 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   pid_t pid = start_echo_on_terminal(&master, "--console", out);
   if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
   std::string seen;
+  // The terminal shows the game as usual, as with tee.
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]\r\n")) << seen;
   ASSERT_EQ(write(master, "ab", 2), 2);
   ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;  // drawn on the terminal
   ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, ">ab\r\n")) << seen;
+  ASSERT_TRUE(read_until(master, seen, "bye\r\n")) << seen;
   wait_for_canonical_mode(master);
   ASSERT_EQ(write(master, "q\r", 2), 2);
   int status = 0;
@@ -1126,6 +1136,137 @@ TEST(ConsoleTerminal, CtrlZThatCannotStopKeepsTheGamesMode) {
   int status = end_with_escape(pid, master, seen);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 27);
+}
+
+// A shell's line-editing keys at a terminal, each made of the EDIT's own
+// keys; Up and Down go through the lines entered this session. Each case is
+// typed on a fresh run and the last line echoed is compared.
+TEST(ConsoleTerminal, TerminalHabitsEditTheLine) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string echoed;  // the last line entered, as echoed
+  };
+  const std::string home = "\x01", end = "\x05", left = "\x1b[D", right = "\x1b[C";
+  const std::string up = "\x1b[A", down = "\x1b[B";
+  const std::vector<Case> cases = {
+      {"Ctrl-A to the start", "look" + home + "x\r", ">xlook"},
+      {"Ctrl-E to the end", "look" + home + end + "!\r", ">look!"},
+      {"Ctrl-U to the line's start", "go north" + left + left + "\x15\r", ">th"},
+      {"Ctrl-U at the start deletes nothing", "ab" + home + "\x15\r", ">ab"},
+      {"Ctrl-K to the line's end", "go north" + home + right + right + right + "\x0b\r", ">go "},
+      {"Ctrl-W the word before the caret", "go north\x17south\r", ">go south"},
+      {"Ctrl-W at the start deletes nothing", "ab" + home + "\x17\r", ">ab"},
+      {"Ctrl+Left by words", "go north\x1b[1;5Dx\r", ">go xnorth"},
+      {"Ctrl+Right by words", "go north" + home + "\x1b[1;5Cx\r", ">go xnorth"},
+      {"Ctrl-D on a line deletes forward", "ab" + home + "\x04\r", ">b"},
+      {"Ctrl-S and Ctrl-Q are keys, not flow control", "a\x13\x11" "b\r", ">ab"},
+      {"Up brings the last line back", "one\rtwo\r" + up + "!\r", ">two!"},
+      {"Up on the oldest stays", "one\rtwo\r" + up + up + up + "!\r", ">one!"},
+      {"Down goes back to the line being typed",
+       "one\rtwo\rdr" + up + up + down + down + "y\r", ">dry"},
+  };
+  for (const Case& c : cases) {
+    int master = -1;
+    pid_t pid = start_echo_on_terminal(&master, "--console");
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+    ASSERT_EQ(write(master, c.keys.data(), c.keys.size()), static_cast<ssize_t>(c.keys.size()));
+    // Escape once the line has come: its echo is then the last.
+    EXPECT_TRUE(read_until(master, seen, c.echoed + "\r\n")) << c.what << ": " << seen;
+    end_with_escape(pid, master, seen);
+    size_t last = seen.rfind('>');
+    ASSERT_NE(last, std::string::npos) << c.what;
+    EXPECT_EQ(seen.substr(last, c.echoed.size() + 2), c.echoed + "\r\n") << c.what;
+  }
+}
+
+// Ctrl-D on an empty line closes the game as Ctrl-C does; Ctrl-L clears the
+// screen and draws the line again.
+TEST(ConsoleTerminal, CtrlDOnAnEmptyLineClosesAndCtrlLRedraws) {
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console");
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  ASSERT_EQ(write(master, "ab\x0c", 3), 3);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[H\x1b[2J")) << seen;  // xterm's clear
+  size_t cleared = seen.find("\x1b[H\x1b[2J");
+  ASSERT_TRUE(read_until(master, seen, "ab", cleared)) << seen.substr(cleared);
+  ASSERT_EQ(write(master, "\x7f\x7f\x04", 3), 3);
+  ASSERT_TRUE(read_until(master, seen, "closed")) << seen;
+  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  wait_for_canonical_mode(master);
+  ASSERT_EQ(write(master, "\r", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// At a terminal the game's lines are soft-wrapped at its width by the
+// output box's rule (the break at the last blank that fits, the blank
+// dropped), and a resize counts for what comes after it.
+TEST(ConsoleTerminal, TheGamesLinesWrapAtWordsAtTheTerminalsWidth) {
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console");
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  std::string seen;
+  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  const std::string line = "the quick brown fox jumps over the lazy dog again";
+  struct Case {
+    int width;
+    std::string shown;  // the echo as the terminal gets it
+  };
+  for (const Case& c : {Case{40, ">the quick brown fox jumps over the lazy\r\ndog again\r\n"},
+                        Case{25, ">the quick brown fox\r\njumps over the lazy dog\r\nagain\r\n"},
+                        Case{80, ">" + line + "\r\n"}}) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(c.width);
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // SIGWINCH taken
+    size_t from = seen.size();
+    ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ASSERT_EQ(write(master, "\r", 1), 1);
+    EXPECT_TRUE(read_until(master, seen, c.shown, from)) << c.width << ": " << seen.substr(from);
+  }
+  end_with_escape(pid, master, seen);
+}
+
+// A standard output whose reader goes away (`vorlindar --console | head`):
+// the program ends by SIGPIPE with the typed line erased and the cursor at
+// the start of a line of its own, the terminal's modes given back.
+TEST(ConsoleTerminal, AReaderGoneLeavesTheCursorOnAFreshLine) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);  // the program holds no read end of its own
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console", out[1]);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  close(out[1]);
+  std::string piped;
+  ASSERT_TRUE(read_until(out[0], piped, "cmd=[--console]\n")) << piped;
+  close(out[0]);
+  std::string seen;
+  ASSERT_EQ(write(master, "ab", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;
+  // Enter, then Escape: the program's flush at the end meets the closed pipe.
+  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  int status = wait_for(pid, 60);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::string rest;
+  read_until(master, rest, "\x01");  // whatever is left (the terminal's end comes first)
+  seen += rest;
+  close(master);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  size_t typed = seen.rfind("ab");
+  EXPECT_NE(seen.find("\r\x1b[J", typed), std::string::npos) << seen;
 }
 
 }  // namespace

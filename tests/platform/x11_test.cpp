@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -660,6 +661,96 @@ INSTANTIATE_TEST_SUITE_P(Ways, X11Close,
                          ::testing::Values(Closer{"CloseRequest", false},
                                            Closer{"DestroyedByAnotherClient", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Signals to the window's game: SIGTERM and SIGHUP close the window as its
+// close button would, the teardown runs and its closing read is skipped;
+// SIGINT closes it and the closing read waits for its key. Standard input is
+// a FIFO held open with nothing in it, so only a skipped read ends the run.
+struct SignalCase {
+  const char* name;
+  int sig;
+  bool read_waits;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class X11Signals : public X11Window, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(X11Signals, CloseTheWindowAndRunTheTeardown) {
+  const SignalCase& c = GetParam();
+  fs::path fifo = kWork / (name_ + ".fifo");
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int held = open(fifo.c_str(), O_RDWR);  // a writer, so that the game's open does not wait
+  ASSERT_GE(held, 0);
+  Window w = start(kGame, fifo);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  kill(child_.pid, c.sig);
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (out().find(kFarewell) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_NE(out().find(kFarewell), std::string::npos) << "the teardown did not run: " << out();
+  if (c.read_waits) {
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(still_running(child_.pid)) << "the closing read did not wait";
+    ASSERT_EQ(write(held, "\n", 1), 1);
+  }
+  EXPECT_EQ(finish(), std::optional<int>(0));
+  close(held);
+  fs::remove(fifo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, X11Signals,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, false},
+                                           SignalCase{"Hup", SIGHUP, false},
+                                           SignalCase{"Int", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// `vorlindar &` from a shell with job control: once its window is closed the
+// game in the background does not wait for a key it cannot get (the read
+// would stop it, SIGTTIN); its farewell still goes to its standard output.
+TEST_F(X11Window, InTheBackgroundTheClosingReadIsSkipped) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash here";
+  const fs::path out_file = kWork / (name_ + ".out");
+  const std::string script = "'" + kGame.string() + "' --window > '" + out_file.string() +
+                             "' 2>/dev/null & echo \"[pid $!]\"; wait $!; echo \"[ended $?]\"";
+  int master = -1;
+  pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
+  if (shell < 0) GTEST_SKIP() << "no pseudo-terminal here";
+  if (shell == 0) {
+    execl("/bin/bash", "bash", "--norc", "-m", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  auto read_for = [&](const std::string& want, std::chrono::steady_clock::duration limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    char buf[512];
+    while (seen.find(want) == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<size_t>(n));
+    }
+    return seen.find(want) != std::string::npos;
+  };
+  ASSERT_TRUE(read_for("]", 20s)) << seen;
+  size_t at = seen.find("[pid ");
+  ASSERT_NE(at, std::string::npos) << seen;
+  pid_t game = static_cast<pid_t>(std::stol(seen.substr(at + 5)));
+  Window w = find_window(d_, game, "vorlindar");
+  ASSERT_NE(w, 0u) << seen;
+  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  send_close(d_, w);
+  EXPECT_TRUE(read_for("[ended 0]", 20s)) << seen;
+  std::optional<int> rc = wait_exit(shell, 20s);
+  if (!rc) kill(game, SIGKILL);
+  close(master);
+  EXPECT_NE(read_file(out_file).find(kFarewell), std::string::npos) << read_file(out_file);
+}
 
 // ---------------------------------------------------------------------------
 // The boxes, with the demo program

@@ -59,6 +59,22 @@ async function dispatchCommands(page, count, command) {
   await s.settle(page);
 }
 
+// Gives the page quietFrame(): resolves in a frame in which no text has come
+// to the pane since the frame before, so after the pane's own frame for the
+// last of it. The game goes on by itself (a goblin may come at any moment):
+// what is read of the pane is read in that frame.
+async function addQuietFrame(page) {
+  await page.evaluate(() => {
+    window.quietFrame = async () => {
+      const el = document.getElementById('transcript');
+      for (let last = null; last !== el.lastChild;) {
+        last = el.lastChild;
+        await new Promise((r) => requestAnimationFrame(r));
+      }
+    };
+  });
+}
+
 describe('loading', () => {
   let server, browser;
   before(async () => {
@@ -223,15 +239,15 @@ describe('long sessions, hidden tabs, forced colours', () => {
     const page = await s.openGame(browser, server, 'vorlindar');
     try {
       await page.bringToFront();
+      await addQuietFrame(page);
       for (let done = 0; done < 30000; done += 500) await dispatchCommands(page, 500, done % 1000 ? 'health' : 'look');
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
       // Every figure is taken in the page: the whole transcript is megabytes.
       const seen = await page.evaluate(async () => {
         const el = document.getElementById('transcript');
-        // All read at once, in a frame (after the pane has followed what came
-        // before it): the game goes on (a goblin may come) while the saved
-        // file is read below.
-        await new Promise((r) => requestAnimationFrame(r));
+        // All read at once, in a frame after the pane has followed all that
+        // came before it: the game goes on (a goblin may come) while the
+        // saved file is read below.
+        await window.quietFrame();
         const whole = window.vorlindarTranscript();
         const bytes = window.vorlindarPage.transcriptBytes();
         const pane = {nodes: el.childNodes.length, characters: el.textContent.length,
@@ -262,10 +278,11 @@ describe('long sessions, hidden tabs, forced colours', () => {
       // Scrolled up, the pane stays up (near where the player put it: the
       // text dropped above may move it a little), and follows again once
       // scrolled back down.
-      const below = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => {
+      const below = () => page.evaluate(async () => {
+        await window.quietFrame();
         const el = document.getElementById('transcript');
-        r({below: el.scrollHeight - el.scrollTop - el.clientHeight, height: el.clientHeight});
-      })));
+        return {below: el.scrollHeight - el.scrollTop - el.clientHeight, height: el.clientHeight};
+      });
       await page.$eval('#transcript', (el) => { el.scrollTop = 0; });
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
       await dispatchCommands(page, 3, 'look');
@@ -274,8 +291,38 @@ describe('long sessions, hidden tabs, forced colours', () => {
       await page.$eval('#transcript', (el) => { el.scrollTop = el.scrollHeight; });
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
       await dispatchCommands(page, 3, 'look');
-      await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
       assert.ok((await below()).below <= 1);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('commands a few milliseconds apart: the pane follows each, though its scrolls are told a frame late', async () => {
+    const page = await s.openGame(browser, server, 'vorlindar');
+    try {
+      await page.bringToFront();
+      await addQuietFrame(page);
+      const behind = await page.evaluate(async () => {
+        const el = document.getElementById('transcript');
+        const key = (type, k) => document.activeElement.dispatchEvent(
+            new KeyboardEvent(type, {key: k, bubbles: true, cancelable: true}));
+        const behind = [];
+        for (let i = 0; i < 60; ++i) {
+          for (const k of 'look') {
+            key('keydown', k);
+            key('keyup', k);
+          }
+          key('keydown', 'Enter');
+          key('keyup', 'Enter');
+          // Text now and then between the page's scroll and its report.
+          await new Promise((r) => setTimeout(r, (i * 7) % 23));
+          await window.quietFrame();
+          const below = el.scrollHeight - el.scrollTop - el.clientHeight;
+          if (below > 1) behind.push({command: i, below});
+        }
+        return behind;
+      });
+      assert.deepEqual(behind, []);
     } finally {
       await page.close();
     }

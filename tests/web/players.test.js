@@ -13,8 +13,9 @@ const s = require('./session.js');
 const kPoll = {polling: 10};
 const kPhone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
 
-async function openPhone(browser, server, program) {
+async function openPhone(browser, server, program, how = {}) {
   const page = await browser.newPage();
+  if (how.stillClock) await s.holdClock(page);
   page.vorlindarErrors = [];
   page.on('pageerror', (err) => page.vorlindarErrors.push(String(err)));
   await page.setViewport(kPhone);
@@ -156,7 +157,7 @@ describe('a phone', () => {
       const session = 'gear';
       const input = fs.readFileSync(path.join(s.dataDir(), `${session}.in`), 'latin1');
       const expected = fs.readFileSync(path.join(s.dataDir(), `${session}.expected`));
-      const page = await openPhone(browser, server, 'vorlindar');
+      const page = await openPhone(browser, server, 'vorlindar', {stillClock: true});
       try {
         await typeLines(page, how, input);
         await page.waitForFunction(() => window.vorlindarPage.state().state === 'waiting', kPoll);

@@ -94,14 +94,27 @@ async function close(browser, server) {
   if (server) await new Promise((resolve) => server.close(resolve));
 }
 
+// A typed session is compared byte for byte with the console's, which no
+// goblin interrupts (the first can come 5 seconds into the game): its page's
+// clock, which the game's counter reads, is held still from the start, however
+// long a busy machine takes to type the session. Call before the page loads.
+async function holdClock(page) {
+  await page.evaluateOnNewDocument(() => {
+    const still = performance.now();
+    performance.now = () => still;
+  });
+}
+
 // One page of `program` ("vorlindar" or "vorlindar-early"), started and
-// running; clipboard access granted to its origin.
-async function openGame(browser, server, program) {
+// running; clipboard access granted to its origin. `how.stillClock`: the
+// page's clock held still (holdClock).
+async function openGame(browser, server, program, how = {}) {
   const origin = `http://127.0.0.1:${server.address().port}`;
   const context = browser.defaultBrowserContext();
   await context.overridePermissions(origin,
                                     ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const page = await browser.newPage();
+  if (how.stillClock) await holdClock(page);
   page.vorlindarErrors = [];
   page.on('pageerror', (err) => page.vorlindarErrors.push(String(err)));
   await page.setViewport({width: 840, height: 900});
@@ -173,7 +186,7 @@ async function pressEnterToQuit(page) {
 }
 
 module.exports = {
-  endSession, pressEnterToQuit,
+  holdClock, endSession, pressEnterToQuit,
   webBuild, dataDir, serve, launch, close, openGame, gameState, settle, transcriptText,
   transcriptBytes, errorsText, typeBytes, chromiumPath,
 };

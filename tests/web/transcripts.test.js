@@ -33,7 +33,7 @@ describe('console transcripts typed into the page', () => {
     test(`${session} (${programOf(session)}, ended by ${end})`, async () => {
       const input = fs.readFileSync(path.join(s.dataDir(), `${session}.in`));
       const expected = fs.readFileSync(path.join(s.dataDir(), `${session}.expected`));
-      const page = await s.openGame(browser, server, programOf(session));
+      const page = await s.openGame(browser, server, programOf(session), {stillClock: true});
       try {
         await s.typeBytes(page, input);
         await s.endSession(page, end);
