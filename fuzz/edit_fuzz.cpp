@@ -15,15 +15,17 @@
 //      a WM_KEYUP
 //   7  the clipboard set to the next bytes of the input (any bytes at all),
 //      for the pastes that follow
-// Checked after every message: the input box never holds more characters than
-// its width allows and never a control character; its caret and selection are
+// Checked after every message: the input box never holds more text than its
+// width shows and never a line end; its caret and selection are
 // inside its text; the read-only output box never changes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/frontend.h"
 #include "platform/window_state.h"
@@ -79,12 +81,17 @@ Boxes make_boxes(uint8_t layout) {
   return b;
 }
 
-// Characters that fit the box: its width less borders and margins, over the
-// default font's cell.
-size_t allowed(const Boxes& b) {
-  int area = b.width - 2 * platform::kEditMarginPx - (b.border ? 2 * platform::kEditBorderPx : 0);
-  int columns = area / platform::kDefaultCharWidth;
-  return static_cast<size_t>(columns < 1 ? 1 : columns);
+// The pixels of the system font that fit the box: its width less the two
+// pixels its border takes at each side, and never less than a character.
+int allowed(const Boxes& b) {
+  const int area = b.width - (b.border ? 2 * (platform::kEditBorderPx + 1) : 0);
+  return std::max(area, platform::font_metrics(nullptr).char_width);
+}
+
+int width_of(std::string_view text) {
+  int width = 0;
+  for (char c : text) width += platform::font_char_advance(nullptr, static_cast<unsigned char>(c));
+  return width;
 }
 
 void pump() {
@@ -100,8 +107,9 @@ void pump() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const Boxes b = make_boxes(data[0]);
-  const size_t limit = allowed(b);
-  CHECK(static_cast<size_t>(platform::edit_columns(b.input)) == limit);
+  const int limit = allowed(b);
+  CHECK(platform::edit_columns(b.input) ==
+        std::max(1, limit / platform::font_metrics(nullptr).char_width));
   const std::string output_before(platform::window_text(b.output));
   // Nothing carries over from the previous input.
   unsigned mods = 0;
@@ -151,11 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pump();
 
     const std::string_view text = platform::window_text(b.input);
-    CHECK(text.size() <= limit);
-    for (char c : text) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      CHECK(u >= 32 && u != 127);
-    }
+    CHECK(width_of(text) <= limit);
+    // A one-line box holds no line end: a paste gives it its first line.
+    for (char c : text) CHECK(c != '\r' && c != '\n');
     CHECK(platform::edit_caret(b.input) <= text.size());
     CHECK(platform::edit_sel_begin(b.input) <= platform::edit_sel_end(b.input));
     CHECK(platform::edit_sel_end(b.input) <= text.size());

@@ -40,23 +40,24 @@ enum class ApiCall;
 // lays text out with these figures, so that the width limit of a single-line
 // box and the soft wrap of a multi-line box are the same everywhere.
 //
-// The default font (an EDIT that never got WM_SETFONT) is a fixed-pitch font
-// of kDefaultCharWidth by kDefaultLineHeight pixels. A font from CreateFontA
-// is fixed-pitch too: its cell is the asked width, or half the asked height
-// when the width is 0, or the default width when both are 0; its line height
-// is the absolute asked height, or the default when 0.
+// The default font (an EDIT that never got WM_SETFONT) is the system font,
+// proportional: each character has its own advance (system_font.h, measured
+// under Wine) and its line height is kDefaultLineHeight; its margins are 0.
+// A font from CreateFontA is fixed-pitch: its cell is the asked width, or
+// half the asked height when the width is 0, or kDefaultCharWidth when both
+// are 0; its line height is the absolute asked height, or the default when 0;
+// WM_SETFONT gives an EDIT margins of half its cell on each side.
 //
-// Text area of an EDIT: its width minus a frame on each side (kEditBorderPx
-// with WS_BORDER, plus kClientEdgePx with WS_EX_CLIENTEDGE), minus
-// kEditMarginPx on each side, minus kScrollBarPx when it has WS_VSCROLL.
-//   columns = max(1, text area width / char width)
-//   visible lines = max(1, (height - borders) / line height)
+// Text area of an EDIT (its formatting rectangle, EM_GETRECT): its client
+// area, less the frame an EDIT draws there itself (kEditBorderPx + 1 at
+// each side of a lone WS_BORDER, and above and below when the box is a line
+// and 4 pixels high or more), less the margins; a multi-line box's holds
+// whole lines.
 // ---------------------------------------------------------------------------
 inline constexpr int kDefaultCharWidth = 8;
 inline constexpr int kDefaultLineHeight = 16;
 inline constexpr int kEditBorderPx = 1;
 inline constexpr int kClientEdgePx = 2;
-inline constexpr int kEditMarginPx = 1;
 inline constexpr int kScrollBarPx = 17;
 
 // ---------------------------------------------------------------------------
@@ -77,8 +78,15 @@ inline constexpr int kDialogFramePx = 3;
 inline constexpr int kSizingFramePx = 3;
 inline constexpr int kCaptionPx = 19;
 inline constexpr int kMenuBarPx = 19;
-// Text limit of an EDIT with ES_AUTOHSCROLL or ES_MULTILINE and no EM_LIMITTEXT.
-inline constexpr size_t kDefaultEditLimit = 32767;
+// The smallest overlapped top-level window the system makes (SM_CXMIN, SM_CYMIN).
+inline constexpr int kMinTopLevelWidth = 112;
+inline constexpr int kMinTopLevelHeight = 27;
+// Text limit of an EDIT that was given no EM_LIMITTEXT (a one-line box
+// without ES_AUTOHSCROLL also takes no more than its width shows), and what
+// EM_LIMITTEXT 0 makes of it.
+inline constexpr size_t kDefaultEditLimit = 30000;
+inline constexpr size_t kMaxLineEditLimit = 0x7FFFFFFE;
+inline constexpr size_t kMaxMultilineEditLimit = 0xFFFFFFFF;
 
 struct FontMetrics {
   int char_width;
@@ -98,8 +106,14 @@ struct FontInfo {
   char face[64];
 };
 
-// Metrics of a font handle; null or unknown handles give the default font.
+// Metrics of a font handle; null or unknown handles give the default font
+// (its char_width is then the average of its advances).
 FontMetrics font_metrics(HFONT font);
+// The advance of one character of code page 1252 in a font: the system
+// font's measured one (system_font.h) for the default font.
+int font_char_advance(HFONT font, unsigned char c);
+// The margins WM_SETFONT and EC_USEFONTINFO give an EDIT in this font.
+int font_margin(HFONT font);
 // The CreateFontA request behind a handle; null for the default font.
 const FontInfo* font_info(HFONT font);
 
@@ -132,8 +146,9 @@ UINT vk_for_char(unsigned char ch);
 // The character a virtual key types when pressed alone (-1 when none).
 int char_for_vk(UINT vk);
 // The character a key types with Ctrl held, as the system's TranslateMessage
-// makes it: 1 to 26 for the letters (the EDIT's shortcuts), DEL (127) for
-// Backspace, which the EDIT inserts nothing for; -1 for the rest.
+// makes it: 1 to 26 for the letters (the EDIT's shortcuts), a line feed for
+// Enter (a multi-line box's line break), DEL (127) for Backspace, which the
+// EDIT inserts nothing for; -1 for the rest.
 int char_with_control(UINT vk);
 
 // Which clipboard a copy or a paste means: the system's clipboard, or the

@@ -136,10 +136,12 @@ typedef struct tagWNDCLASSEXA {
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_NEXTDLGCTL 0x0028
 #define WM_CONTEXTMENU 0x007B
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCHITTEST 0x0084
+#define WM_GETDLGCODE 0x0087
 #define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCLBUTTONUP 0x00A2
@@ -152,7 +154,9 @@ typedef struct tagWNDCLASSEXA {
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_COMMAND 0x0111
 #define WM_TIMER 0x0113
+#define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
@@ -172,24 +176,76 @@ typedef struct tagWNDCLASSEXA {
 #define WM_CLEAR 0x0303
 #define WM_UNDO 0x0304
 #define WM_USER 0x0400
+// Asked of a dialog for its default button.
+#define DM_GETDEFID (WM_USER + 0)
 
 // Edit-control messages.
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_GETRECT 0x00B2
+#define EM_SETRECT 0x00B3
+#define EM_SETRECTNP 0x00B4
 #define EM_SCROLL 0x00B5
 #define EM_LINESCROLL 0x00B6
 #define EM_SCROLLCARET 0x00B7
+#define EM_GETMODIFY 0x00B8
+#define EM_SETMODIFY 0x00B9
 #define EM_GETLINECOUNT 0x00BA
 #define EM_LINEINDEX 0x00BB
+#define EM_SETHANDLE 0x00BC
+#define EM_GETHANDLE 0x00BD
+#define EM_GETTHUMB 0x00BE
 #define EM_LINELENGTH 0x00C1
 #define EM_REPLACESEL 0x00C2
+#define EM_GETLINE 0x00C4
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_CANUNDO 0x00C6
 #define EM_UNDO 0x00C7
+#define EM_FMTLINES 0x00C8
+#define EM_LINEFROMCHAR 0x00C9
+#define EM_SETTABSTOPS 0x00CB
+#define EM_SETPASSWORDCHAR 0x00CC
 #define EM_EMPTYUNDOBUFFER 0x00CD
 #define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_SETREADONLY 0x00CF
+#define EM_SETWORDBREAKPROC 0x00D0
+#define EM_GETWORDBREAKPROC 0x00D1
+#define EM_GETPASSWORDCHAR 0x00D2
+#define EM_SETMARGINS 0x00D3
+#define EM_GETMARGINS 0x00D4
+#define EM_GETLIMITTEXT 0x00D5
+#define EM_POSFROMCHAR 0x00D6
+#define EM_CHARFROMPOS 0x00D7
+
+// EM_SETMARGINS: which margins, or the font's own.
+#define EC_LEFTMARGIN 0x0001
+#define EC_RIGHTMARGIN 0x0002
+#define EC_USEFONTINFO 0xFFFF
+
+// What an EDIT tells its parent through WM_COMMAND (HIWORD of wParam).
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_ERRSPACE 0x0500
+#define EN_MAXTEXT 0x0501
+#define EN_HSCROLL 0x0601
+#define EN_VSCROLL 0x0602
+
+// WM_GETDLGCODE's answer: the input a control keeps from a dialog.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_WANTCHARS 0x0080
+
+// What EM_SETWORDBREAKPROC's procedure is asked.
+#define WB_LEFT 0
+#define WB_RIGHT 1
+#define WB_ISDELIMITER 2
+typedef int(CALLBACK* EDITWORDBREAKPROCA)(LPSTR text, int current, int length, int action);
 
 // Pointer messages: the keys and buttons held (wParam), the wheel's turn,
 // and what WM_NCHITTEST answers.
@@ -215,6 +271,9 @@ typedef struct tagWNDCLASSEXA {
 #define SB_TOP 6
 #define SB_BOTTOM 7
 #define SB_ENDSCROLL 8
+// The bar a scroll request is for.
+#define SB_HORZ 0
+#define SB_VERT 1
 
 // Class styles.
 #define CS_DBLCLKS 0x0008
@@ -243,8 +302,11 @@ typedef struct tagWNDCLASSEXA {
 #define ES_LEFT 0x0000L
 #define ES_MULTILINE 0x0004L
 #define ES_AUTOVSCROLL 0x0040L
+#define ES_PASSWORD 0x0020L
 #define ES_AUTOHSCROLL 0x0080L
+#define ES_NOHIDESEL 0x0100L
 #define ES_READONLY 0x0800L
+#define ES_WANTRETURN 0x1000L
 
 // ShowWindow.
 #define SW_HIDE 0
@@ -391,6 +453,8 @@ typedef struct tagCREATESTRUCTA {
 
 // user32
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc);
+BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR class_name, WNDCLASSEXA* wc);
+LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style,
                             int x, int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param);

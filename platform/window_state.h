@@ -60,19 +60,26 @@ bool is_edit(HWND hwnd);
 bool is_multiline_edit(HWND hwnd);
 HFONT window_font(HWND hwnd);  // WM_SETFONT's font, null = default
 FontMetrics window_font_metrics(HWND hwnd);
-// EDIT layout (0 for other windows). Single-line: columns = characters that
-// fit (the typing limit without ES_AUTOHSCROLL). Multi-line: wrap width.
+// EDIT layout (0 for other windows): the columns of the font's average
+// width in the formatting rectangle (a multi-line box's wrap width with a
+// fixed-pitch font), and its lines.
 int edit_columns(HWND hwnd);
 int edit_visible_lines(HWND hwnd);
+// Where an EDIT's text goes (its formatting rectangle, EM_GETRECT) in the
+// window's own coordinates, the frame included: front ends draw row r of
+// the box at y + r * line height, its characters from x at their advances.
+Rect edit_text_rect(HWND hwnd);
 // Multi-line EDIT: the wrapped lines (at least one); valid until text/font change.
 // Soft wrap (none with ES_AUTOHSCROLL): "\r\n" and a lone "\n" end a line, a
 // lone "\r" is an ordinary character; a longer line breaks at its last blank
 // (space or tab) at or before column `edit_columns`, that blank and those that
-// follow belong to no line; a run without a blank is cut at the column count.
+// follow belong to no line; a run without a blank is cut one short of what
+// fits, as the system's control cuts it.
 // An empty text, and a text ending in a line end, end with an empty line.
 std::span<const LineSpan> edit_lines(HWND hwnd);
 // The same soft wrap applied to any text at `columns` (a terminal's width):
-// the lines a multi-line EDIT of that many columns would show of it.
+// the lines a multi-line EDIT of that many columns would show of it, but for
+// a run without a blank, cut at the column count (a terminal fills its rows).
 void wrap_text(std::string_view text, int columns, std::vector<LineSpan>& lines);
 int edit_line_count(HWND hwnd);
 // Always within [0, max(0, line count - visible lines)]: EM_LINESCROLL and

@@ -45,6 +45,7 @@ struct Console {
   bool byte_wise = false;  // not a terminal: read no further than needed
   int known_waiting = 0;   // bytes known to wait in it (FIONREAD)
   long long found_nothing_at = 0;  // when the last poll found nothing (0: it found bytes)
+  unsigned idle_passes = 0;        // since then
 
   // Terminal.
   bool tty = false;

@@ -28,6 +28,7 @@ namespace {
 enum class Read { Bytes, Nothing, End };
 
 constexpr int64_t kRepollNs = 100'000;
+constexpr unsigned kClockEvery = 16;
 
 // More bytes into the buffer: a terminal's whole waiting input, or one byte
 // of anything else.
@@ -35,8 +36,11 @@ Read read_more() {
   con.buffer_at = con.buffer_len = 0;
   if (!con.byte_wise || con.known_waiting <= 0) {
     // After a poll that found nothing, the next waits until kRepollNs have
-    // passed: an idle pass costs a clock reading instead of a system call,
-    // and a key waits at most that much longer.
+    // passed, the clock read only every kClockEvery passes: an idle pass
+    // costs a count instead of a system call, and a key waits little more
+    // than kRepollNs longer (the game's idle passes take well under a
+    // microsecond each).
+    if (con.found_nothing_at != 0 && ++con.idle_passes % kClockEvery != 0) return Read::Nothing;
     const int64_t now = platform::monotonic_ns();
     if (con.found_nothing_at != 0 && now - con.found_nothing_at < kRepollNs) return Read::Nothing;
     pollfd p{con.in_fd, POLLIN, 0};

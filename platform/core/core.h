@@ -33,11 +33,21 @@ struct WindowClass {
 struct EditState {
   bool multiline = false;
   size_t caret = 0;
-  size_t anchor = 0;  // the other end of the selection
-  size_t limit = 0;   // 0: no EM_LIMITTEXT given
+  size_t anchor = 0;                 // the other end of the selection
+  size_t limit = kDefaultEditLimit;  // EM_SETLIMITTEXT's
   bool read_only = false;
   int first_line = 0;
   HFONT font = nullptr;
+  // The margins inside the formatting rectangle (EM_SETMARGINS, the font's
+  // own from WM_SETFONT), and the rectangle a program set (EM_SETRECT,
+  // client coordinates; multi-line boxes only).
+  int left_margin = 0, right_margin = 0;
+  bool has_rect = false;
+  RECT rect{};
+  char password = 0;                        // ES_PASSWORD's character shown, 0: none
+  std::string shown;                        // the row a front end reads, in that character
+  EDITWORDBREAKPROCA word_break = nullptr;  // EM_SETWORDBREAKPROC's
+  bool dialog = false;    // asked WM_GETDLGCODE with a message: Enter, Tab, Escape go to the dialog
   LineModel lines;        // multi-line only
   int first_column = 0;   // one-line box: the first column shown
   bool dragging = false;  // a pointer press is extending the selection
@@ -204,6 +214,9 @@ int64_t tick_ms();
 
 // EDIT
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Makes a window an EDIT from its styles: at its creation, or when its
+// first message reaches edit_proc through a class of the program's own.
+void start_edit(Window& w);
 // Wraps the whole text again (multi-line EDITs; nothing for others).
 void rewrap_all(Window& w);
 // Replaces the text of any window, as WM_SETTEXT does.

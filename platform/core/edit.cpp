@@ -25,13 +25,26 @@ size_t sel_end(const Window& w) {
 
 namespace {
 
-// A one-line box shows the caret: the view follows it to either side.
+// How many of the bytes [from, to) before `to` fit in `width` pixels.
+size_t fitting_back(const Window& w, size_t from, size_t to, int width) {
+  size_t i = to;
+  for (int x = 0; i > from; --i) {
+    x += advance_of(w, w.text[i - 1]);
+    if (x > width) break;
+  }
+  return to - i;
+}
+
+// A one-line box shows the caret: the view follows it to either side, as
+// little as the caret needs.
 void follow_caret(Window& w) {
   if (w.es.multiline) return;
-  const int caret = static_cast<int>(std::min<size_t>(w.es.caret, 1 << 30));
-  const int columns = columns_of(w);
-  if (caret < w.es.first_column) w.es.first_column = caret;
-  if (caret > w.es.first_column + columns) w.es.first_column = caret - columns;
+  const size_t caret = std::min(w.es.caret, w.text.size());
+  const RECT r = text_rect(w);
+  const int width = static_cast<int>(r.right - r.left);
+  size_t first = std::min(static_cast<size_t>(std::max(0, w.es.first_column)), caret);
+  first = caret - fitting_back(w, first, caret, width);
+  w.es.first_column = static_cast<int>(first);
 }
 
 std::string_view selected(const Window& w) {
@@ -70,16 +83,61 @@ void select_all(Window& w) {
   offer(w, Selection::Primary);
 }
 
+// The parent may do anything meanwhile; the caller looks the box up again.
+void notify(const Window& w, WORD code) {
+  if (!w.parent) return;
+  SendMessageA(w.parent, WM_COMMAND,
+               MAKEWPARAM(static_cast<WORD>(reinterpret_cast<uintptr_t>(w.menu)), code),
+               static_cast<LPARAM>(reinterpret_cast<intptr_t>(handle_of(w))));
+}
+
 // ---------------------------------------------------------------------------
 // Editing
 // ---------------------------------------------------------------------------
 
 namespace {
 
-size_t edit_limit(const Window& w) {
-  if (w.es.limit) return w.es.limit;
-  if (!w.es.multiline && !(w.style & ES_AUTOHSCROLL)) return static_cast<size_t>(columns_of(w));
-  return kDefaultEditLimit;
+// After a change of the text, and after an insertion the box refused (the
+// system's control says it changed then too): EN_UPDATE before the box is
+// drawn again, EN_CHANGE after.
+void notify_change(HWND hwnd, bool refused = false) {
+  if (Window* w = find_window(hwnd); w && refused) notify(*w, EN_MAXTEXT);
+  if (Window* w = find_window(hwnd)) notify(*w, EN_UPDATE);
+  if (Window* w = find_window(hwnd)) notify(*w, EN_CHANGE);
+}
+
+// The part of an insertion that the box takes in place of [b, e): as much
+// as the text limit leaves room for; a one-line box without ES_AUTOHSCROLL
+// no more than its width shows, and a multi-line box without ES_AUTOVSCROLL
+// no line end beyond its height. `refused`: something was left out.
+std::string_view taken(const Window& w, size_t b, size_t e, std::string_view insert,
+                       bool& refused) {
+  const size_t kept = w.text.size() - (e - b);
+  size_t room = kept >= w.es.limit ? 0 : w.es.limit - kept;
+  if (!w.es.multiline && !(w.style & ES_AUTOHSCROLL)) {
+    const RECT r = text_rect(w);
+    int left =
+        static_cast<int>(r.right - r.left) - (width_of(w, 0, w.text.size()) - width_of(w, b, e));
+    size_t fit = 0;
+    while (fit < insert.size() && fit < room) {
+      left -= advance_of(w, insert[fit]);
+      if (left < 0) break;
+      ++fit;
+    }
+    room = fit;
+  }
+  if (w.es.multiline && !(w.style & ES_AUTOVSCROLL)) {
+    const long ends = static_cast<long>(std::count(insert.begin(), insert.end(), '\n'));
+    const std::string_view gone = std::string_view(w.text).substr(b, e - b);
+    const long lines = static_cast<long>(w.es.lines.size()) + ends -
+                       static_cast<long>(std::count(gone.begin(), gone.end(), '\n'));
+    if (ends > 0 && lines > visible_lines_of(w)) room = 0;
+  }
+  refused = insert.size() > room;
+  insert = insert.substr(0, std::min(room, insert.size()));
+  // Never half a line end.
+  if (refused && !insert.empty() && insert.back() == '\r') insert.remove_suffix(1);
+  return insert;
 }
 
 // Length of the shared start of two texts, compared a block at a time with
@@ -107,6 +165,13 @@ void apply_edit(Window& w, size_t begin, size_t end, std::string_view insert) {
   w.es.caret = w.es.anchor = begin + insert.size();
   fe()->text_changed(handle_of(w), begin);
   caret_moved(w);
+  // The view follows the caret between the two notifications.
+  const HWND hwnd = handle_of(w);
+  notify(w, EN_UPDATE);
+  Window* still = find_window(hwnd);
+  if (!still) return;
+  if (still->es.multiline && (still->style & ES_AUTOVSCROLL)) scroll_to_caret(*still);
+  if ((still = find_window(hwnd))) notify(*still, EN_CHANGE);
 }
 
 // An edit of the text at [begin, end) by `insert`, undoable. It goes on with
@@ -168,11 +233,20 @@ bool undo(Window& w) {
   if (es.multiline) rewrap_tail(w, prefix);
   fe()->text_changed(handle_of(w), prefix);
   caret_moved(w);
+  // The system's control tells of an undo's change twice.
+  const HWND hwnd = handle_of(w);
+  notify_change(hwnd);
+  if (Window* still = find_window(hwnd)) notify(*still, EN_CHANGE);
   return true;
 }
 
 void copy(const Window& w) {
   offer(w, Selection::Clipboard);
+}
+
+// A box that shows a password character gives its text to no keys.
+bool hides_text(const Window& w) {
+  return w.es.password != 0;
 }
 
 void clear_selection(Window& w) {
@@ -201,41 +275,39 @@ void request_paste(Window& w, Selection which) {
 
 namespace {
 
-// The characters of a paste that typing could have put in this box: a
-// one-line box takes no line ends, and no box takes other control
-// characters; a multi-line box gets its line ends as "\r\n".
+// What a paste puts in this box, as the system's control takes it: a
+// one-line box the first line only, a multi-line box every line with "\r\n"
+// line ends; control characters as they are.
 std::string accepted_paste(const Window& w, std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
+    const char c = text[i];
     if (c == '\r' || c == '\n') {
-      if (!w.es.multiline) continue;
+      if (!w.es.multiline) break;
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += "\r\n";
       continue;
     }
-    if (c < 32 || c == 127) continue;
-    out += static_cast<char>(c);
+    out += c;
   }
   return out;
 }
 
 void paste_text(Window& w, std::string_view text) {
   if (w.es.read_only) return;
-  std::string insert = accepted_paste(w, text);
-  size_t b = sel_begin(w), e = sel_end(w);
-  size_t kept = w.text.size() - (e - b);
-  size_t limit = edit_limit(w);
-  size_t room = kept >= limit ? 0 : limit - kept;
-  if (insert.size() > room) {
-    insert.resize(room);
-    // Never half a line end.
-    if (!insert.empty() && insert.back() == '\r') insert.pop_back();
+  const std::string accepted = accepted_paste(w, text);
+  const size_t b = sel_begin(w), e = sel_end(w);
+  bool refused = false;
+  const std::string_view insert = taken(w, b, e, accepted, refused);
+  if (refused) notify(w, EN_MAXTEXT);
+  Window* still = find_window(handle_of(w));
+  if (!still || (insert.empty() && b == e)) {
+    if (still && refused) notify_change(handle_of(w));
+    return;
   }
-  if (insert.empty() && b == e) return;
   // At the caret a paste goes on with the typing there, as a typed text would.
-  edit_replace(w, b, e, insert);
+  edit_replace(*still, b, e, insert);
 }
 
 void edit_char(Window& w, unsigned char ch) {
@@ -246,13 +318,13 @@ void edit_char(Window& w, unsigned char ch) {
       select_all(w);
       return;
     case 3:  // Ctrl+C
-      copy(w);
+      if (!hides_text(w)) copy(w);
       return;
     case 22:  // Ctrl+V
       request_paste(w, Selection::Clipboard);
       return;
     case 24:  // Ctrl+X
-      cut(w);
+      if (!hides_text(w)) cut(w);
       return;
     case 26:  // Ctrl+Z
       undo(w);
@@ -274,17 +346,27 @@ void edit_char(Window& w, unsigned char ch) {
   }
   std::string_view insert;
   char one = static_cast<char>(ch);
-  if (ch == '\r') {
-    if (!w.es.multiline) return;  // Enter inserts nothing in a one-line box
+  if (ch == '\r' || ch == '\n') {
+    // Enter inserts nothing in a one-line box, nor in a multi-line box in a
+    // dialog, which leaves it to the dialog, unless ES_WANTRETURN keeps it;
+    // Ctrl+Enter always breaks the line of a multi-line box.
+    if (!w.es.multiline || (ch == '\r' && w.es.dialog && !(w.style & ES_WANTRETURN))) return;
     insert = "\r\n";
+  } else if (ch == '\t') {
+    if (!w.es.multiline || w.es.dialog) return;  // Tab: a multi-line box's own
+    insert = std::string_view(&one, 1);
   } else if (ch < 32 || ch == 127) {
-    return;  // Escape, Tab and other controls insert nothing
+    return;  // Escape and other controls insert nothing
   } else {
     insert = std::string_view(&one, 1);
   }
-  size_t b = sel_begin(w), e = sel_end(w);
-  size_t after = w.text.size() - (e - b) + insert.size();
-  if (after > edit_limit(w)) return;
+  const size_t b = sel_begin(w), e = sel_end(w);
+  bool refused = false;
+  insert = taken(w, b, e, insert, refused);
+  if (refused) {
+    notify_change(handle_of(w), true);
+    return;
+  }
   edit_replace(w, b, e, insert);
 }
 
@@ -297,14 +379,27 @@ bool word_stop(std::string_view t, size_t i) {
   return !space(t[i]) && (space(t[i - 1]) || t[i - 1] == '-');
 }
 
-size_t word_left(std::string_view t, size_t c) {
+// A program's word break procedure (EM_SETWORDBREAKPROC) is asked where
+// the word before or after the caret is, on a copy of the text.
+size_t asked_break(const Window& w, size_t c, int action) {
+  std::string text = w.text.str();
+  const int at =
+      w.es.word_break(text.data(), static_cast<int>(c), static_cast<int>(text.size()), action);
+  return static_cast<size_t>(std::clamp(at, 0, static_cast<int>(text.size())));
+}
+
+size_t word_left(const Window& w, size_t c) {
+  if (w.es.word_break) return asked_break(w, c, WB_LEFT);
+  const std::string_view t = w.text;
   if (c == 0) return 0;
   size_t i = c - 1;
   while (!word_stop(t, i)) --i;
   return i;
 }
 
-size_t word_right(std::string_view t, size_t c) {
+size_t word_right(const Window& w, size_t c) {
+  if (w.es.word_break) return asked_break(w, c, WB_RIGHT);
+  const std::string_view t = w.text;
   if (c >= t.size()) return t.size();
   size_t i = c + 1;
   while (!word_stop(t, i)) ++i;
@@ -370,14 +465,31 @@ void edit_key(Window& w, UINT vk) {
   if (vk == VK_INSERT) {
     if (shift && !control)
       request_paste(w, Selection::Clipboard);
-    else if (control && !shift)
+    else if (control && !shift && !hides_text(w))
       copy(w);
     return;
+  }
+  // In a dialog, Enter asks it for its default button (a multi-line box
+  // with ES_WANTRETURN keeps Enter), and in a multi-line box Tab moves to
+  // the next control and Escape closes the dialog.
+  if (w.es.dialog && w.parent) {
+    if (vk == VK_RETURN && !control && (!w.es.multiline || !(w.style & ES_WANTRETURN))) {
+      SendMessageA(w.parent, DM_GETDEFID, 0, 0);
+      return;
+    }
+    if (vk == VK_TAB && w.es.multiline) {
+      SendMessageA(w.parent, WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+      return;
+    }
+    if (vk == VK_ESCAPE && w.es.multiline) {
+      PostMessageA(w.parent, WM_CLOSE, 0, 0);
+      return;
+    }
   }
   if (vk == VK_DELETE) {
     if (shift && control) return;  // the control gives this chord no meaning
     if (shift && w.es.caret != w.es.anchor) {
-      cut(w);
+      if (!hides_text(w)) cut(w);
       return;
     }
     delete_key(w, shift, control);
@@ -391,10 +503,10 @@ void edit_key(Window& w, UINT vk) {
   // anchor stays, so the selection grows or shrinks from where it began.
   switch (vk) {
     case VK_LEFT:
-      c = control ? word_left(w.text, c) : char_left(w, c);
+      c = control ? word_left(w, c) : char_left(w, c);
       break;
     case VK_RIGHT:
-      c = control ? word_right(w.text, c) : char_right(w, c);
+      c = control ? word_right(w, c) : char_right(w, c);
       break;
     case VK_UP:
       c = line_move(w, c, -1);
@@ -475,27 +587,206 @@ LRESULT copy_text_out(std::string_view text, WPARAM max_count, LPARAM buffer) {
 
 namespace {
 
+// A one-line box tells of the new text; a multi-line box only of its
+// scroll bar, twice, when the text is taller than the box.
 LRESULT wm_set_text(Window& w, LPARAM lparam) {
   replace_text(w, reinterpret_cast<const char*>(lparam));
+  const HWND hwnd = handle_of(w);
+  if (!w.es.multiline) {
+    notify_change(hwnd);
+  } else if (static_cast<int>(w.es.lines.size()) > visible_lines_of(w)) {
+    notify(w, EN_VSCROLL);
+    if (Window* still = find_window(hwnd)) notify(*still, EN_VSCROLL);
+  }
   return TRUE;
 }
 
+// WM_CHAR and WM_KEYDOWN: the system's control answers 1 to each.
 LRESULT wm_char(Window& w, WPARAM wparam) {
   edit_char(w, static_cast<unsigned char>(wparam));
-  return 0;
+  return 1;
 }
 
 LRESULT wm_key_down(Window& w, WPARAM wparam) {
   edit_key(w, static_cast<UINT>(wparam));
+  return 1;
+}
+
+// The layout after a change of the font, margins or rectangle.
+void laid_out_again(Window& w) {
+  rewrap_all(w);
+  w.es.first_line = std::min(w.es.first_line, max_first_line(w));
+  follow_caret(w);
+  fe()->font_changed(handle_of(w));
+}
+
+// A font brings its own margins.
+LRESULT wm_set_font(Window& w, WPARAM wparam) {
+  w.es.font = reinterpret_cast<HFONT>(wparam);
+  w.es.left_margin = w.es.right_margin = font_margin(w.es.font);
+  laid_out_again(w);
   return 0;
 }
 
-LRESULT wm_set_font(Window& w, WPARAM wparam) {
-  w.es.font = reinterpret_cast<HFONT>(wparam);
-  rewrap_all(w);
-  w.es.first_line = std::min(w.es.first_line, max_first_line(w));
-  fe()->font_changed(handle_of(w));
+LRESULT em_get_margins(const Window& w) {
+  return static_cast<LRESULT>(MAKELPARAM(w.es.left_margin, w.es.right_margin));
+}
+
+// EC_USEFONTINFO for a margin: the font's own.
+LRESULT em_set_margins(Window& w, WPARAM wparam, LPARAM lparam) {
+  auto margin = [&](WORD asked) {
+    return asked == EC_USEFONTINFO ? font_margin(w.es.font) : static_cast<int>(asked);
+  };
+  if (wparam & EC_LEFTMARGIN) w.es.left_margin = margin(LOWORD(lparam));
+  if (wparam & EC_RIGHTMARGIN) w.es.right_margin = margin(HIWORD(lparam));
+  laid_out_again(w);
   return 0;
+}
+
+LRESULT em_get_rect(const Window& w, LPARAM lparam) {
+  if (lparam) *reinterpret_cast<RECT*>(lparam) = text_rect(w);
+  return 0;
+}
+
+// EM_SETRECT and EM_SETRECTNP: a one-line box keeps its own.
+LRESULT em_set_rect(Window& w, LPARAM lparam) {
+  if (!w.es.multiline || !lparam) return 0;
+  w.es.rect = *reinterpret_cast<const RECT*>(lparam);
+  w.es.has_rect = true;
+  laid_out_again(w);
+  return 0;
+}
+
+// Where a character is drawn (client coordinates, its top left); -1 for
+// none (the end of the text is no character). A line end's place is its line's start.
+LRESULT em_pos_from_char(const Window& w, WPARAM wparam) {
+  const size_t at = static_cast<size_t>(wparam);
+  if (static_cast<int>(wparam) < 0 || at >= w.text.size()) return -1;
+  const RECT r = text_rect(w);
+  int x = 0, y = 0;
+  if (w.es.multiline) {
+    const size_t line = line_of(w, at);
+    const LineSpan l = w.es.lines[line];
+    x = at <= l.begin + l.length ? width_of(w, l.begin, at) : 0;
+    y = (static_cast<int>(line) - w.es.first_line) * metrics_of(w.es.font).line_height;
+  } else {
+    const size_t first = static_cast<size_t>(w.es.first_column);
+    x = at >= first ? width_of(w, first, at) : -width_of(w, at, first);
+  }
+  return static_cast<LRESULT>(MAKELPARAM(r.left + x, r.top + y));
+}
+
+// The character nearest a point of the client area (LOWORD) and its line
+// (HIWORD); -1 outside the client area.
+LRESULT em_char_from_pos(const Window& w, LPARAM lparam) {
+  const POINT p = point_of(lparam);
+  const Insets ins = nonclient_of(w);
+  if (p.x < 0 || p.y < 0 || p.x >= w.rect.width - ins.left - ins.right ||
+      p.y >= w.rect.height - ins.top - ins.bottom)
+    return -1;
+  const RECT r = text_rect(w);
+  size_t line = 0, begin = static_cast<size_t>(w.es.first_column), length = w.text.size() - begin;
+  if (w.es.multiline) {
+    const int lh = std::max(1, metrics_of(w.es.font).line_height);
+    const int row = p.y < r.top ? 0 : static_cast<int>(p.y - r.top) / lh;
+    line = static_cast<size_t>(
+        std::clamp(w.es.first_line + row, 0, static_cast<int>(w.es.lines.size()) - 1));
+    begin = w.es.lines[line].begin;
+    length = w.es.lines[line].length;
+  }
+  const size_t at = begin + char_near(w, begin, length, static_cast<int>(p.x - r.left));
+  return static_cast<LRESULT>(
+      MAKELPARAM(std::min<size_t>(at, 0xFFFF), std::min<size_t>(line, 0xFFFF)));
+}
+
+// A line into a buffer whose first word is its size: as many bytes as fit,
+// with a terminator when there is room; a buffer of 0 gets nothing and the
+// answer is the line's length. A one-line box's line is its text whatever
+// the number.
+LRESULT em_get_line(const Window& w, WPARAM wparam, LPARAM lparam) {
+  char* out = reinterpret_cast<char*>(lparam);
+  if (!out) return 0;
+  size_t begin = 0, length = w.text.size();
+  if (w.es.multiline) {
+    long line = static_cast<long>(static_cast<int>(wparam));
+    if (line < 0) line = static_cast<long>(line_of(w, w.es.caret));
+    if (static_cast<size_t>(line) >= w.es.lines.size()) return 0;
+    begin = w.es.lines[static_cast<size_t>(line)].begin;
+    length = w.es.lines[static_cast<size_t>(line)].length;
+  }
+  WORD size = 0;
+  std::memcpy(&size, out, sizeof size);
+  if (size == 0) return static_cast<LRESULT>(length);
+  const size_t n = std::min<size_t>(size, length);
+  std::memcpy(out, w.text.data() + begin, n);
+  if (n < size) out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+// What input the box keeps from a dialog; asked with a message, the box
+// knows it is in one.
+LRESULT wm_get_dlg_code(Window& w, LPARAM lparam) {
+  if (lparam) w.es.dialog = true;
+  return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+         (w.es.multiline ? DLGC_WANTALLKEYS : 0);
+}
+
+LRESULT em_get_limit_text(const Window& w) {
+  return static_cast<LRESULT>(w.es.limit);
+}
+
+// The text's storage: a multi-line box's only.
+LRESULT em_get_handle(const Window& w) {
+  return w.es.multiline ? reinterpret_cast<LRESULT>(&w.text) : 0;
+}
+
+// By lines or pages; the answer holds the lines scrolled and TRUE, or 0
+// when nothing moved.
+LRESULT em_scroll(Window& w, WPARAM wparam) {
+  if (!w.es.multiline) return 0;
+  const int page = visible_lines_of(w);
+  int by = 0;
+  switch (LOWORD(wparam)) {
+    case SB_LINEUP:
+      by = -1;
+      break;
+    case SB_LINEDOWN:
+      by = 1;
+      break;
+    case SB_PAGEUP:
+      by = -page;
+      break;
+    case SB_PAGEDOWN:
+      by = page;
+      break;
+    default:
+      return 0;
+  }
+  const int before = w.es.first_line;
+  set_first_line(w, before + by);
+  const int moved = w.es.first_line - before;
+  return moved ? static_cast<LRESULT>(MAKELPARAM(moved, TRUE)) : 0;
+}
+
+LRESULT em_set_word_break_proc(Window& w, LPARAM lparam) {
+  w.es.word_break = reinterpret_cast<EDITWORDBREAKPROCA>(lparam);
+  return TRUE;
+}
+
+LRESULT em_get_word_break_proc(const Window& w) {
+  return reinterpret_cast<LRESULT>(w.es.word_break);
+}
+
+// A one-line box's: 0 shows the text itself.
+LRESULT em_set_password_char(Window& w, WPARAM wparam) {
+  if (w.es.multiline) return 0;
+  w.es.password = static_cast<char>(wparam);
+  laid_out_again(w);
+  return 0;
+}
+
+LRESULT em_get_password_char(const Window& w) {
+  return static_cast<unsigned char>(w.es.password);
 }
 
 LRESULT wm_get_font(const Window& w) {
@@ -510,8 +801,9 @@ LRESULT em_line_scroll(Window& w, LPARAM lparam) {
   return TRUE;
 }
 
+// A one-line box answers its first character shown.
 LRESULT em_get_first_visible_line(const Window& w) {
-  return w.es.multiline ? w.es.first_line : 0;
+  return w.es.multiline ? w.es.first_line : w.es.first_column;
 }
 
 LRESULT em_get_line_count(const Window& w) {
@@ -562,9 +854,13 @@ LRESULT em_set_sel(Window& w, WPARAM wparam, LPARAM lparam) {
 LRESULT em_replace_sel(Window& w, WPARAM wparam, LPARAM lparam) {
   // As typing, the box's limit holds: what does not fit is dropped.
   std::string_view insert = lparam ? reinterpret_cast<const char*>(lparam) : "";
-  size_t b = sel_begin(w), e = sel_end(w);
-  size_t kept = w.text.size() - (e - b), limit = edit_limit(w);
-  insert = insert.substr(0, kept >= limit ? 0 : limit - kept);
+  const size_t b = sel_begin(w), e = sel_end(w);
+  bool refused = false;
+  insert = taken(w, b, e, insert, refused);
+  if (refused) {
+    notify(w, EN_MAXTEXT);
+    if (!find_window(handle_of(w))) return TRUE;
+  }
   // wParam FALSE: the change cannot be undone, and the buffer empties;
   // nothing of the text is kept for an undo, so an append to a long log
   // costs the appended text.
@@ -611,8 +907,11 @@ LRESULT em_empty_undo_buffer(Window& w) {
   return 0;
 }
 
+// 0 is the most the box can hold; a one-line box holds no more than that.
 LRESULT em_limit_text(Window& w, WPARAM wparam) {
-  w.es.limit = wparam ? static_cast<size_t>(wparam) : (w.es.multiline ? 65535 : 0x7FFFFFFE);
+  const size_t most = w.es.multiline ? kMaxMultilineEditLimit : kMaxLineEditLimit;
+  const size_t asked = static_cast<DWORD>(wparam);
+  w.es.limit = asked == 0 ? most : std::min(asked, most);
   return 0;
 }
 
@@ -631,17 +930,28 @@ LRESULT em_scroll_caret(Window& w) {
   return TRUE;
 }
 
-// WM_SETFOCUS and WM_KILLFOCUS: the caret shows in the focused box only.
-LRESULT wm_focus_changed(Window& w) {
+// WM_SETFOCUS and WM_KILLFOCUS: the caret shows in the focused box only;
+// the parent is told.
+LRESULT wm_focus_changed(Window& w, UINT msg) {
   caret_moved(w);
+  notify(w, msg == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
   return 0;
 }
 
 }  // namespace
 
+void start_edit(Window& w) {
+  w.edit = true;
+  w.es.multiline = (w.style & ES_MULTILINE) != 0;
+  w.es.read_only = (w.style & ES_READONLY) != 0;
+  if ((w.style & ES_PASSWORD) && !w.es.multiline) w.es.password = '*';
+  rewrap_all(w);
+}
+
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
+  if (!w->edit) start_edit(*w);
   switch (msg) {
     case WM_SETTEXT:
       return wm_set_text(*w, lparam);
@@ -655,7 +965,38 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return wm_get_font(*w);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      return wm_focus_changed(*w);
+      return wm_focus_changed(*w, msg);
+    case WM_GETDLGCODE:
+      return wm_get_dlg_code(*w, lparam);
+    case EM_GETMARGINS:
+      return em_get_margins(*w);
+    case EM_SETMARGINS:
+      return em_set_margins(*w, wparam, lparam);
+    case EM_GETRECT:
+      return em_get_rect(*w, lparam);
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      return em_set_rect(*w, lparam);
+    case EM_POSFROMCHAR:
+      return em_pos_from_char(*w, wparam);
+    case EM_CHARFROMPOS:
+      return em_char_from_pos(*w, lparam);
+    case EM_GETLINE:
+      return em_get_line(*w, wparam, lparam);
+    case EM_GETLIMITTEXT:
+      return em_get_limit_text(*w);
+    case EM_GETHANDLE:
+      return em_get_handle(*w);
+    case EM_SCROLL:
+      return em_scroll(*w, wparam);
+    case EM_SETWORDBREAKPROC:
+      return em_set_word_break_proc(*w, lparam);
+    case EM_GETWORDBREAKPROC:
+      return em_get_word_break_proc(*w);
+    case EM_SETPASSWORDCHAR:
+      return em_set_password_char(*w, wparam);
+    case EM_GETPASSWORDCHAR:
+      return em_get_password_char(*w);
     case EM_LINESCROLL:
       return em_line_scroll(*w, lparam);
     case EM_SCROLLCARET:
@@ -747,6 +1088,14 @@ int edit_visible_lines(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w && w->edit ? visible_lines_of(*w) : 0;
 }
+Rect edit_text_rect(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w || !w->edit) return Rect{};
+  const RECT r = text_rect(*w);
+  const Insets ins = nonclient_of(*w);
+  return Rect{ins.left + static_cast<int>(r.left), ins.top + static_cast<int>(r.top),
+              static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
+}
 std::span<const LineSpan> edit_lines(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w || !w->edit || !w->es.multiline) return {};
@@ -803,10 +1152,18 @@ EditRow edit_row(HWND hwnd, int row) {
   } else {
     if (row != 0) return out;
     begin = std::min(w->text.size(), static_cast<size_t>(w->es.first_column));
-    length = std::min(w->text.size() - begin, static_cast<size_t>(columns_of(*w)));
+    // What starts inside the formatting rectangle; the last may be cut.
+    const RECT r = text_rect(*w);
+    const size_t n = w->text.size();
+    for (int x = 0; begin + length < n && x < r.right - r.left; ++length)
+      x += advance_of(*w, w->text[begin + length]);
     caret_here = caret >= begin;
   }
   out.text = std::string_view(w->text).substr(begin, length);
+  if (w->es.password) {
+    w->es.shown.assign(length, w->es.password);
+    out.text = w->es.shown;
+  }
   const size_t sb = sel_begin(*w), se = sel_end(*w);
   if (sb < se && se > begin && sb <= begin + length) {
     const size_t from = std::max(sb, begin), to = std::min(se, begin + length);

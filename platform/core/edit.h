@@ -20,6 +20,8 @@ void offer(const Window& w, Selection which);
 void select_all(Window& w);
 // Asks the front end for the text of `which` to paste (none in a read-only box).
 void request_paste(Window& w, Selection which);
+// Tells the parent what happened to the box (WM_COMMAND with its id).
+void notify(const Window& w, WORD code);
 
 // --- The view (edit_lines.cpp)
 // The first line shown, clamped so that the last page stays filled.

@@ -9,17 +9,86 @@
 
 namespace platform::core {
 
+RECT text_rect(const Window& w) {
+  const FontMetrics m = metrics_of(w.es.font);
+  const int lh = std::max(1, m.line_height);
+  const Insets ins = nonclient_of(w);
+  const int client_w = std::max(0, w.rect.width - ins.left - ins.right);
+  const int client_h = std::max(0, w.rect.height - ins.top - ins.bottom);
+  RECT r = w.es.multiline && w.es.has_rect ? w.es.rect : RECT{0, 0, client_w, client_h};
+  // The frame the control draws inside its client area: a lone WS_BORDER
+  // two pixels in at the sides, and above and below when a line and those
+  // pixels fit; a client edge one more.
+  const int side = (w.ex_style & WS_EX_CLIENTEDGE)       ? 1
+                   : (w.parent && (w.style & WS_BORDER)) ? kEditBorderPx + 1
+                                                         : 0;
+  r.left += side;
+  r.right -= side;
+  if (r.bottom - r.top >= lh + 2 * side) {
+    r.top += side;
+    r.bottom -= side;
+  }
+  r.left += w.es.left_margin;
+  r.right -= w.es.right_margin;
+  // Never narrower than a character, never lower than a line; a multi-line
+  // box's holds whole lines, as far as its client area goes.
+  if (r.right < r.left + m.char_width) r.right = r.left + m.char_width;
+  const int lines = w.es.multiline ? std::max(1, static_cast<int>(r.bottom - r.top) / lh) : 1;
+  const int bottom = static_cast<int>(r.top) + lines * lh;
+  r.bottom = w.es.multiline && bottom > client_h && client_h > r.top ? client_h : bottom;
+  return r;
+}
+
+int drawn_frame_px(const Window& w) {
+  return frame_px(w) - nonclient_of(w).left;
+}
+
+int advance_of(const Window& w, char c) {
+  return font_char_advance(w.es.font,
+                           static_cast<unsigned char>(w.es.password ? w.es.password : c));
+}
+
+int width_of(const Window& w, size_t from, size_t to) {
+  const FontMetrics m = metrics_of(w.es.font);
+  if (font_info(w.es.font)) return static_cast<int>(to - from) * m.char_width;
+  int width = 0;
+  for (size_t i = from; i < to; ++i) width += advance_of(w, w.text[i]);
+  return width;
+}
+
+size_t fitting(const Window& w, size_t from, size_t to, int width) {
+  if (font_info(w.es.font)) {
+    const int cw = std::max(1, metrics_of(w.es.font).char_width);
+    return std::min(to - from, static_cast<size_t>(std::max(0, width) / cw));
+  }
+  size_t i = from;
+  for (int x = 0; i < to; ++i) {
+    x += advance_of(w, w.text[i]);
+    if (x > width) break;
+  }
+  return i - from;
+}
+
+size_t char_near(const Window& w, size_t begin, size_t length, int x) {
+  size_t i = 0;
+  for (int at = 0; i < length; ++i) {
+    const int advance = advance_of(w, w.text[begin + i]);
+    if (2 * x < 2 * at + advance) break;
+    at += advance;
+  }
+  return i;
+}
+
 int columns_of(const Window& w) {
-  FontMetrics m = metrics_of(w.es.font);
-  int width = w.rect.width - 2 * frame_px(w) - 2 * kEditMarginPx;
-  if (w.style & WS_VSCROLL) width -= kScrollBarPx;
-  return std::max(1, width / std::max(1, m.char_width));
+  const RECT r = text_rect(w);
+  return std::max(
+      1, static_cast<int>(r.right - r.left) / std::max(1, metrics_of(w.es.font).char_width));
 }
 
 int visible_lines_of(const Window& w) {
-  FontMetrics m = metrics_of(w.es.font);
-  int height = w.rect.height - 2 * frame_px(w);
-  return std::max(1, height / std::max(1, m.line_height));
+  const RECT r = text_rect(w);
+  return std::max(
+      1, static_cast<int>(r.bottom - r.top) / std::max(1, metrics_of(w.es.font).line_height));
 }
 
 bool is_blank(char c) {
@@ -36,14 +105,17 @@ namespace {
 // (which must start a line) to the end of the text.
 //
 // Hard line ends are "\r\n" and a lone "\n"; a lone "\r" is an ordinary
-// character. A hard line longer than the column count is broken at the last
-// blank (space or tab) at or before column `columns` (so a line holds at most
-// `columns` characters); the blank and the blanks that follow it belong to no
-// line. A run without such a blank is cut at exactly `columns` characters. An
-// empty text, and a text ending in a line end, end with an empty line. With
-// ES_AUTOHSCROLL nothing is soft-wrapped.
-template <typename Lines>
-void wrap_lines(std::string_view t, size_t cols, bool wrap, Lines& lines, size_t from) {
+// character. A hard line longer than the characters that fit the formatting
+// rectangle's width (`cols`, at least one) is broken at the last blank (space
+// or tab) at or before column `cols` (so a line holds at most `cols`
+// characters); the blank and the blanks that follow it belong to no line. A
+// run without such a blank is cut one short of `cols` (at least one) with
+// `short_cut`, as the system's control cuts it, at `cols` without. An empty
+// text, and a text ending in a line end, end with an empty line. With
+// ES_AUTOHSCROLL nothing is soft-wrapped. `fit(pos, end)` says how many of
+// the bytes [pos, end) fit a line: `cols`.
+template <typename Lines, typename Fit>
+void wrap_lines(std::string_view t, Fit fit, bool short_cut, bool wrap, Lines& lines, size_t from) {
   const size_t n = t.size();
   size_t pos = from;
   for (;;) {
@@ -52,7 +124,8 @@ void wrap_lines(std::string_view t, size_t cols, bool wrap, Lines& lines, size_t
     size_t hard_end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - t.data()) : n;
     size_t content_end = hard_end;
     if (nl && content_end > pos && t[content_end - 1] == '\r') --content_end;
-    while (wrap && content_end - pos > cols) {
+    for (size_t cols;
+         wrap && content_end - pos > (cols = std::max<size_t>(1, fit(pos, content_end)));) {
       size_t brk = std::string::npos;
       for (size_t i = pos + cols; i > pos; --i) {
         if (is_blank(t[i])) {
@@ -62,8 +135,11 @@ void wrap_lines(std::string_view t, size_t cols, bool wrap, Lines& lines, size_t
       }
       size_t next;
       if (brk == std::string::npos) {
-        lines.push_back({pos, cols});
-        next = pos + cols;
+        // A word longer than the line leaves the line's last place free,
+        // as the system's control cuts it.
+        const size_t cut = short_cut ? std::max<size_t>(1, cols - 1) : cols;
+        lines.push_back({pos, cut});
+        next = pos + cut;
       } else {
         lines.push_back({pos, brk - pos});
         next = brk;
@@ -78,8 +154,11 @@ void wrap_lines(std::string_view t, size_t cols, bool wrap, Lines& lines, size_t
 }
 
 void wrap_from(const Window& w, LineModel& lines, size_t from) {
-  wrap_lines(std::string_view(w.text), static_cast<size_t>(columns_of(w)),
-             !(w.style & ES_AUTOHSCROLL), lines, from);
+  const RECT r = text_rect(w);
+  const int width = static_cast<int>(r.right - r.left);
+  wrap_lines(
+      std::string_view(w.text), [&](size_t pos, size_t end) { return fitting(w, pos, end, width); },
+      true, !(w.style & ES_AUTOHSCROLL), lines, from);
 }
 
 }  // namespace
@@ -140,6 +219,7 @@ void set_first_line(Window& w, int line) {
   if (line == w.es.first_line) return;
   w.es.first_line = line;
   fe()->scroll_changed(handle_of(w));
+  notify(w, EN_VSCROLL);
 }
 
 // The view of a multi-line box follows the caret that a key moved.
@@ -159,7 +239,10 @@ namespace platform {
 
 void wrap_text(std::string_view text, int columns, std::vector<LineSpan>& lines) {
   lines.clear();
-  core::wrap_lines(text, static_cast<size_t>(std::max(1, columns)), true, lines, 0);
+  const size_t cols = static_cast<size_t>(std::max(1, columns));
+  core::wrap_lines(
+      text, [&](size_t pos, size_t end) { return std::min(end - pos, cols); }, false, true, lines,
+      0);
 }
 
 }  // namespace platform

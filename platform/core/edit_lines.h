@@ -115,7 +115,24 @@ class LineModel {
   size_t shift_ = 0;  // bytes to take off every stored offset
 };
 
-// The columns and the lines of the client area in the box's font.
+// The formatting rectangle (EM_GETRECT) in client coordinates: the client
+// area less the frame the control draws and the margins; a line high in a
+// one-line box, whole lines in a multi-line one.
+RECT text_rect(const Window& w);
+// How far in from the client area's origin the box's own coordinates start
+// (the pointer's, the layer's: inside the frame it draws).
+int drawn_frame_px(const Window& w);
+// The advance of a character as the box shows it (ES_PASSWORD: its
+// character's), the width of the text's bytes [from, to), and how many of
+// them from `from` fit in `width` pixels.
+int advance_of(const Window& w, char c);
+int width_of(const Window& w, size_t from, size_t to);
+size_t fitting(const Window& w, size_t from, size_t to, int width);
+// The place between the characters of [begin, begin + length) nearest `x`
+// pixels from where they start: 0 to length.
+size_t char_near(const Window& w, size_t begin, size_t length, int x);
+// The columns (of the font's average width) and the lines of the formatting
+// rectangle.
 int columns_of(const Window& w);
 int visible_lines_of(const Window& w);
 // The blanks a line breaks at, and that double clicks and Ctrl+arrows step over.

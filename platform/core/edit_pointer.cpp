@@ -25,17 +25,20 @@ int client_height(const Window& w) {
   return w.rect.height - 2 * frame_px(w);
 }
 
-// The caret position under a point of the client area.
+// The caret position under a point of the box (its own coordinates).
 size_t offset_at(const Window& w, POINT p) {
-  FontMetrics m = metrics_of(w.es.font);
-  const int cw = std::max(1, m.char_width);
-  const size_t col = static_cast<size_t>(std::max(0, (p.x - kEditMarginPx + cw / 2) / cw));
-  if (!w.es.multiline) return std::min(col + static_cast<size_t>(w.es.first_column), w.text.size());
+  const int f = drawn_frame_px(w);
+  const RECT r = text_rect(w);
+  const int x = p.x + f - static_cast<int>(r.left), y = p.y + f - static_cast<int>(r.top);
+  if (!w.es.multiline) {
+    const size_t first = std::min(w.text.size(), static_cast<size_t>(w.es.first_column));
+    return first + char_near(w, first, w.text.size() - first, x);
+  }
   const auto& lines = w.es.lines;
   if (lines.empty()) return 0;
-  const int row = std::max(0, p.y / std::max(1, m.line_height));
+  const int row = std::max(0, y / std::max(1, metrics_of(w.es.font).line_height));
   const size_t index = std::min(lines.size() - 1, static_cast<size_t>(w.es.first_line + row));
-  return lines[index].begin + std::min(lines[index].length, col);
+  return lines[index].begin + char_near(w, lines[index].begin, lines[index].length, x);
 }
 
 // The word a double click selects, as the system's control chooses it: a
@@ -86,12 +89,14 @@ void drag_to(Window& w, POINT p) {
     }
     at = offset_at(w, p);
   } else {
-    const int columns = columns_of(w);
-    const int right = kEditMarginPx + columns * std::max(1, metrics_of(w.es.font).char_width);
-    if (p.x < kEditMarginPx && w.es.first_column > 0)
-      at = static_cast<size_t>(w.es.first_column - 1);
-    else if (p.x >= right)
-      at = std::min(w.text.size(), static_cast<size_t>(w.es.first_column + columns + 1));
+    const int f = drawn_frame_px(w);
+    const RECT r = text_rect(w);
+    const size_t first = std::min(w.text.size(), static_cast<size_t>(w.es.first_column));
+    const size_t shown = fitting(w, first, w.text.size(), static_cast<int>(r.right - r.left));
+    if (p.x + f < r.left && first > 0)
+      at = first - 1;
+    else if (p.x + f >= r.right)
+      at = std::min(w.text.size(), first + shown + 1);
     else
       at = offset_at(w, p);
   }
@@ -324,15 +329,22 @@ void context_menu(Window& w, LPARAM at) {
       {0, nullptr, false, true},
       {EM_SETSEL, "Select &All", length > 0 && !all, false},
   };
+  // The box holds the pointer while its menu is open, as the system's.
+  SetCapture(hwnd);
   UINT chosen =
       fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
+  if (GetCapture() == hwnd) ReleaseCapture();
   // The front end answers with menu_answer's choice, never a greyed item.
   still = find_window(hwnd);
   if (!still || chosen == 0) return;
-  if (chosen == EM_SETSEL)
-    select_all(*still);  // the player's selection: offered, unlike EM_SETSEL's
-  else
+  // Each item is the message it names, so that a program that subclasses
+  // the box sees it; Select All is the player's selection, offered too.
+  if (chosen == EM_SETSEL) {
+    SendMessageA(hwnd, EM_SETSEL, 0, -1);
+    if ((still = find_window(hwnd))) offer(*still, Selection::Primary);
+  } else {
     SendMessageA(hwnd, chosen, 0, 0);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/core/core.h"
+#include "platform/system_font.h"
 
 namespace platform {
 namespace core {
@@ -16,8 +17,16 @@ FontMetrics metrics_of(HFONT font) {
     auto it = state().fonts.find(reinterpret_cast<uintptr_t>(font));
     if (it != state().fonts.end()) return it->second->metrics;
   }
-  return FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+  return FontMetrics{kSystemFontAveCharWidth, kSystemFontHeight};
 }
+
+namespace {
+const Font* font_of(HFONT font) {
+  if (!font) return nullptr;
+  auto it = state().fonts.find(reinterpret_cast<uintptr_t>(font));
+  return it != state().fonts.end() ? it->second.get() : nullptr;
+}
+}  // namespace
 
 int64_t tick_ms() {
   const int64_t count = fe()->counter();
@@ -61,6 +70,16 @@ int64_t monotonic_ns() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int font_char_advance(HFONT font, unsigned char c) {
+  const Font* f = font_of(font);
+  return f ? f->metrics.char_width : kSystemFontWidths[c];
+}
+
+int font_margin(HFONT font) {
+  const Font* f = font_of(font);
+  return f ? f->metrics.char_width / 2 : 0;
 }
 
 FontMetrics font_metrics(HFONT font) {

@@ -68,6 +68,7 @@ int char_for_vk(UINT vk) {
 
 int char_with_control(UINT vk) {
   if (vk >= 'A' && vk <= 'Z') return static_cast<int>(vk - 'A' + 1);
+  if (vk == VK_RETURN) return '\n';
   return vk == VK_BACK ? 127 : -1;
 }
 

@@ -233,6 +233,33 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
   return atom;
 }
 
+// The EDIT class is the system's: its procedure is there to be called by a
+// class of the program's own (superclassing).
+BOOL WINAPI GetClassInfoExA(HINSTANCE, LPCSTR class_name, WNDCLASSEXA* wc) {
+  State& c = state();
+  if (!class_name || !wc) {
+    c.last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+  }
+  const WindowClass* cls = find_class(class_name);
+  const bool edit = !cls && !is_int_resource(class_name) && same_class_name(class_name, "EDIT");
+  if (!cls && !edit) {
+    c.last_error = ERROR_CANNOT_FIND_WND_CLASS;
+    return FALSE;
+  }
+  *wc = WNDCLASSEXA{};
+  wc->cbSize = sizeof(WNDCLASSEXA);
+  wc->style = edit ? CS_DBLCLKS : cls->style;
+  wc->lpfnWndProc = edit ? edit_proc : cls->proc;
+  wc->hInstance = edit ? nullptr : cls->instance;
+  wc->lpszClassName = edit ? "EDIT" : cls->name.c_str();
+  return TRUE;
+}
+
+LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return proc ? proc(hwnd, msg, wparam, lparam) : 0;
+}
+
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style,
                             int x, int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
@@ -270,15 +297,17 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   w->class_style = edit ? CS_DBLCLKS : cls->style;
   w->style = style;
   w->ex_style = ex_style;
+  // An overlapped top-level window is never smaller than the system's
+  // smallest (SM_CXMIN by SM_CYMIN: a caption's buttons and a little of it).
+  if (!(style & (WS_CHILD | WS_POPUP))) {
+    width = std::max(width, kMinTopLevelWidth);
+    height = std::max(height, kMinTopLevelHeight);
+  }
   w->rect = Rect{x, y, width, height};
   w->parent = parent;
   w->menu = menu;
   w->instance = instance;
-  w->edit = edit;
-  if (edit) {
-    w->es.multiline = (style & ES_MULTILINE) != 0;
-    w->es.read_only = (style & ES_READONLY) != 0;
-  }
+  if (edit) start_edit(*w);
   HWND hwnd = reinterpret_cast<HWND>(w->id);
   Window* raw = w.get();
   c.windows.emplace(w->id, std::move(w));

@@ -108,6 +108,9 @@ mergeInto(LibraryManager.library, {
   web_page_window_title: function(id, title) {
     vorlindarPage.windowTitle(id >>> 0, UTF8ToString(title));
   },
+  web_page_system_font: function(advances) {
+    vorlindarPage.systemFont(HEAPU8.slice(advances, advances + 256));
+  },
   web_page_edit_layout: function(id, textX, textY, textWidth, charWidth, lineHeight, rows, face) {
     vorlindarPage.editLayout(id >>> 0, textX, textY, textWidth, charWidth, lineHeight, rows,
                              UTF8ToString(face));

@@ -22,7 +22,11 @@ void web_page_window_shown(uint32_t id, int visible);
 void web_page_window_sized(uint32_t id, int width, int height);
 // The caption of a top-level window.
 void web_page_window_title(uint32_t id, const char* title);
-// The text area of an EDIT and its font: cell, face (empty: default font).
+// The advances of the system font's 256 characters (the font of boxes
+// without WM_SETFONT), given before a layout that uses it.
+void web_page_system_font(const unsigned char* advances);
+// The text area of an EDIT and its font: cell (char_width 0: the system font,
+// each character at its advance), face (empty: default font).
 void web_page_edit_layout(uint32_t id, int text_x, int text_y, int text_width, int char_width,
                           int line_height, int rows, const char* face);
 // One row of an EDIT: its bytes, the selected columns [sel_from, sel_to) and

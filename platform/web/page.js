@@ -22,6 +22,10 @@
   var decoder = new TextDecoder('windows-1252');
   // Liberation Mono and Courier New share this advance (1229 of 2048 units).
   var kAdvancePerEm = 1229 / 2048;
+  // The system font's face at the size of its measured advances ('W' 11 px).
+  var kSystemFontPx = 12;
+  // Its average advance, the step a view scrolls by.
+  var kSystemFontAverage = 7;
 
   var screen = document.getElementById('screen');
   var caption = document.getElementById('caption-title');
@@ -182,6 +186,12 @@
     caption.textContent = title;
   }
 
+  // The system font's advances: a box in it places each character at its own.
+  var systemAdvances = null;
+  function systemFont(advances) {
+    systemAdvances = advances;
+  }
+
   function editLayout(id, textX, textY, textWidth, charWidth, lineHeight, rows, face) {
     var w = windows.get(id);
     if (!w) return;
@@ -196,8 +206,15 @@
     area.style.top = textY + 'px';
     area.style.width = textWidth + 'px';
     area.style.height = rows * lineHeight + 'px';
-    area.style.fontFamily = (face ? '"' + face + '", ' : '') + '"Vorlindar Mono", monospace';
-    area.style.fontSize = charWidth / kAdvancePerEm + 'px';
+    w.proportional = charWidth === 0 && systemAdvances !== null;
+    if (w.proportional) {
+      // The system's sans face, at the size whose glyphs fit its advances.
+      area.style.fontFamily = '"Liberation Sans", Arial, sans-serif';
+      area.style.fontSize = kSystemFontPx + 'px';
+    } else {
+      area.style.fontFamily = (face ? '"' + face + '", ' : '') + '"Vorlindar Mono", monospace';
+      area.style.fontSize = charWidth / kAdvancePerEm + 'px';
+    }
     area.style.lineHeight = lineHeight + 'px';
     w.charWidth = charWidth;
     w.lineHeight = lineHeight;
@@ -218,7 +235,9 @@
     var row = w.rows[index];
     var text = text1252(bytes);
     row.textContent = '';
-    if (selFrom >= 0 && selTo > selFrom) {
+    if (w.proportional) {
+      proportionalRow(row, bytes, text, selFrom, selTo, caret);
+    } else if (selFrom >= 0 && selTo > selFrom) {
       if (selFrom > 0) row.appendChild(document.createTextNode(text.slice(0, selFrom)));
       var picked = document.createElement('span');
       picked.className = 'selected';
@@ -228,13 +247,13 @@
     } else if (text.length) {
       row.appendChild(document.createTextNode(text));
     }
-    if (caret >= 0) {
+    if (caret >= 0 && !w.proportional) {
       var bar = document.createElement('span');
       bar.className = 'caret';
       bar.style.left = caret * w.charWidth + 'px';
       row.appendChild(bar);
-      if (w.kind === kWindowOneLine) followCaret(w, caret);
     }
+    if (caret >= 0 && w.kind === kWindowOneLine) followCaret(w, caretX(w, bytes, caret));
     if (w.kind === kWindowOneLine) {
       var from = selFrom >= 0 && selTo > selFrom ? selFrom : caret >= 0 ? caret : text.length;
       var to = selFrom >= 0 && selTo > selFrom ? selTo : from;
@@ -248,15 +267,58 @@
     }
   }
 
-  // A one-line box wider than the screen shows the part around its caret.
-  function followCaret(w, caret) {
+  // A row of the system font: each character in its own box at its advance;
+  // the selected ones in one box of the selection's colour.
+  function proportionalRow(row, bytes, text, selFrom, selTo, caret) {
+    var x = 0, picked = null, pickedX = 0;
+    for (var i = 0; i <= text.length; ++i) {
+      if (i === caret) {
+        var bar = document.createElement('span');
+        bar.className = 'caret';
+        bar.style.left = x + 'px';
+        row.appendChild(bar);
+      }
+      if (i === text.length) break;
+      if (i === selFrom && selTo > selFrom) {
+        picked = document.createElement('span');
+        picked.className = 'selected run';
+        picked.style.left = x + 'px';
+        pickedX = x;
+        row.appendChild(picked);
+      }
+      var advance = systemAdvances[bytes[i]];
+      var glyph = document.createElement('span');
+      glyph.className = 'glyph';
+      var inPicked = picked && i < selTo;
+      glyph.style.left = (inPicked ? x - pickedX : x) + 'px';
+      glyph.style.width = advance + 'px';
+      glyph.textContent = text[i];
+      (inPicked ? picked : row).appendChild(glyph);
+      x += advance;
+      if (inPicked) picked.style.width = x - pickedX + 'px';
+    }
+  }
+
+  // Where the caret is drawn in its row: at its column's cell, or past the
+  // advances of the system font's characters before it.
+  function caretX(w, bytes, caret) {
+    if (!w.proportional) return caret * w.charWidth;
+    var x = 0;
+    for (var i = 0; i < caret && i < bytes.length; ++i) x += systemAdvances[bytes[i]];
+    return x;
+  }
+
+  // A one-line box wider than the screen shows the part around its caret
+  // (`caretX` pixels into its row).
+  function followCaret(w, caretX) {
     var room = screen.clientWidth - w.el.offsetLeft - 4;
     var width = w.el.offsetWidth;
+    var cell = w.charWidth || kSystemFontAverage;
     var shift = 0;
     if (width > room) {
-      var at = w.textX + caret * w.charWidth;
-      shift = Math.max(0, Math.min(width - room, at - room + 3 * w.charWidth));
-      if (shift < w.shift && at - w.shift >= w.charWidth) shift = Math.max(shift, Math.min(w.shift, at - w.charWidth));
+      var at = w.textX + caretX;
+      shift = Math.max(0, Math.min(width - room, at - room + 3 * cell));
+      if (shift < w.shift && at - w.shift >= cell) shift = Math.max(shift, Math.min(w.shift, at - cell));
     }
     if (shift === w.shift) return;
     w.shift = shift;
@@ -778,6 +840,7 @@
     windowShown: windowShown,
     windowSized: windowSized,
     windowTitle: windowTitle,
+    systemFont: systemFont,
     editLayout: editLayout,
     editRow: editRow,
     scrollBar: scrollBar,

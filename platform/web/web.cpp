@@ -133,11 +133,23 @@ bool has_bar(HWND hwnd) {
 void send_layout(HWND hwnd) {
   FontMetrics m = window_font_metrics(hwnd);
   const FontInfo* info = font_info(window_font(hwnd));
-  Rect r = window_rect(hwnd);
-  int f = window_frame_px(hwnd);
-  int width = r.width - 2 * f - 2 * kEditMarginPx - (has_bar(hwnd) ? kScrollBarPx : 0);
+  const Rect r = window_rect(hwnd);
+  const int f = window_frame_px(hwnd);
+  // The formatting rectangle, inside the frame the page draws.
+  const Rect text = edit_text_rect(hwnd);
+  const int x = std::max(text.x, f), y = std::max(text.y, f);
+  const int width = std::min(text.width, r.width - f - (has_bar(hwnd) ? kScrollBarPx : 0) - x);
   int rows = is_multiline_edit(hwnd) ? edit_visible_lines(hwnd) : 1;
-  web_page_edit_layout(id_of(hwnd), f + kEditMarginPx, f, std::max(0, width), m.char_width,
+  // The system font's boxes place each character at its own advance.
+  const bool proportional = window_font(hwnd) == nullptr;
+  if (proportional) {
+    unsigned char advances[256];
+    for (int c = 0; c < 256; ++c)
+      advances[c] =
+          static_cast<unsigned char>(font_char_advance(nullptr, static_cast<unsigned char>(c)));
+    web_page_system_font(advances);
+  }
+  web_page_edit_layout(id_of(hwnd), x, y, std::max(0, width), proportional ? 0 : m.char_width,
                        m.line_height, rows, info ? info->face : "");
 }
 
@@ -252,8 +264,8 @@ void lay_out_width(int width) {
     PageWindow* w = rec(child);
     if (!w || !is_multiline_edit(child)) continue;
     const Rect r = window_rect(child);
-    const int fitted =
-        std::clamp(inner - 2 * r.x, kScrollBarPx + 2 * kEditMarginPx + 16, w->game_width);
+    const int fitted = std::clamp(
+        inner - 2 * r.x, kScrollBarPx + 2 * font_margin(window_font(child)) + 16, w->game_width);
     const int target = driver.narrow_width > 0 ? fitted : w->game_width;
     if (target == r.width) continue;
     lay_out_edit_width(child, target, true);

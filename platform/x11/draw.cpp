@@ -9,6 +9,7 @@
 
 #include "platform/code_page.h"
 #include "platform/standard_output.h"
+#include "platform/system_font.h"
 #include "platform/x11/x11.h"
 
 namespace platform::x11 {
@@ -146,9 +147,42 @@ Font load_font(const char* family, FontMetrics cell, int weight, bool italic) {
   return out;
 }
 
+// The system's face for it, at the largest size whose glyphs fit its
+// advances and whose lines fit its height; the baseline is its measured ascent.
+Font load_system_font() {
+  Font out;
+  out.cell = font_metrics(nullptr);
+  out.proportional = true;
+  for (double size = kSystemFontHeight; size >= 4.0; size -= 0.5) {
+    XftFont* f = open_font("Liberation Sans", size, 0, false);
+    if (!f) break;
+    XGlyphInfo gi;
+    XftTextExtents8(driver.dpy, f, reinterpret_cast<const FcChar8*>("W"), 1, &gi);
+    if ((gi.xOff <= kSystemFontWidths['W'] && f->ascent + f->descent <= kSystemFontHeight) ||
+        size - 0.5 < 4.0) {
+      out.xft = f;
+      break;
+    }
+    XftFontClose(driver.dpy, f);
+  }
+  out.baseline = kSystemFontAscent;
+  return out;
+}
+
 namespace {
+// Where each character of a line starts, and where the line ends (one more
+// than its characters).
+std::vector<int> char_offsets(const Font& font, std::string_view text) {
+  std::vector<int> xs(text.size() + 1, 0);
+  for (size_t i = 0; i < text.size(); ++i)
+    xs[i + 1] =
+        xs[i] + (font.proportional ? font_char_advance(nullptr, static_cast<unsigned char>(text[i]))
+                                   : font.cell.char_width);
+  return xs;
+}
+
 const Font& font_for(HFONT handle) {
-  if (!handle) return driver.default_font;
+  if (!handle) return driver.system_font.xft ? driver.system_font : driver.default_font;
   auto it = driver.fonts.find(handle);
   if (it != driver.fonts.end()) return it->second;
   const FontInfo* info = font_info(handle);
@@ -165,12 +199,17 @@ const Font& font_for(HFONT handle) {
 // One line of an EDIT's text area at (x, y), with its selection and caret.
 void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int width,
                const ShownRow& line) {
-  const int cw = font.cell.char_width, lh = font.cell.line_height;
+  const int lh = font.cell.line_height;
+  const std::vector<int> xs = char_offsets(font, line.text);
+  auto at = [&](long column) {
+    return x +
+           xs[static_cast<size_t>(std::clamp<long>(column, 0, static_cast<long>(xs.size()) - 1))];
+  };
   ++driver.counts.lines;
   fill(w, background, x, y, width, lh);
   if (line.sel_from >= 0 && line.sel_to > line.sel_from) {
-    int sx = x + static_cast<int>(line.sel_from) * cw;
-    int sw = static_cast<int>(line.sel_to - line.sel_from) * cw;
+    int sx = at(line.sel_from);
+    int sw = at(line.sel_to) - sx;
     fill(w, kHighlight, sx, y, std::min(sw, x + width - sx), lh);
   }
   // Text outside the selection, then the selected part in its own colour.
@@ -183,9 +222,18 @@ void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int 
   if (line.sel_to > line.sel_from)
     draw_cells(w.draw, font, kHighlightText, x, y + font.baseline, picked);
   if (line.caret >= 0) {
-    int cx = x + static_cast<int>(line.caret) * cw;
+    int cx = at(line.caret);
     if (cx < x + width) fill(w, kText, cx, y, 1, lh);
   }
+}
+
+// The box's formatting rectangle, inside the frame this front end draws.
+Rect text_area(HWND hwnd, const XWin& w, int frame, bool bar) {
+  Rect r = edit_text_rect(hwnd);
+  r.x = std::max(r.x, frame);
+  r.y = std::max(r.y, frame);
+  r.width = std::max(0, std::min(r.width, w.width - frame - (bar ? kScrollBarPx : 0) - r.x));
+  return r;
 }
 
 void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
@@ -215,16 +263,16 @@ void draw_multiline(HWND hwnd, XWin& w) {
   const bool read_only = window_style(hwnd) & ES_READONLY;
   const ColorId background = read_only ? kFace : kWindow;
   const int f = window_frame_px(hwnd);
-  const int x = f + kEditMarginPx, y0 = f;
   const bool bar = edit_scroll_bar(hwnd).shown;
   int area = w.width - 2 * f - (bar ? kScrollBarPx : 0);
+  const Rect text = text_area(hwnd, w, f, bar);
   if (fit_shown_rows(hwnd, w.shown)) w.full = true;
   if (w.full) {
     fill(w, background, f, f, area, w.height - 2 * f);
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
   }
   update_shown_rows(hwnd, w.shown, w.full, [&](int row, const ShownRow& line) {
-    draw_line(w, font, background, x, y0 + row * font.cell.line_height, area - kEditMarginPx, line);
+    draw_line(w, font, background, text.x, text.y + row * font.cell.line_height, text.width, line);
   });
   if (bar && update_shown_scroll_bar(hwnd, w.shown, w.full)) draw_scroll_bar(hwnd, w);
 }
@@ -234,8 +282,8 @@ void draw_single_line(HWND hwnd, XWin& w) {
   const bool read_only = window_style(hwnd) & ES_READONLY;
   const ColorId background = read_only ? kFace : kWindow;
   const int f = window_frame_px(hwnd);
-  const int x = f + kEditMarginPx;
   const int inner = w.width - 2 * f;
+  const Rect text = text_area(hwnd, w, f, false);
   if (fit_shown_rows(hwnd, w.shown)) w.full = true;
   if (w.full) {
     fill(w, background, f, f, inner, w.height - 2 * f);
@@ -243,7 +291,7 @@ void draw_single_line(HWND hwnd, XWin& w) {
   }
   // The text line sits at the top of the area, as the system's box puts it.
   update_shown_rows(hwnd, w.shown, w.full, [&](int, const ShownRow& line) {
-    draw_line(w, font, background, x, f, inner - 2 * kEditMarginPx, line);
+    draw_line(w, font, background, text.x, text.y, text.width, line);
   });
 }
 
@@ -281,6 +329,7 @@ void close_fonts() {
     if (f.xft && f.xft != driver.default_font.xft) XftFontClose(driver.dpy, f.xft);
   if (driver.default_font.xft) XftFontClose(driver.dpy, driver.default_font.xft);
   if (driver.dialog_font) XftFontClose(driver.dpy, driver.dialog_font);
+  if (driver.system_font.xft) XftFontClose(driver.dpy, driver.system_font.xft);
 }
 
 void fill(XWin& w, ColorId c, int x, int y, int width, int height) {
@@ -346,14 +395,13 @@ void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
 void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
                 std::string_view text) {
   if (!font.xft || text.empty()) return;
+  const std::vector<int> xs = char_offsets(font, text);
   std::vector<XftCharSpec> specs;
   specs.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned int ucs = unicode_of_byte(static_cast<unsigned char>(text[i]));
     if (is_control_char(ucs) || ucs == ' ') continue;
-    specs.push_back(XftCharSpec{ucs,
-                                static_cast<short>(x + static_cast<int>(i) * font.cell.char_width),
-                                static_cast<short>(baseline)});
+    specs.push_back(XftCharSpec{ucs, static_cast<short>(x + xs[i]), static_cast<short>(baseline)});
   }
   if (!specs.empty())
     XftDrawCharSpec(draw, &driver.colors[color], font.xft, specs.data(),

@@ -407,6 +407,7 @@ bool x11_open() {
   driver.default_font =
       load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+  driver.system_font = load_system_font();
   driver.signalled = watch_connection(ConnectionNumber(dpy));
   // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
   // teardown runs (session_signals.h).

@@ -52,6 +52,9 @@ struct Font {
   XftFont* xft = nullptr;
   FontMetrics cell{};
   int baseline = 0;  // from the top of a line
+  // The system font: each character at its own measured advance
+  // (font_char_advance), not in cells.
+  bool proportional = false;
 };
 
 struct XWin {
@@ -85,6 +88,7 @@ struct Driver {
   std::unordered_map<::Window, HWND> by_xid;
   std::unordered_map<HFONT, Font> fonts;
   Font default_font;
+  Font system_font;  // boxes without WM_SETFONT
   XftFont* dialog_font = nullptr;  // the message box's text, opened at its first use
   bool any_dirty = false;
   int64_t last_check_ns = 0;
@@ -120,6 +124,7 @@ inline constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask 
 // --- draw.cpp --------------------------------------------------------------------
 void allocate_colors();
 Font load_font(const char* family, FontMetrics cell, int weight, bool italic);
+Font load_system_font();
 void close_fonts();
 // The system's message font: a proportional sans face (Liberation Sans or
 // DejaVu Sans, as fontconfig finds them) at the size of Windows' message

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ enum class Op {
   Click,       // pointer: a, b client point of the main window, mods, clicks in vk
   Drag,        // pointer: from a, b to text-free x1 (vk), y1 (mods)
   Wheel,       // pointer: at a, b, delta in vk (signed)
+  Send,        // SendMessageA(box, vk, a, b): the answer whole and as two signed 16-bit halves
+  GetRect,     // EM_GETRECT
+  SetRect,     // EM_SETRECT (text "np": EM_SETRECTNP) of a, b to vk, mods
+  GetLine,     // EM_GETLINE of line a into a buffer of b bytes
+  DlgCode,     // WM_GETDLGCODE with a WM_KEYDOWN of vk (mods 1: a WM_CHAR of vk; vk 0: none)
+  WordBreak,   // EM_SETWORDBREAKPROC: a = 1 the comma procedure, 0 none; then EM_GETWORDBREAKPROC
+  Handle,      // EM_GETHANDLE: whether there is one
+  TopLevel,    // a top-level window of style vk asked to be a by b: its window rectangle
+  SetFont,     // WM_SETFONT of the game's font face at height a, width b
 };
 
 struct Step {
@@ -53,10 +63,22 @@ struct Step {
   int a = 0, b = 0;
 };
 
+// The box a scenario works on when it is not one of the game's: an EDIT (or
+// the class named) of these styles in the input box's place, without a font.
+struct Custom {
+  DWORD style = 0;  // 0: the game's boxes
+  int width = 765, height = 18;
+  std::string class_name = "EDIT";
+};
+
 struct Scenario {
   std::string name;
   Box box;
   std::vector<Step> steps;
+  // What the boxes tell the main window (WM_COMMAND notifications and the
+  // dialog's messages) is printed after each step.
+  bool notes = false;
+  Custom custom = {};
 };
 
 Step type(std::string text) {
@@ -116,6 +138,38 @@ Step drag(int x0, int y0, int x1, int y1) {
 }
 Step wheel(int x, int y, int delta) {
   return Step{Op::Wheel, {}, static_cast<UINT>(delta), 0, x, y};
+}
+Step send(UINT msg, int wparam = 0, int lparam = 0) {
+  return Step{Op::Send, {}, msg, 0, wparam, lparam};
+}
+Step get_rect() {
+  return Step{Op::GetRect, {}};
+}
+Step set_rect(int left, int top, int right, int bottom, bool no_paint = false) {
+  return Step{Op::SetRect,
+              no_paint ? "np" : "",
+              static_cast<UINT>(right),
+              static_cast<unsigned>(bottom),
+              left,
+              top};
+}
+Step get_line(int line, int size) {
+  return Step{Op::GetLine, {}, 0, 0, line, size};
+}
+Step dlg_code(UINT vk, bool as_char = false) {
+  return Step{Op::DlgCode, {}, vk, as_char ? 1u : 0u};
+}
+Step word_break(bool commas) {
+  return Step{Op::WordBreak, {}, 0, 0, commas ? 1 : 0};
+}
+Step handle() {
+  return Step{Op::Handle, {}};
+}
+Step set_font(int height, int width) {
+  return Step{Op::SetFont, {}, 0, 0, height, width};
+}
+Step top_level(DWORD style, int width, int height) {
+  return Step{Op::TopLevel, {}, static_cast<UINT>(style), 0, width, height};
 }
 
 // --- Names ------------------------------------------------------------------
@@ -191,6 +245,42 @@ const char* message_name(UINT msg) {
       return "EM_SCROLLCARET";
     case WM_GETTEXTLENGTH:
       return "WM_GETTEXTLENGTH";
+    case WM_CHAR:
+      return "WM_CHAR";
+    case WM_KEYDOWN:
+      return "WM_KEYDOWN";
+    case WM_GETDLGCODE:
+      return "WM_GETDLGCODE";
+    case EM_GETLIMITTEXT:
+      return "EM_GETLIMITTEXT";
+    case EM_GETMARGINS:
+      return "EM_GETMARGINS";
+    case EM_SETMARGINS:
+      return "EM_SETMARGINS";
+    case EM_POSFROMCHAR:
+      return "EM_POSFROMCHAR";
+    case EM_CHARFROMPOS:
+      return "EM_CHARFROMPOS";
+    case EM_SCROLL:
+      return "EM_SCROLL";
+    case EM_GETPASSWORDCHAR:
+      return "EM_GETPASSWORDCHAR";
+    case EM_SETPASSWORDCHAR:
+      return "EM_SETPASSWORDCHAR";
+    case EM_LINEINDEX:
+      return "EM_LINEINDEX";
+    case EM_LINELENGTH:
+      return "EM_LINELENGTH";
+    case EM_LINESCROLL:
+      return "EM_LINESCROLL";
+    case EM_LIMITTEXT:
+      return "EM_SETLIMITTEXT";
+    case WM_VSCROLL:
+      return "WM_VSCROLL";
+    case EM_SETREADONLY:
+      return "EM_SETREADONLY";
+    case WM_SETFONT:
+      return "WM_SETFONT";
     default:
       return "message?";
   }
@@ -208,11 +298,22 @@ std::string styles_name(DWORD style, DWORD ex_style) {
     DWORD bit;
     const char* name;
   };
-  static const Bit kStyles[] = {
-      {WS_POPUP, "POPUP"},        {WS_CHILD, "CHILD"},           {WS_CAPTION, "CAPTION"},
-      {WS_BORDER, "BORDER"},      {WS_DLGFRAME, "DLGFRAME"},     {WS_VSCROLL, "VSCROLL"},
-      {WS_SYSMENU, "SYSMENU"},    {WS_THICKFRAME, "THICKFRAME"}, {WS_MINIMIZEBOX, "MINBOX"},
-      {WS_MAXIMIZEBOX, "MAXBOX"}, {ES_MULTILINE, "MULTILINE"},   {ES_READONLY, "READONLY"}};
+  static const Bit kStyles[] = {{WS_POPUP, "POPUP"},
+                                {WS_CHILD, "CHILD"},
+                                {WS_CAPTION, "CAPTION"},
+                                {WS_BORDER, "BORDER"},
+                                {WS_DLGFRAME, "DLGFRAME"},
+                                {WS_VSCROLL, "VSCROLL"},
+                                {WS_SYSMENU, "SYSMENU"},
+                                {WS_THICKFRAME, "THICKFRAME"},
+                                {WS_MINIMIZEBOX, "MINBOX"},
+                                {WS_MAXIMIZEBOX, "MAXBOX"},
+                                {ES_MULTILINE, "MULTILINE"},
+                                {ES_READONLY, "READONLY"},
+                                {ES_PASSWORD, "PASSWORD"},
+                                {ES_WANTRETURN, "WANTRETURN"},
+                                {ES_AUTOVSCROLL, "AUTOVSCROLL"},
+                                {ES_AUTOHSCROLL, "AUTOHSCROLL"}};
   std::string s;
   DWORD left = style;
   for (const Bit& b : kStyles) {
@@ -306,6 +407,32 @@ std::string describe(const Step& s) {
     case Op::Wheel:
       snprintf(buf, sizeof buf, "wheel %d,%d %d", s.a, s.b, static_cast<int>(s.vk));
       return buf;
+    case Op::Send:
+      snprintf(buf, sizeof buf, "%s %d %d", message_name(s.vk), s.a, s.b);
+      return buf;
+    case Op::GetRect:
+      return "EM_GETRECT";
+    case Op::SetRect:
+      snprintf(buf, sizeof buf, "%s %d,%d to %u,%u", s.text == "np" ? "EM_SETRECTNP" : "EM_SETRECT",
+               s.a, s.b, s.vk, s.mods);
+      return buf;
+    case Op::GetLine:
+      snprintf(buf, sizeof buf, "EM_GETLINE %d size %d", s.a, s.b);
+      return buf;
+    case Op::DlgCode:
+      return std::string("WM_GETDLGCODE ") +
+             (s.vk == 0 ? "no message"
+                        : (s.mods ? "WM_CHAR " : "WM_KEYDOWN ") + std::string(vk_name(s.vk)));
+    case Op::WordBreak:
+      return s.a ? "EM_SETWORDBREAKPROC commas" : "EM_SETWORDBREAKPROC none";
+    case Op::Handle:
+      return "EM_GETHANDLE";
+    case Op::SetFont:
+      snprintf(buf, sizeof buf, "WM_SETFONT %dx%d", s.a, s.b);
+      return buf;
+    case Op::TopLevel:
+      snprintf(buf, sizeof buf, "top-level %s %dx%d", styles_name(s.vk, 0).c_str(), s.a, s.b);
+      return buf;
   }
   return "?";
 }
@@ -315,15 +442,109 @@ std::string describe(const Step& s) {
 HINSTANCE g_instance = nullptr;
 HWND g_main = nullptr, g_input = nullptr, g_output = nullptr;
 HFONT g_font = nullptr;
+// What the boxes told the main window during a step, when a scenario asks.
+bool g_record_notes = false;
+std::string g_notes;
+
+const char* notification_name(UINT code) {
+  switch (code) {
+    case EN_SETFOCUS:
+      return "EN_SETFOCUS";
+    case EN_KILLFOCUS:
+      return "EN_KILLFOCUS";
+    case EN_CHANGE:
+      return "EN_CHANGE";
+    case EN_UPDATE:
+      return "EN_UPDATE";
+    case EN_ERRSPACE:
+      return "EN_ERRSPACE";
+    case EN_MAXTEXT:
+      return "EN_MAXTEXT";
+    case EN_HSCROLL:
+      return "EN_HSCROLL";
+    case EN_VSCROLL:
+      return "EN_VSCROLL";
+    default:
+      return "EN_?";
+  }
+}
+
+void note(const std::string& what) {
+  g_notes += g_notes.empty() ? "" : " ";
+  g_notes += what;
+}
 
 LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  // Escape in a box in dialog mode closes its dialog: here, the main window
+  // the rest of the scenarios need.
+  if (msg == WM_CLOSE) {
+    if (g_record_notes) note("WM_CLOSE");
+    return 0;
+  }
+  if (g_record_notes) {
+    HWND from = reinterpret_cast<HWND>(lparam);
+    const char* box = from == g_input ? "input" : from == g_output ? "output" : "other";
+    char buf[64];
+    switch (msg) {
+      case WM_COMMAND:
+        // The text's length shows whether the change was made when told.
+        snprintf(buf, sizeof buf, "%s(%s,id=%u,len=%d)", notification_name(HIWORD(wparam)), box,
+                 static_cast<unsigned>(LOWORD(wparam)), GetWindowTextLengthA(from));
+        note(buf);
+        break;
+      case DM_GETDEFID:
+        note("DM_GETDEFID");
+        break;
+      case WM_NEXTDLGCTL:
+        snprintf(buf, sizeof buf, "WM_NEXTDLGCTL(%d,%d)", static_cast<int>(wparam),
+                 static_cast<int>(lparam));
+        note(buf);
+        break;
+      default:
+        break;
+    }
+  }
   return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+// A word break procedure that knows only commas: a word ends after each.
+int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
+  switch (action) {
+    case WB_ISDELIMITER:
+      return current < length && text[current] == ',';
+    case WB_LEFT:
+      for (int i = current - 1; i > 0; --i)
+        if (text[i - 1] == ',') return i;
+      return 0;
+    default:
+      for (int i = current; i < length; ++i)
+        if (text[i] == ',') return i + 1;
+      return length;
+  }
 }
 
 [[noreturn]] void die(const char* what) {
   fprintf(stderr, "conformance: %s failed (error %lu)\n", what,
           static_cast<unsigned long>(GetLastError()));
   exit(2);
+}
+
+// A class of our own built on the EDIT class's procedure (superclassing):
+// every message goes on to it.
+WNDPROC g_edit_proc = nullptr;
+LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+}
+
+void register_super_edit() {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExA(nullptr, "EDIT", &wc)) die("GetClassInfoExA of EDIT");
+  g_edit_proc = wc.lpfnWndProc;
+  wc.lpfnWndProc = super_edit_proc;
+  wc.hInstance = g_instance;
+  wc.lpszClassName = "SuperEdit";
+  if (!RegisterClassExA(&wc)) die("RegisterClassExA of SuperEdit");
 }
 
 void make_main_window() {
@@ -337,6 +558,7 @@ void make_main_window() {
   wc.lpszClassName = "conformance";
   wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
   if (!RegisterClassExA(&wc)) die("RegisterClassExA");
+  register_super_edit();
   g_main = CreateWindowExA(WS_EX_CLIENTEDGE, "conformance", "conformance", WS_OVERLAPPEDWINDOW, 0,
                            0, 800, 400, nullptr, nullptr, g_instance, nullptr);
   if (!g_main) die("CreateWindowExA of the main window");
@@ -349,12 +571,17 @@ void make_main_window() {
   driver_activate(g_main);
 }
 
-// Fresh boxes as the game makes them.
-void make_boxes() {
+// Fresh boxes as the game makes them; a custom box in the input box's place
+// (over the output box: no scenario of one points at either).
+void make_boxes(const Custom& custom) {
   if (g_input) DestroyWindow(g_input);
   if (g_output) DestroyWindow(g_output);
-  g_input = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
-                            g_main, nullptr, g_instance, nullptr);
+  g_input = custom.style
+                ? CreateWindowExA(0, custom.class_name.c_str(), "",
+                                  WS_CHILD | WS_VISIBLE | custom.style, 10, 100, custom.width,
+                                  custom.height, g_main, nullptr, g_instance, nullptr)
+                : CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765,
+                                  18, g_main, nullptr, g_instance, nullptr);
   g_output = CreateWindowExA(
       0, "EDIT", "",
       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10, 770,
@@ -554,22 +781,107 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       driver_wheel(g_main, s.a, s.b, static_cast<int>(s.vk));
       driver_settle();
       return;
+    case Op::Send:
+      r = SendMessageA(box, s.vk, static_cast<WPARAM>(s.a), static_cast<LPARAM>(s.b));
+      driver_settle();
+      // As a 32-bit LRESULT, whatever the build's width.
+      snprintf(buf, sizeof buf, "ret=%ld (%d,%d)", static_cast<long>(static_cast<int32_t>(r)),
+               static_cast<short>(LOWORD(r)), static_cast<short>(HIWORD(r)));
+      answer = buf;
+      return;
+    case Op::GetRect: {
+      RECT rc = {-1, -1, -1, -1};
+      r = SendMessageA(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+      snprintf(buf, sizeof buf, "ret=%ld ", static_cast<long>(r));
+      answer = buf + rect_text(rc);
+      return;
+    }
+    case Op::SetRect: {
+      RECT rc = {s.a, s.b, static_cast<LONG>(s.vk), static_cast<LONG>(s.mods)};
+      r = SendMessageA(box, s.text == "np" ? EM_SETRECTNP : EM_SETRECT, 0,
+                       reinterpret_cast<LPARAM>(&rc));
+      driver_settle();
+      break;
+    }
+    case Op::GetLine: {
+      char line[64];
+      memset(line, '#', sizeof line);
+      WORD size = static_cast<WORD>(s.b);
+      memcpy(line, &size, sizeof size);
+      r = SendMessageA(box, EM_GETLINE, static_cast<WPARAM>(s.a), reinterpret_cast<LPARAM>(line));
+      snprintf(buf, sizeof buf, "ret=%ld buf=", static_cast<long>(r));
+      answer = buf + buffer_text(line, 12);
+      return;
+    }
+    case Op::DlgCode: {
+      MSG m = {};
+      m.hwnd = box;
+      m.message = s.mods ? WM_CHAR : WM_KEYDOWN;
+      m.wParam = s.vk;
+      r = SendMessageA(box, WM_GETDLGCODE, s.vk, s.vk ? reinterpret_cast<LPARAM>(&m) : 0);
+      driver_settle();
+      snprintf(buf, sizeof buf, "ret=0x%lX", static_cast<unsigned long>(r));
+      answer = buf;
+      return;
+    }
+    case Op::WordBreak: {
+      EDITWORDBREAKPROCA proc = s.a ? comma_breaks : nullptr;
+      r = SendMessageA(box, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(proc));
+      LRESULT got = SendMessageA(box, EM_GETWORDBREAKPROC, 0, 0);
+      snprintf(buf, sizeof buf, "ret=%ld got=%s", static_cast<long>(r),
+               got == reinterpret_cast<LRESULT>(proc) ? "it"
+               : got                                  ? "another"
+                                                      : "none");
+      answer = buf;
+      return;
+    }
+    case Op::Handle:
+      r = SendMessageA(box, EM_GETHANDLE, 0, 0);
+      answer = r ? "a handle" : "none";
+      return;
+    case Op::SetFont: {
+      // Fonts live until the program ends, as the game's.
+      HFONT font = CreateFontA(s.a, s.b, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, "Courier New");
+      r = SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
+      break;
+    }
+    case Op::TopLevel: {
+      HWND top = CreateWindowExA(0, "conformance", "small", s.vk, 30, 40, s.a, s.b, nullptr,
+                                 nullptr, g_instance, nullptr);
+      if (!top) {
+        answer = "not created";
+        return;
+      }
+      RECT rc;
+      GetWindowRect(top, &rc);
+      answer = rect_text(rc);
+      DestroyWindow(top);
+      driver_settle();
+      return;
+    }
   }
   snprintf(buf, sizeof buf, "ret=%ld", static_cast<long>(r));
   answer = buf;
 }
 
 void run_scenario(const Scenario& sc) {
-  make_boxes();
+  make_boxes(sc.custom);
   HWND box = sc.box == Box::Input ? g_input : g_output;
   int i = 0;
+  g_notes.clear();
+  g_record_notes = sc.notes;
   for (const Step& s : sc.steps) {
     ++i;
     std::string answer;
     run_step(s, box, answer);
-    printf("%s #%d %s |%s%s | %s\n", sc.name.c_str(), i, describe(s).c_str(),
-           answer.empty() ? "" : " ", answer.c_str(), state_of(box).c_str());
+    std::string notes = g_notes.empty() ? "" : " | told " + g_notes;
+    g_notes.clear();
+    printf("%s #%d %s |%s%s | %s%s\n", sc.name.c_str(), i, describe(s).c_str(),
+           answer.empty() ? "" : " ", answer.c_str(), state_of(box).c_str(), notes.c_str());
   }
+  g_record_notes = false;
 }
 
 // --- Scenarios ---------------------------------------------------------------------
@@ -910,7 +1222,7 @@ void add_output_box(std::vector<Scenario>& out) {
   }
   columns.push_back(click(200, 17));
   out.push_back({"pointer_output_columns", Box::Output, columns});
-  // Under Wine the game's font is proportional but for its digits: the
+  // Digits: the game's font gives them one advance whatever face stands in for it. the
   // presses stay inside runs of digits, at the first blank, at a line's
   // start and past its end, where the two fonts still agree on the word.
   std::vector<Step> words = {set_text("1111111 2222222  3,4 5\r\n  333\r\n\r\n"), focus(1)};
@@ -932,6 +1244,269 @@ void add_output_box(std::vector<Scenario>& out) {
                  Box::Output,
                  {set_text(text), click(100, 50), get_sel(), wheel(300, 150, -120),
                   wheel(300, 150, -240), wheel(300, 150, 120), drag(20, 20, 20, 80)}});
+}
+
+// --- What the boxes answer, and what they tell their parent -------------------
+
+// A multi-line box a program edits, and the same without ES_AUTOVSCROLL (it
+// takes no more lines than it shows), with Enter kept (ES_WANTRETURN), a
+// secret one.
+const Custom kEditable = {ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, 300, 100};
+const Custom kNoAutoScroll = {ES_MULTILINE | WS_BORDER, 300, 50};
+const Custom kWantReturn = {ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER, 300, 100};
+const Custom kPassword = {ES_PASSWORD | WS_BORDER, 300, 18};
+const Custom kAutoScroll = {ES_AUTOHSCROLL | WS_BORDER, 100, 18};
+
+void add_answers(std::vector<Scenario>& out) {
+  // What a box answers before anything was done to it.
+  const std::vector<Step> ask = {send(WM_GETDLGCODE), send(EM_GETLIMITTEXT),    send(EM_GETMARGINS),
+                                 get_rect(),          send(EM_GETPASSWORDCHAR), handle(),
+                                 send(EM_SCROLLCARET)};
+  out.push_back({"answers_input", Box::Input, ask});
+  out.push_back({"answers_output", Box::Output, ask});
+  out.push_back({"answers_editable", Box::Input, ask, false, kEditable});
+  out.push_back({"answers_password", Box::Input, ask, false, kPassword});
+  // The limit's defaults, and what 0 and others make of it.
+  for (Box b : {Box::Input, Box::Output}) {
+    out.push_back({std::string("limits_") + (b == Box::Input ? "input" : "output"),
+                   b,
+                   {send(EM_GETLIMITTEXT), limit_text(0), send(EM_GETLIMITTEXT), limit_text(10),
+                    send(EM_GETLIMITTEXT), limit_text(-1), send(EM_GETLIMITTEXT),
+                    send(EM_SETLIMITTEXT, 70000), send(EM_GETLIMITTEXT)}});
+  }
+  out.push_back({"limits_editable",
+                 Box::Input,
+                 {send(EM_GETLIMITTEXT), limit_text(0), send(EM_GETLIMITTEXT)},
+                 false,
+                 kEditable});
+  // WM_GETDLGCODE with the key or character a dialog asks about.
+  std::vector<Step> codes = {dlg_code(0)};
+  for (UINT vk : std::initializer_list<UINT>{VK_RETURN, VK_TAB, VK_ESCAPE, VK_LEFT, 'A'})
+    codes.push_back(dlg_code(vk));
+  codes.push_back(dlg_code('a', true));
+  codes.push_back(dlg_code('\r', true));
+  out.push_back({"dlgcode_input", Box::Input, codes});
+  out.push_back({"dlgcode_output", Box::Output, codes});
+  out.push_back({"dlgcode_editable", Box::Input, codes, false, kEditable});
+  out.push_back({"dlgcode_wantreturn", Box::Input, codes, false, kWantReturn});
+  // Where characters are drawn, and which character a point is at.
+  auto positions = [](const std::string& text) {
+    std::vector<Step> steps = {set_text(text)};
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 20, 40, -1})
+      steps.push_back(send(EM_POSFROMCHAR, i));
+    for (int x : {-5, 0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 14, 21, 60, 700, 2000})
+      steps.push_back(send(EM_CHARFROMPOS, 0, MAKELPARAM(x, 5)));
+    for (int y : {-3, 0, 13, 14, 15, 16, 28, 29, 42, 300})
+      steps.push_back(send(EM_CHARFROMPOS, 0, MAKELPARAM(20, y)));
+    return steps;
+  };
+  out.push_back({"positions_input", Box::Input, positions("ab iWj xyz")});
+  // Digits: the game's font gives them one advance whatever face stands in for it.
+  out.push_back({"positions_output", Box::Output, positions("123456\r\n789\r\n\r\n0000")});
+  out.push_back(
+      {"positions_editable", Box::Input, positions("ab iWj\r\nxyz\r\n\r\nlast"), false, kEditable});
+  out.push_back(
+      {"positions_scrolled",
+       Box::Output,
+       {set_text(numbered_lines(60)), line_scroll(7), send(EM_POSFROMCHAR, 0),
+        send(EM_POSFROMCHAR, 70), send(EM_POSFROMCHAR, 200),
+        send(EM_CHARFROMPOS, 0, MAKELPARAM(10, 10)), send(EM_CHARFROMPOS, 0, MAKELPARAM(10, 40))}});
+  // EM_GETLINE: a line into a buffer whose first word is its size.
+  std::vector<Step> lines = {set_text("first line\r\nsecond\r\n\r\nfourth")};
+  for (int line : {0, 1, 2, 3, 4, -1})
+    for (int size : {16, 3, 1, 0}) lines.push_back(get_line(line, size));
+  out.push_back({"getline_output", Box::Output, lines});
+  lines[0] = set_text("the only line");
+  out.push_back({"getline_input", Box::Input, lines});
+  // The formatting rectangle and the margins.
+  for (Box b : {Box::Input, Box::Output}) {
+    const std::string tag = b == Box::Input ? "input" : "output";
+    out.push_back({"margins_" + tag,
+                   b,
+                   {send(EM_GETMARGINS),
+                    get_rect(),
+                    send(EM_SETMARGINS, EC_LEFTMARGIN, 5),
+                    send(EM_GETMARGINS),
+                    get_rect(),
+                    send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 9)),
+                    send(EM_GETMARGINS),
+                    get_rect(),
+                    send(EM_SETMARGINS, EC_RIGHTMARGIN, 0),
+                    send(EM_GETMARGINS),
+                    send(EM_SETMARGINS, EC_USEFONTINFO, 0),
+                    send(EM_GETMARGINS),
+                    get_rect(),
+                    send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO)),
+                    send(EM_GETMARGINS),
+                    get_rect(),
+                    send(WM_SETFONT, 0, 1),
+                    send(EM_GETMARGINS),
+                    get_rect(),
+                    set_font(14, 7),
+                    send(EM_GETMARGINS),
+                    get_rect()}});
+    out.push_back({"rect_" + tag,
+                   b,
+                   {set_text(numbered_lines(30)), get_rect(), set_rect(20, 10, 300, 60), get_rect(),
+                    send(EM_GETLINECOUNT), send(EM_POSFROMCHAR, 0),
+                    set_rect(0, 0, 5000, 5000, true), get_rect(), set_rect(0, 0, 40, 100),
+                    get_rect(), send(EM_GETLINECOUNT), set_text("0123456789 0123456789"),
+                    send(EM_GETLINECOUNT), set_rect(5, 5, 4, 4), get_rect()}});
+  }
+  // The margins a font brings, by its size.
+  std::vector<Step> fonts;
+  for (int h : {8, 10, 12, 14, 16, 20, 24, 30})
+    for (int w : {0, 4, 7, 10}) {
+      fonts.push_back(set_font(h, w));
+      fonts.push_back(send(EM_GETMARGINS));
+    }
+  out.push_back({"margins_fonts", Box::Output, fonts});
+  out.push_back({"margins_fonts_input", Box::Input, fonts});
+  // The game's font and margins through the wrap: 100 columns of text.
+  out.push_back({"margins_wrap",
+                 Box::Output,
+                 {set_text(std::string(110, '0')), send(EM_LINELENGTH, 0),
+                  send(EM_POSFROMCHAR, 100), send(EM_POSFROMCHAR, 104), send(EM_POSFROMCHAR, 105),
+                  set_text(std::string(50, '0') + " " + std::string(60, '0')),
+                  send(EM_LINELENGTH, 0), set_text(std::string(110, '0')),
+                  send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0)),
+                  send(EM_LINELENGTH, 0),
+                  send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(30, 30)),
+                  send(EM_LINELENGTH, 0)}});
+  // EM_SCROLL: by lines and pages, with what it scrolled in its answer.
+  out.push_back(
+      {"em_scroll_output",
+       Box::Output,
+       {set_text(numbered_lines(60)), send(EM_SCROLL, SB_LINEDOWN), send(EM_SCROLL, SB_PAGEDOWN),
+        send(EM_SCROLL, SB_LINEUP), send(EM_SCROLL, SB_PAGEUP), send(EM_SCROLL, SB_PAGEUP),
+        send(EM_SCROLL, SB_TOP), send(EM_SCROLL, SB_BOTTOM), send(EM_SCROLL, 99)}});
+  out.push_back({"em_scroll_input",
+                 Box::Input,
+                 {set_text("abc"), send(EM_SCROLL, SB_LINEDOWN), send(EM_SCROLL, SB_PAGEDOWN)}});
+  // A program's own word breaks: Ctrl with the arrows and Ctrl+Backspace.
+  out.push_back({"wordbreak_proc",
+                 Box::Input,
+                 {set_text("ab cd,ef gh,ij"), word_break(true), set_sel(0, 0), key(VK_RIGHT, kCtrl),
+                  key(VK_RIGHT, kCtrl), key(VK_RIGHT, kCtrl), key(VK_LEFT, kCtrl),
+                  key(VK_BACK, kCtrl), word_break(false), key(VK_RIGHT, kCtrl)}});
+  // What WM_CHAR and WM_KEYDOWN answer when sent.
+  std::vector<Step> sent;
+  for (int ch : std::initializer_list<int>{'a', '\r', '\t', 27, 8, 1, 3, 22, 24, 26, ' '})
+    sent.push_back(send(WM_CHAR, ch));
+  for (UINT vk :
+       std::initializer_list<UINT>{VK_LEFT, VK_RIGHT, VK_HOME, VK_RETURN, VK_TAB, VK_ESCAPE,
+                                   VK_DELETE, 'A', VK_INSERT, VK_DOWN, VK_NEXT})
+    sent.push_back(send(WM_KEYDOWN, static_cast<int>(vk)));
+  out.push_back({"sent_keys_input", Box::Input, sent});
+  out.push_back({"sent_keys_output", Box::Output, sent});
+  out.push_back({"sent_keys_editable", Box::Input, sent, false, kEditable});
+}
+
+void add_styles(std::vector<Scenario>& out) {
+  out.push_back({"password",
+                 Box::Input,
+                 {type("secret"), send(EM_GETPASSWORDCHAR), send(EM_POSFROMCHAR, 3), set_sel(1, 4),
+                  key('C', kCtrl), show_clip(), key('X', kCtrl), show_clip(), message(WM_COPY),
+                  show_clip(), send(EM_SETPASSWORDCHAR, '#'), send(EM_GETPASSWORDCHAR),
+                  send(EM_POSFROMCHAR, 3), send(EM_SETPASSWORDCHAR, 0), send(EM_GETPASSWORDCHAR),
+                  key('C', kCtrl), show_clip(), get_text(8)},
+                 false,
+                 kPassword});
+  out.push_back({"password_set_on_plain",
+                 Box::Input,
+                 {type("open"), send(EM_SETPASSWORDCHAR, '*'), send(EM_GETPASSWORDCHAR),
+                  set_sel(0, 2), key('C', kCtrl), show_clip()}});
+  // Enter, Tab and Escape in a multi-line box a program edits.
+  const std::vector<Step> specials = {type("ab"),    key(VK_RETURN),     type("cd"),
+                                      key(VK_TAB),   key(VK_TAB, kCtrl), key(VK_RETURN, kCtrl),
+                                      key(VK_ESCAPE)};
+  out.push_back({"editable_specials", Box::Input, specials, true, kEditable});
+  out.push_back({"wantreturn_specials", Box::Input, specials, true, kWantReturn});
+  // Dialog mode: after WM_GETDLGCODE with a message the box is in a dialog.
+  std::vector<Step> dialog = {dlg_code(VK_RETURN)};
+  dialog.insert(dialog.end(), specials.begin(), specials.end());
+  out.push_back({"dialog_editable", Box::Input, dialog, true, kEditable});
+  out.push_back({"dialog_wantreturn", Box::Input, dialog, true, kWantReturn});
+  out.push_back({"dialog_input", Box::Input, dialog, true});
+  // Without ES_AUTOVSCROLL the box takes no more lines than it shows.
+  out.push_back({"no_autovscroll",
+                 Box::Input,
+                 {type("one"), key(VK_RETURN), type("two"), key(VK_RETURN), type("three"),
+                  key(VK_RETURN), type("four"), key(VK_RETURN), type("five"),
+                  replace_sel(false, "\r\nsix\r\nseven"), set_text("a\r\nb\r\nc\r\nd\r\ne\r\nf")},
+                 true,
+                 kNoAutoScroll});
+  // A one-line box with ES_AUTOHSCROLL takes more than it shows.
+  out.push_back({"autohscroll",
+                 Box::Input,
+                 {type(std::string(30, 'w')), key(VK_HOME), key(VK_END), set_sel(0, 0)},
+                 true,
+                 kAutoScroll});
+  // A class built on the EDIT class's procedure is an EDIT.
+  const Custom super_line = {WS_BORDER, 300, 18, "SuperEdit"};
+  const Custom super_lines = {ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER, 300, 100, "SuperEdit"};
+  for (const Custom* c : {&super_line, &super_lines}) {
+    out.push_back({c == &super_line ? "superclass_line" : "superclass_lines",
+                   Box::Input,
+                   {type("one two"), key(VK_LEFT, kCtrl), type("x"), key(VK_RETURN), type("y"),
+                    send(EM_GETLIMITTEXT), send(WM_GETDLGCODE), clip("pasted"), key('V', kCtrl),
+                    key('Z', kCtrl), send(EM_POSFROMCHAR, 2)},
+                   true,
+                   *c});
+  }
+  // The smallest top-level windows the system makes.
+  out.push_back(
+      {"top_level_sizes",
+       Box::Input,
+       {top_level(WS_OVERLAPPEDWINDOW, 1, 1), top_level(WS_OVERLAPPEDWINDOW, 50, 20),
+        top_level(WS_OVERLAPPEDWINDOW, 200, 100), top_level(WS_POPUP, 1, 1),
+        top_level(WS_POPUP | WS_CAPTION, 1, 1), top_level(WS_CAPTION | WS_SYSMENU, 1, 1)}});
+}
+
+void add_notes(std::vector<Scenario>& out) {
+  out.push_back(
+      {"notes_typing",
+       Box::Input,
+       {type("ab"), key(VK_BACK), key(VK_END), key(VK_DELETE), key(VK_LEFT), key('Z', kCtrl),
+        set_text("new"), set_text("new"), replace_sel(true, "x"), set_sel(0, 2), message(WM_CUT),
+        message(WM_PASTE), message(WM_CLEAR), message(WM_UNDO), key(VK_BACK, kCtrl)},
+       true});
+  out.push_back({"notes_limit",
+                 Box::Input,
+                 {limit_text(3), type("abcd"), clip("xyz"), key('V', kCtrl), set_sel(0, 1),
+                  key('V', kCtrl), replace_sel(false, "12345"), set_text("longer")},
+                 true});
+  out.push_back({"notes_width", Box::Input, {type(std::string(115, 'x'))}, true});
+  out.push_back(
+      {"notes_focus", Box::Input, {focus(1), focus(0), focus(2), focus(0), focus(0)}, true});
+  out.push_back({"notes_output",
+                 Box::Output,
+                 {set_text(numbered_lines(60)), line_scroll(5), line_scroll(0), line_scroll(-1),
+                  send(EM_SCROLL, SB_LINEDOWN), send(WM_VSCROLL, SB_LINEDOWN),
+                  send(WM_VSCROLL, SB_PAGEDOWN), focus(1), key(VK_DOWN), key(VK_NEXT),
+                  key(VK_END, kCtrl), wheel(300, 150, -120), replace_sel(false, "\r\nmore")},
+                 true});
+  out.push_back({"notes_settext_lines",
+                 Box::Output,
+                 {set_text("a\r\nb"), set_text(""), set_text(numbered_lines(30)),
+                  set_text(numbered_lines(30)), set_text("short"), line_scroll(0)},
+                 true});
+  out.push_back({"notes_settext_editable",
+                 Box::Input,
+                 {set_text("a\r\nb"), set_text(numbered_lines(10)), set_text("short")},
+                 true,
+                 kEditable});
+  out.push_back({"notes_editable",
+                 Box::Input,
+                 {type("ab"), key(VK_RETURN), type("cd"), key(VK_UP), key(VK_DOWN)},
+                 true,
+                 kEditable});
+  out.push_back({"notes_autohscroll",
+                 Box::Input,
+                 {type(std::string(20, 'w')), key(VK_HOME), key(VK_END)},
+                 true,
+                 kAutoScroll});
 }
 
 // --- Seeded random sequences ------------------------------------------------------
@@ -988,6 +1563,9 @@ int main(int argc, char** argv) {
   add_clipboard(scenarios);
   add_messages(scenarios);
   add_output_box(scenarios);
+  add_answers(scenarios);
+  add_styles(scenarios);
+  add_notes(scenarios);
   add_random(scenarios, random_count);
   for (const Scenario& sc : scenarios) run_scenario(sc);
   printf("end of %zu scenarios\n", scenarios.size());

@@ -653,7 +653,7 @@ TEST(ConsoleProgram, CloseSignalsAndTheClosingRead) {
 // "nothing yet", even for the closing read.
 TEST(ConsoleProgram, NonBlockingStreamsWaitInsteadOfFailing) {
   HeldRun r = start_held({}, true);
-  std::string line(90, 'w');  // what the input box takes
+  std::string line(84, 'w');  // what the input box takes: 761 pixels of 'w', 9 each
   std::string typed, want = "cmd=[]\n";
   for (int i = 0; i < 1000; ++i) {
     typed += line + "\n";

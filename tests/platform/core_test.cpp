@@ -72,6 +72,12 @@ class Core : public ::testing::Test {
     return CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | extra, 10, 330, 765,
                            18, parent, nullptr, platform::headless::instance(), nullptr);
   }
+  // The game's output font: a 7 by 14 cell.
+  static HFONT game_font() {
+    return CreateFontA(14, 7, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, "Courier New");
+  }
   HWND output_box(HWND parent) {
     return CreateWindowExA(
         0, "EDIT", "",
@@ -204,7 +210,7 @@ TEST_F(Core, AltKeysComeAsSystemKeysThatTheInputBoxDoesNotType) {
 
 // Every front end's key reaches the queue with its modifiers, and one rule
 // decides what a key held with Ctrl types; the key state follows the keys.
-TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacter) {
+TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacterOrALineFeed) {
   HWND main = top();
   HWND in = input_box(main);
   SetFocus(in);
@@ -223,7 +229,8 @@ TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacter) {
       {'C', 'c', kModControl, WM_KEYDOWN, 3, kModControl},
       {'C', -1, kModControl | kModShift, WM_KEYDOWN, 3, kModControl | kModShift},
       {'1', '1', kModControl, WM_KEYDOWN, -1, kModControl},
-      {VK_RETURN, 13, kModControl, WM_KEYDOWN, -1, kModControl},
+      // Ctrl+Enter: a line feed, as the system's TranslateMessage gives it.
+      {VK_RETURN, 13, kModControl, WM_KEYDOWN, '\n', kModControl},
       {VK_OEM_4, 27, kModControl, WM_KEYDOWN, -1, kModControl},
       {'E', 'e', kModAlt, WM_SYSKEYDOWN, 'e', 0},
       {'E', 'e', kModAlt | kModControl, WM_SYSKEYDOWN, 5, kModControl},
@@ -455,18 +462,24 @@ TEST_F(Core, InputBoxEditingKeys) {
 TEST_F(Core, InputBoxTakesNoMoreThanFitsItsWidthUnlessAutoScrolling) {
   HWND main = top();
   HWND in = input_box(main);
-  // 765 pixels less a 1-pixel border and a 1-pixel margin on each side, 8 per character.
-  const int fits = (765 - 4) / platform::kDefaultCharWidth;
+  // 765 pixels less the 2 pixels the box's border takes on each side: 761
+  // pixels of the system font, whose 'x' is 7 wide, 'W' 11 and 'i' 4.
+  const int fits = 761 / 7;
   EXPECT_EQ(platform::edit_columns(in), fits);
   SetFocus(in);
   platform::headless::type_text(std::string(200, 'x'));
   pump();
   EXPECT_EQ(platform::headless::text(in).size(), static_cast<size_t>(fits));
-  // Deleting one makes room for one.
+  // Deleting one makes room for one; a narrower character fits where a wider
+  // one does not (761 - 107 * 7 = 12).
   platform::headless::press_key(VK_BACK);
-  platform::headless::type_text("yz");
+  platform::headless::type_text("Wiy");
   pump();
-  EXPECT_EQ(platform::headless::text(in), std::string(fits - 1, 'x') + "y");
+  EXPECT_EQ(platform::headless::text(in), std::string(fits - 1, 'x') + "W");
+  platform::headless::press_key(VK_BACK);
+  platform::headless::type_text("iiiii");
+  pump();
+  EXPECT_EQ(platform::headless::text(in), std::string(fits - 1, 'x') + "iii");
 
   HWND wide = input_box(main, ES_AUTOHSCROLL);
   SetFocus(wide);
@@ -546,13 +559,19 @@ TEST_F(Core, TheGamesWindowHasTheSystemsFrameAndItsBoxesSitInTheClientArea) {
     EXPECT_EQ(p.x, 3) << c.what;
     EXPECT_EQ(p.y, 4) << c.what;
   }
-  // A window too small for its frame has an empty client area.
-  HWND tiny = CreateWindowExA(WS_EX_CLIENTEDGE, "test", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+  // A window too small for its frame has an empty client area; an
+  // overlapped one is made no smaller than the system's smallest.
+  HWND tiny = CreateWindowExA(WS_EX_CLIENTEDGE, "test", "", WS_POPUP | WS_CAPTION, 0, 0, 10, 10,
                               nullptr, nullptr, platform::headless::instance(), nullptr);
   RECT r{};
   ASSERT_TRUE(GetClientRect(tiny, &r));
   EXPECT_EQ(r.right, 0);
   EXPECT_EQ(r.bottom, 0);
+  HWND small = CreateWindowExA(0, "test", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                               platform::headless::instance(), nullptr);
+  ASSERT_TRUE(GetWindowRect(small, &r));
+  EXPECT_EQ(r.right - r.left, platform::kMinTopLevelWidth);
+  EXPECT_EQ(r.bottom - r.top, platform::kMinTopLevelHeight);
   // Handles that went, and null pointers, are refused.
   DestroyWindow(in);
   SetLastError(0);
@@ -611,9 +630,10 @@ TEST_F(Core, OutputBoxHoldsTextOfAnyLengthAndGetWindowTextTruncates) {
 TEST_F(Core, SoftWrapAtTheBoxWidth) {
   HWND main = top();
   HWND out = output_box(main);
-  // Default font: (770 - 2 margins - 17 scroll bar) / 8 = 93 columns.
+  // The game's font: (770 - 17 scroll bar - 2 margins of 3) / 7 = 106 columns.
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
   const int cols = platform::edit_columns(out);
-  ASSERT_EQ(cols, (770 - 2 - 17) / 8);
+  ASSERT_EQ(cols, (770 - 17 - 6) / 7);
   const std::string word(10, 'w');
   std::string fits(static_cast<size_t>(cols), 'a');
   struct Case {
@@ -626,7 +646,7 @@ TEST_F(Core, SoftWrapAtTheBoxWidth) {
       {"line ends", "a\r\nb\r\n", {"a", "b", ""}},
       {"lone line feed", "a\nb", {"a", "b"}},
       {"exactly the width", fits, {fits}},
-      {"one more, no blank: cut", fits + "b", {fits, "b"}},
+      {"one more, no blank: cut one short of the width", fits + "b", {fits.substr(1), "ab"}},
       {"blank just after the width", fits + " b", {fits, "b"}},
       {"blanks after a break are dropped", fits + "   b", {fits, "b"}},
   };
@@ -858,12 +878,13 @@ TEST_F(Core, SetFontChangesTheWrapWidth) {
       CreateFontA(14, 7, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Courier New");
   ASSERT_NE(font, nullptr);
-  std::string text(100, 'a');
+  // 753 pixels of the system font hold 83 'w' (9 wide): it has no margins.
+  std::string text(100, 'w');
   SetWindowTextA(out, text.c_str());
-  EXPECT_EQ(platform::headless::line_count(out), 2);  // 93 columns with the default font
+  EXPECT_EQ(platform::headless::line_count(out), 2);
   SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(out, WM_GETFONT, 0, 0)), font);
-  EXPECT_EQ(platform::edit_columns(out), (770 - 2 - 17) / 7);  // 107
+  EXPECT_EQ(platform::edit_columns(out), (770 - 17 - 6) / 7);  // 106, margins of 3
   EXPECT_EQ(platform::edit_visible_lines(out), 310 / 14);
   EXPECT_EQ(platform::headless::line_count(out), 1);
   ASSERT_NE(platform::font_info(font), nullptr);
@@ -877,19 +898,21 @@ TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
   HWND main = top();
   HWND in = input_box(main);
   HWND out = output_box(main);
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
   std::string text;
-  for (int i = 0; i < 30; ++i) text += "word" + std::to_string(i) + " of a longer line that wraps\r\n";
+  for (int i = 0; i < 30; ++i)
+    text += "word" + std::to_string(i) + " of a longer line that wraps\r\n";
   SetWindowTextA(out, text.c_str());
   const std::vector<std::string> wide = platform::headless::lines(out);
   ASSERT_EQ(platform::edit_first_visible_line(out), 0);
 
-  // (202 - 2 margins - 17 scroll bar) / 8 = 22 columns.
+  // (202 - 17 scroll bar - 2 margins of 3) / 7 = 25 columns.
   ASSERT_TRUE(platform::lay_out_edit_width(out, 202, true));
-  EXPECT_EQ(platform::edit_columns(out), 22);
+  EXPECT_EQ(platform::edit_columns(out), 25);
   const std::vector<std::string> narrow = platform::headless::lines(out);
   EXPECT_GT(narrow.size(), wide.size());
   for (const std::string& l : narrow) {
-    EXPECT_LE(l.size(), 22u) << l;
+    EXPECT_LE(l.size(), 25u) << l;
     EXPECT_FALSE(!l.empty() && l.front() == ' ') << l;
   }
   EXPECT_EQ(narrow[0], "word0 of a longer line");
@@ -902,7 +925,7 @@ TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
   EXPECT_EQ(platform::edit_first_visible_line(out),
             std::max(0, platform::edit_line_count(out) - platform::edit_visible_lines(out)));
   EXPECT_FALSE(platform::lay_out_edit_width(in, 100, true));
-  EXPECT_EQ(platform::edit_columns(in), (765 - 2 - 2) / 8);
+  EXPECT_EQ(platform::edit_columns(in), (765 - 2 * 2) / 7);  // the system font's average
 }
 
 TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {

@@ -413,9 +413,10 @@ TEST_F(Edit, SetSelAndGetSel) {
 // --- Pasting: what the box accepts, and its width ----------------------------------
 
 TEST_F(Edit, PasteKeepsOnlyWhatTheBoxAcceptsAndNoMoreThanFits) {
-  // 765 pixels less a 1-pixel border and a 1-pixel margin each side, 8 a character.
-  const size_t fits = (765 - 4) / platform::kDefaultCharWidth;
-  ASSERT_EQ(fits, 95u);
+  // 765 pixels less the 2 its border takes each side, in the system font,
+  // whose 'a' to 'f' and 'x' are 7 pixels wide.
+  const size_t fits = 761 / 7;
+  ASSERT_EQ(fits, 108u);
   struct Case {
     const char* what;
     std::vector<Act> before;
@@ -423,9 +424,12 @@ TEST_F(Edit, PasteKeepsOnlyWhatTheBoxAcceptsAndNoMoreThanFits) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"line ends are dropped", {}, "look\r\nat\ngoblin\r", "lookatgoblin"},
+      {"the first line only, as the system's box", {}, "look\r\nat\ngoblin\r", "look"},
       {"a trailing line feed is dropped", {}, "health\n", "health"},
-      {"control characters are dropped", {}, "a\tb\x1b\x01 c\x7f", "ab c"},
+      {"control characters are kept, as the system's box keeps them",
+       {},
+       "a\tb\x1b\x01 c\x7f",
+       "a\tb\x1b\x01 c\x7f"},
       {"code page bytes are kept", {}, "\xc9t\xe9 \xae \x80", "\xc9t\xe9 \xae \x80"},
       {"per cent signs are text", {}, "%s%d%n", "%s%d%n"},
       {"the excess of a long paste is dropped", {}, std::string(200, 'x'), std::string(fits, 'x')},

@@ -1,10 +1,12 @@
-// The game's window with its two boxes, in the headless front end and the
-// default font (8 by 16 pixels), and the player's pointer on them: the
+// The game's window with its two boxes, in the headless front end: the
+// output box in a font of 8 by 16 pixels (so 93 columns and 19 lines), the
+// input box in the system font, and the player's pointer on them: the
 // fixture the EDIT and pointer suites share.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -34,6 +36,10 @@ class GameBoxes : public ::testing::Test {
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
         770, 310, main_, nullptr, platform::headless::instance(), nullptr);
     ASSERT_TRUE(main_ && input_ && output_);
+    HFONT cell_font = CreateFontA(16, 8, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, "Courier New");
+    SendMessageA(output_, WM_SETFONT, reinterpret_cast<WPARAM>(cell_font), FALSE);
     SetFocus(input_);
   }
 
@@ -46,8 +52,19 @@ class GameBoxes : public ::testing::Test {
     }
   }
 
-  // The middle of character `col` of visible line `row` (after a 1-pixel margin).
-  static POINT cell(int col, int row) { return POINT{1 + col * 8 + 3, row * 16 + 8}; }
+  // The middle of character `col` of visible line `row` of the output box
+  // (after its font's margin of 4 pixels).
+  static POINT cell(int col, int row) { return POINT{kMargin + col * 8 + 3, row * 16 + 8}; }
+  static constexpr int kMargin = 4;
+  // The middle of character `col` of a text in the input box (its text
+  // starts a pixel inside its border), in the system font.
+  static POINT input_cell(const std::string& text, int col) {
+    int x = 1;
+    for (int i = 0; i < col && i < static_cast<int>(text.size()); ++i)
+      x += platform::font_char_advance(nullptr, static_cast<unsigned char>(text[i]));
+    const unsigned char c = col < static_cast<int>(text.size()) ? text[col] : ' ';
+    return POINT{x + (platform::font_char_advance(nullptr, c) - 1) / 2, 8};
+  }
   void click(HWND box, POINT p, unsigned mods = 0) {
     platform::headless::click(box, p.x, p.y, mods);
     pump();

@@ -60,13 +60,13 @@ TEST_F(Pointer, AClickPutsTheCaretAtTheNearestCharacterBoundary) {
   const std::vector<Case> cases = {
       {"the first character", true, 0, cell(0, 0), 0},
       {"a character of the third line", true, 0, cell(3, 2), 2 * 9 + 3},
-      {"the right half of a cell is the next boundary", true, 0, POINT{1 + 2 * 8 + 5, 8}, 3},
+      {"the right half of a cell is the next boundary", true, 0, POINT{kMargin + 2 * 8 + 5, 8}, 3},
       {"past the end of a line: its end", true, 0, cell(50, 1), 9 + 7},
       {"a scrolled view: the line shown there", true, 5, cell(0, 0), 5 * 9},
       {"below the last line: the last line", true, 22, cell(1, 18), 360},
       {"the left margin: the start", true, 0, POINT{0, 8}, 0},
-      {"the input box", false, 0, cell(4, 0), 4},
-      {"past the input box's text", false, 0, cell(60, 0), 14},
+      {"the input box", false, 0, input_cell("look at goblin", 4), 4},
+      {"past the input box's text", false, 0, input_cell("look at goblin", 60), 14},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -89,7 +89,7 @@ TEST_F(Pointer, ThePartsOutsideTheTextAreaPlaceNoCaret) {
   EXPECT_EQ(sel(input_), std::make_pair(DWORD{2}, DWORD{2}));
   click(output_, POINT{kBarX, 150});  // the scroll bar, disabled: everything fits
   EXPECT_EQ(GetFocus(), output_);
-  click(input_, cell(1, 0));
+  click(input_, input_cell("look", 1));
   EXPECT_EQ(GetFocus(), input_);
   EXPECT_EQ(sel(input_), std::make_pair(DWORD{1}, DWORD{1}));
 }
@@ -166,9 +166,11 @@ TEST_F(Pointer, DraggingPastTheOutputBoxScrollsALineAMoveAndATick) {
 }
 
 TEST_F(Pointer, TheOneLineBoxFollowsTheCaretSideways) {
-  // Ten columns: (84 - 2 borders - 2 margins) / 8.
+  // Ten columns of the 8-pixel font: (92 - 2 * 2 for the border - 2 * 4
+  // for the font's margins) / 8; the text starts 5 pixels inside the border.
   HWND box = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10,
-                             360, 84, 18, main_, nullptr, platform::headless::instance(), nullptr);
+                             360, 92, 18, main_, nullptr, platform::headless::instance(), nullptr);
+  SendMessageA(box, WM_SETFONT, SendMessageA(output_, WM_GETFONT, 0, 0), FALSE);
   ASSERT_EQ(platform::edit_columns(box), 10);
   SetFocus(box);
   platform::headless::type_text("abcdefghijklmnopqrstuvwxyz");
@@ -190,7 +192,7 @@ TEST_F(Pointer, TheOneLineBoxFollowsTheCaretSideways) {
   const std::vector<Step> steps = {
       {"past the right edge: a column further", 90, 0, 11, 1},
       {"held there: a column a tick", -1000, 100, 12, 2},
-      {"back inside: the character under it", 1 + 5 * 8 + 3, 100, 7, 2},
+      {"back inside: the character under it", 5 + 5 * 8 + 3, 100, 7, 2},
       {"past the left edge: a column back", -10, 0, 1, 1},
       {"held there", -1000, 100, 0, 0},
       {"and no further", -1000, 100, 0, 0},
@@ -660,12 +662,13 @@ TEST_F(Pointer, EachRowShowsItsLineWithTheSelectionAndTheCaretOnIt) {
          {&output_, 19, "", -1, -1, -1},
          {&output_, -1, "", -1, -1, -1}});
   // A line broken without a blank: the caret at the break is on the next
-  // line, which starts there. 93 columns fit beside the scroll bar.
+  // line, which starts there. 93 columns fit beside the scroll bar, and a
+  // word is cut one short of them.
   SetWindowTextA(output_, std::string(200, 'x').c_str());
-  SendMessageA(output_, EM_SETSEL, 93, 93);
-  check({{&output_, 0, std::string(93, 'x').c_str(), -1, -1, -1},
-         {&output_, 1, std::string(93, 'x').c_str(), -1, -1, 0},
-         {&output_, 2, std::string(14, 'x').c_str(), -1, -1, -1}});
+  SendMessageA(output_, EM_SETSEL, 92, 92);
+  check({{&output_, 0, std::string(92, 'x').c_str(), -1, -1, -1},
+         {&output_, 1, std::string(92, 'x').c_str(), -1, -1, 0},
+         {&output_, 2, std::string(16, 'x').c_str(), -1, -1, -1}});
   // The one-line box has one row.
   SetWindowTextA(input_, "look at goblin");
   SetFocus(input_);
@@ -679,12 +682,12 @@ TEST_F(Pointer, EachRowShowsItsLineWithTheSelectionAndTheCaretOnIt) {
 
 TEST_F(Pointer, TheDesktopsPasteComesInOrderWithTheKeys) {
   platform::headless::type_text("ab");
-  platform::headless::paste(input_, "X\r\nY");
+  platform::headless::paste(input_, "X\r\nY");  // the one-line box takes the first line
   platform::headless::type_text("c");
   platform::headless::paste(nullptr, "Z");  // the focus when taken
   EXPECT_EQ(platform::headless::text(input_), "") << "nothing is pasted before it is taken";
   pump();
-  EXPECT_EQ(platform::headless::text(input_), "abXYcZ");
+  EXPECT_EQ(platform::headless::text(input_), "abXcZ");
   platform::headless::paste(output_, "nothing");
   pump();
   EXPECT_EQ(platform::headless::text(output_), "") << "the read-only box takes no paste";
@@ -694,9 +697,8 @@ TEST_F(Pointer, TheDesktopsPasteComesInOrderWithTheKeys) {
   platform::headless::paste(box, "gone");
   DestroyWindow(box);
   pump();
-  EXPECT_EQ(
-      platform::headless::text(input_),
-      "abXYcZ");  // Of a longer paste the core takes kMaxPasteBytes, whatever the box's limit.
+  EXPECT_EQ(platform::headless::text(input_), "abXcZ");
+  // Of a longer paste the core takes kMaxPasteBytes, whatever the box's limit.
   HWND big = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 100,
                              main_, nullptr, platform::headless::instance(), nullptr);
   SendMessageA(big, EM_LIMITTEXT, 4 * platform::kMaxPasteBytes, 0);

@@ -62,7 +62,7 @@ constexpr int kOutX = kClient + 10, kOutY = kClient + 10, kOutW = 770, kOutH = 3
 constexpr int kInX = kClient + 10, kInY = kClient + 330, kInW = 765, kInH = 18;
 constexpr int kCharW = 7, kLineH = 14, kVisibleLines = 22;
 constexpr int kBarW = 17;
-constexpr int kTextLeft = kOutX + 1;  // the EDIT's margin
+constexpr int kTextLeft = kOutX + 3;  // the margins the game's font gives the EDIT
 constexpr unsigned long kFacePixel = 0xF0F0F0, kWindowPixel = 0xFFFFFF;
 
 std::string read_file(const fs::path& p) {
@@ -805,9 +805,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{"HomeEndInsertAtCaret",
                              {{"type", "bc"}, {"Home"}, {"type", "a"}, {"End"}, {"type", "d"}},
                              "abcd"},
-                      // 765 pixels less border and margins hold 95 cells of the default font.
+                      // 761 pixels inside the border hold 84 'w' of the system font (9 each).
                       Typing{
-                          "WidthLimit", {{"type", std::string(120, 'w')}}, std::string(95, 'w')}),
+                          "WidthLimit", {{"type", std::string(120, 'w')}}, std::string(84, 'w')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A client that takes each event as it comes, as xev does: the characters of
@@ -1225,6 +1225,10 @@ TEST_F(X11Clipboard, DoubleClickAndCtrlCCopyAWordOfTheOutputBox) {
     std::string primary = selection_text("primary", "mahogany ");
     ASSERT_EQ(keys(w, {"ctrl+c"}), 0);
     std::string copied = selection_text("clipboard", "mahogany ");
+    // A command typed, not sent, for the picture: the input box's system
+    // font (Ctrl+C's key already brought the focus back to the input box).
+    ASSERT_EQ(type(w, "take the lamp"), 0);
+    ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return input_ink(im) > 3 * kInH; }));
     fs::path shot = kWork / "window.png";
     if (!in_path("import").empty())
       run_tool({"import", "-window", std::to_string(w), shot.string()});

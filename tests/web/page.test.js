@@ -200,13 +200,18 @@ describe('the page', () => {
     }
   });
 
-  test('the window after look, as a picture', async () => {
+  test('the window after look, with a command typed, as a picture', async () => {
     const page = await s.openGame(browser, server, 'vorlindar');
     try {
       // The picture once the shipped face is in (the page asks for it at
       // once, but the browser may still be loading it).
       await page.evaluate(() => document.fonts.load('12px "Vorlindar Mono"'));
       await typeLine(page, 'look');
+      // A command typed, not sent: the input box's system font, each
+      // character at its measured advance.
+      await s.typeBytes(page, Buffer.from('take the lamp', 'latin1'));
+      await s.settle(page);
+      assert.equal(await page.$$eval('.edit.single .glyph', (g) => g.length), 13);
       const frame = await page.$('.frame');
       const file = path.join(s.webBuild(), 'web.png');
       await frame.screenshot({path: file});

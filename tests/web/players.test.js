@@ -203,20 +203,18 @@ describe('a phone', () => {
       const line = 'look at the long line of a command that goes on past the edge';
       await kTypings.insertText(cdp, line);
       await s.settle(page);
-      // Where a character of the box shows on the page, and the caret's column.
+      // Where a character of the box shows on the page (the box places each
+      // of the system font's characters apart), and the caret's column: the
+      // characters before it.
       const at = (k) => page.evaluate((k) => {
-        const row = document.querySelector('.edit.single .row');
-        const range = document.createRange();
-        range.setStart(row.firstChild, k);
-        range.setEnd(row.firstChild, k + 1);
-        const r = range.getBoundingClientRect();
+        const r = document.querySelectorAll('.edit.single .row .glyph')[k].getBoundingClientRect();
         return {x: r.left, y: r.top + r.height / 2, width: r.width};
       }, k);
       const caret = () => page.evaluate(() => {
         const row = document.querySelector('.edit.single .row');
-        const bar = row.querySelector('.caret');
-        return {left: bar.getBoundingClientRect().left, column: Math.round(parseFloat(bar.style.left) /
-                (parseFloat(getComputedStyle(row.parentNode).fontSize) * 1229 / 2048))};
+        const left = row.querySelector('.caret').getBoundingClientRect().left;
+        const before = [...row.querySelectorAll('.glyph')].filter((g) => g.getBoundingClientRect().left < left - 0.5);
+        return {left, column: before.length};
       });
       const width = await page.evaluate(() => innerWidth);
       const end = await caret();

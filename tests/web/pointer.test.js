@@ -14,8 +14,11 @@ const s = require('./session.js');
 // point in its left half, so that the character is the one after the caret
 // the point gives).
 const kClient = 2;
-const kOutput = {x: 10 + 1, y: 10, cellWidth: 7, lineHeight: 14};  // no border, 1 margin
-const kInput = {x: 10 + 1 + 1, y: 330 + 1, cellWidth: 8, lineHeight: 16};  // border and margin
+// The output box: no border, the 3-pixel margins of the game's font. The
+// input box: 2 pixels in for its border, in the system font (7 pixels is its
+// average advance; a character's own place is its glyph's, glyphPoint).
+const kOutput = {x: 10 + 3, y: 10, cellWidth: 7, lineHeight: 14};
+const kInput = {x: 10 + 2, y: 330 + 1, cellWidth: 7, lineHeight: 16};
 
 async function cellPoint(page, box, column, row) {
   const r = await page.$eval('#screen', (el) => {
@@ -26,6 +29,14 @@ async function cellPoint(page, box, column, row) {
     x: r.left + kClient + box.x + column * box.cellWidth + 2,
     y: r.top + kClient + box.y + row * box.lineHeight + Math.floor(box.lineHeight / 2),
   };
+}
+
+// The middle of character `column` of the input box, where the page drew it.
+async function glyphPoint(page, column) {
+  return page.$$eval('.edit.single .glyph', (els, i) => {
+    const b = els[i].getBoundingClientRect();
+    return {x: b.left + b.width / 2, y: b.top + b.height / 2};
+  }, column);
 }
 
 async function rows(page, selector) {
@@ -97,13 +108,15 @@ describe('the pointer', () => {
     test(`a double click selects "${c.word}" in the ${c.box} box, which Ctrl+C copies`, async () => {
       await withGame(async (page) => {
         if (c.line) await s.typeBytes(page, Buffer.from(c.line));
-        const point = await cellPoint(page, c.box === 'output' ? kOutput : kInput, c.column, c.row);
+        const point = c.box === 'output' ? await cellPoint(page, kOutput, c.column, c.row)
+                                         : await glyphPoint(page, c.column);
         await page.mouse.click(point.x, point.y, {clickCount: 1});
         await page.mouse.click(point.x, point.y, {clickCount: 2});
         await s.settle(page);
         const selector = c.box === 'output' ? '.edit.multiline' : '.edit.single';
-        assert.deepEqual(await page.$$eval(`${selector} .selected`, (els) => els.map((e) => e.textContent)),
-                         [c.word]);
+        // The input box draws each character apart: its selected ones together.
+        assert.equal(await page.$$eval(`${selector} .selected`, (els) => els.map((e) => e.textContent).join('')),
+                     c.word);
         assert.equal(await copyWithCtrlC(page), c.word);
         // The selection was offered as the page's last selection as well.
         assert.equal(await page.evaluate(() => window.vorlindarPage.primarySelection()), c.word);
