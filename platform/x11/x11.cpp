@@ -335,6 +335,9 @@ void on_window_shown(HWND hwnd, bool visible) {
     XUnmapWindow(driver.dpy, w->xid);
   }
   XFlush(driver.dpy);
+  // Once the window is up, so that its start is not held up by a second
+  // connection: no key reaches a window before it shows.
+  if (visible && w->top_level) start_keymap_watch();
 }
 
 void on_window_updated(HWND hwnd) {
@@ -406,7 +409,6 @@ bool x11_open() {
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
   driver.system_font = load_system_font();
   driver.signalled = watch_connection(ConnectionNumber(dpy));
-  start_keymap_watch();
   // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
   // teardown runs (session_signals.h).
   platform::begin_session_signals(STDIN_FILENO, platform::SessionHooks{});

@@ -158,7 +158,8 @@ void request_close(HWND hwnd);
 
 // --- keymap.cpp: keys through a keymap that changes under them ----------------
 // A second connection, on a thread of its own, that reads each keymap change
-// as it is announced (after the display opens; before it closes).
+// as it is announced (started when a top-level window first shows, again a
+// no-op after that; stopped before the display closes).
 void start_keymap_watch();
 void stop_keymap_watch();
 // Takes a keymap change announced on the window's connection, in its place

@@ -438,8 +438,14 @@ ProgramRun run_program(const std::vector<std::string>& args, const char* input,
   EXPECT_EQ(pipe(in), 0);
   EXPECT_EQ(pipe(out), 0);
   EXPECT_EQ(pipe(err), 0);
+  // A program that ends before reading (a refused option) closes its end
+  // first: the write below then fails with EPIPE instead of killing the test.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &saved);
   pid_t pid = fork();
   if (pid == 0) {
+    sigaction(SIGPIPE, &saved, nullptr);
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -461,8 +467,11 @@ ProgramRun run_program(const std::vector<std::string>& args, const char* input,
   close(err[1]);
   if (input) {
     std::string s = input;
-    EXPECT_EQ(write(in[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    ssize_t written = write(in[1], s.data(), s.size());
+    EXPECT_TRUE(written == static_cast<ssize_t>(s.size()) || (written < 0 && errno == EPIPE))
+        << std::strerror(errno);
   }
+  sigaction(SIGPIPE, &saved, nullptr);
   ProgramRun r;
   if (hold) {
     char buf[256];

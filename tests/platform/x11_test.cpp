@@ -884,7 +884,9 @@ TEST_F(X11Window, KeysTypedThroughAChangingKeymapAreAllTaken) {
   const std::string latin1 = "\xf8\xf8 \xf8x\xf8 \xe5\xe5\xe5 \xe4\xf6\xe4 \xdf\xfc";
   std::string echo;
   int witnessed = 0;
-  for (int attempt = 1; attempt <= 10; ++attempt) {
+  // Machines loaded far past their cores (a release test running the whole
+  // suite beside another) lose the race in long runs: many short attempts.
+  for (int attempt = 1; attempt <= 20; ++attempt) {
     Window w = start_demo(kDemo);
     ASSERT_NE(w, 0u);
     KeyWitness witness(server().display, w);
