@@ -405,6 +405,15 @@ class X11Window : public ::testing::Test {
     if (!w) ADD_FAILURE() << exe << ": no window \"" << title << "\" appeared";
     return w;
   }
+  // The demo, with its ready line drawn. Its window is shown before the input
+  // box exists and takes the focus; a key typed before then is lost, or is
+  // the loop's cue to focus the input box.
+  Window start_demo(const fs::path& demo) {
+    Window w = start(demo);
+    if (w && !wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }))
+      ADD_FAILURE() << "the demo's ready line was not drawn";
+    return w;
+  }
   std::optional<int> finish() {
     std::optional<int> rc = wait_exit(child_.pid, kExitTimeout);
     child_.pid = -1;
@@ -771,7 +780,7 @@ void PrintTo(const Typing& t, std::ostream* os) {
 class X11Typing : public X11Window, public ::testing::WithParamInterface<Typing> {};
 
 TEST_P(X11Typing, InputBoxEditsAsTheSystemControl) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   for (const auto& step : GetParam().steps) {
     if (step[0] == "type")
@@ -878,7 +887,7 @@ TEST_F(X11Window, KeysTypedThroughAChangingKeymapAreAllTaken) {
   // Machines loaded far past their cores (a release test running the whole
   // suite beside another) lose the race in long runs: many short attempts.
   for (int attempt = 1; attempt <= 20; ++attempt) {
-    Window w = start(kDemo);
+    Window w = start_demo(kDemo);
     ASSERT_NE(w, 0u);
     KeyWitness witness(server().display, w);
     ASSERT_EQ(type(w, typed, 4), 0);
