@@ -84,7 +84,9 @@ std::string check_rows(const std::vector<std::string>& rows, const std::string& 
     const size_t previous_end = pos;
     bool line_end = previous.empty();
     while (pos < text.size() && is_blank(text[pos])) line_end |= text[pos++] == '\n';
-    if (pos >= text.size()) return {};  // what follows is no longer the answer
+    // What follows is no longer the answer (a goblin come meanwhile is named
+    // after the room's description).
+    if (pos >= text.size()) return {};
     const std::string piece = row.substr(lead);
     if (text.compare(pos, piece.size(), piece) != 0)
       return "row \"" + row + "\" is not the game's next text: \"" + text.substr(pos, 40) + "\"";
