@@ -178,8 +178,10 @@ std::vector<std::string> rows_after_command(const std::vector<std::string>& rows
 TEST_F(TerminalScreen, TheGamesTextBreaksBetweenWordsAtThePanesWidth) {
   const std::string text = answer_to_look();
   ASSERT_FALSE(text.empty()) << "the game answered no look on a pipe";
-  tmux("new-session -d -s game -c '" + dir_.string() + "' \"exec '" + kGame.string() +
-       "' --console\"");
+  // The game ends by itself if this test is killed before it can end the
+  // server (a CTest timeout): a game at a terminal never ends on its own.
+  tmux("new-session -d -s game -c '" + dir_.string() + "' \"exec timeout --foreground 300 '" +
+       kGame.string() + "' --console\"");
   ASSERT_EQ(pane_columns(), 80) << "tmux's default window is 80 by 24";
   ASSERT_TRUE(wait_for_screen([](const std::vector<std::string>& rows) {
     return joined(rows).find("Obvious exits") != std::string::npos;
