@@ -77,7 +77,8 @@ deps-build:
 
 deps-test: deps-build
 	@$(ENSURE) $(TEST_PKGS)
-	@$(ENSURE) $(WIN_PKGS) $(WIN_DIST_PKGS) || echo "The Windows cross compiler or wixl could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WIN_PKGS) || echo "The Windows cross compiler could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WIN_DIST_PKGS) || echo "zip, wixl or msitools could not be installed: the Windows zip and installer tests will be skipped."
 	@$(ENSURE) $(WINE_PKGS) || echo "Wine, Xvfb or xdotool could not be installed: the Wine tests will be skipped."
 	@$(MAKE) --no-print-directory deps-web || echo "Emscripten, Node or npm could not be installed: the web tests will be skipped."
 	@$(ENSURE) $(WEB_TEST_PKGS) || echo "Chromium could not be installed: the web tests will be skipped."
