@@ -350,8 +350,10 @@ TEST_F(ConsoleFrontEnd, InputThatTypesNothingNeverHoldsTheLoop) {
        {std::string(4096, '\0'), std::string(2048, '\x01') + std::string(2048, '\x1f'),
         "\x1b[" + std::string(4094, '1')}) {
     std::atomic<bool> stop{false}, writing{true};
+    // It writes until the close is answered: a loop held by the input never
+    // answers it, and only the safety deadline ends the writing then.
     std::thread writer([&] {
-      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!stop && std::chrono::steady_clock::now() < end)
         if (write(fds_[1], junk.data(), junk.size()) < 0) break;
       writing = false;
