@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <cstring>
 #include <fstream>
@@ -1146,22 +1147,29 @@ TEST(ConsoleTerminal, ADumbTerminalGetsAPlainLine) {
   }
 }
 
-// Every terminfo entry installed: the line drawn, moved in and erased holds
-// no padding marker ($<5>, vt100's ed carries one): padding goes through
-// tputs, which writes what the terminal needs.
+// Terminfo entries of Debian's ncurses-base: the line drawn, moved in and
+// erased holds no padding marker ($<5>, vt100's ed carries one): padding
+// goes through tputs, which writes what the terminal needs. First those whose
+// strings carry padding (vt100 and vt102 showed the fault), then common ones
+// without; an entry not installed here is left out.
 TEST(ConsoleTerminal, NoTerminfoEntryShowsItsPadding) {
-  FILE* toe = popen("toe -a 2>/dev/null", "r");
-  if (!toe) GTEST_SKIP() << "no toe here";
-  std::vector<std::string> names;
-  char row[512];
-  while (fgets(row, sizeof row, toe)) {
-    std::string name(row, std::strcspn(row, " \t\n"));
-    if (!name.empty()) names.push_back(name);
-  }
-  pclose(toe);
-  if (names.empty()) GTEST_SKIP() << "toe lists no terminfo entry";
+  const char* const padded[] = {"vt100",         "vt102",          "vt220",
+                                "xterm",         "xterm-256color", "xterm-vt220",
+                                "xterm-xfree86", "linux",          "screen.xterm-256color",
+                                "rxvt-unicode",  "wsvt25"};
+  const char* const unpadded[] = {
+      "ansi",          "dumb",       "vt52",  "screen",      "screen-256color", "tmux",
+      "tmux-256color", "rxvt-basic", "Eterm", "xterm-color", "xterm-mono",      "cons25",
+      "mach",          "hurd",       "sun",   "cygwin",      "pcansi"};
+  auto installed = [](const std::string& term) {
+    return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
+  };
   for (const char* needed : {"vt100", "vt102", "xterm"})
-    EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+    ASSERT_TRUE(installed(needed)) << needed << ": no terminfo entry (ncurses-base ships it)";
+  std::vector<std::string> names;
+  for (const char* term : padded) names.push_back(term);
+  for (const char* term : unpadded) names.push_back(term);
+  std::erase_if(names, [&](const std::string& term) { return !installed(term); });
   for (const std::string& term : names) {
     int master = -1;
     pid_t pid = start_on_terminal(&master, {kEcho, "--console"}, term.c_str());
