@@ -8,7 +8,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,7 +19,6 @@
 #include <cstdlib>
 #include <random>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "tests/platform/process_state.h"
 
 namespace platform::console {
 void PrintTo(const Key& k, std::ostream* os) {
@@ -622,56 +621,6 @@ int wait_for(pid_t pid, int seconds) {
   }
 }
 
-// Whether the program sleeps in a call that waits for input (read, or poll or
-// select for it): Linux names the call a process is in, in /proc/PID/syscall
-// ("running" while it runs). Once a program said "bye", that is its closing
-// read waiting, whatever the machine's speed.
-bool waits_for_input(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
-  long call = -1;
-  if (!(f >> call)) return false;
-  for (long waiting : {
-#ifdef SYS_read
-           static_cast<long>(SYS_read),
-#endif
-#ifdef SYS_poll
-           static_cast<long>(SYS_poll),
-#endif
-#ifdef SYS_select
-           static_cast<long>(SYS_select),
-#endif
-           static_cast<long>(SYS_ppoll), static_cast<long>(SYS_pselect6)})
-    if (call == waiting) return true;
-  return false;
-}
-
-// After "bye": true once the program is seen waiting in its closing read,
-// false when it ended instead (within 60 s).
-bool closing_read_waits(pid_t pid) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (waits_for_input(pid)) return true;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      ADD_FAILURE() << "the program ended, status " << status;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
-// Whether the process ignores `sig` (/proc/PID/status, SigIgn): a signal sent
-// to it then is dropped on the spot, so nothing of it can come later.
-bool ignores(pid_t pid, int sig) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("SigIgn:", 0) == 0)
-      return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
-  return false;
-}
-
 // SIGTERM and SIGHUP close the window and skip the closing read; SIGINT
 // closes it and the closing read still waits; a signal ignored at the start
 // stays ignored, and the run goes on.
@@ -689,7 +638,7 @@ TEST(ConsoleProgram, CloseSignalsAndTheClosingRead) {
     HeldRun r = start_held(c.ignored ? std::vector<int>{c.sig} : std::vector<int>{});
     ASSERT_TRUE(read_until(r.out, r.seen, "cmd=[]\n"));
     if (c.ignored) {
-      EXPECT_TRUE(ignores(r.pid, c.sig)) << c.sig << ": no longer ignored";
+      EXPECT_TRUE(ignores_signal(r.pid, c.sig)) << c.sig << ": no longer ignored";
     }
     kill(r.pid, c.sig);
     if (c.ignored) {
@@ -700,7 +649,7 @@ TEST(ConsoleProgram, CloseSignalsAndTheClosingRead) {
     }
     ASSERT_TRUE(read_until(r.out, r.seen, "bye\n")) << c.sig << r.seen;
     if (std::string(c.after).find("got") != std::string::npos) {
-      EXPECT_TRUE(closing_read_waits(r.pid)) << c.sig << ": the closing read did not wait";
+      EXPECT_TRUE(seen_waiting_for_input(r.pid)) << c.sig << ": the closing read did not wait";
       ASSERT_EQ(write(r.in, "q", 1), 1);
     }
     const int status = wait_for(r.pid, 60);
@@ -741,7 +690,7 @@ TEST(ConsoleProgram, NonBlockingStreamsWaitInsteadOfFailing) {
   // Ends the run, then leaves the closing read waiting on the empty pipe.
   kill(r.pid, SIGINT);
   ASSERT_TRUE(read_until(r.out, r.seen, "bye\n")) << r.seen.size();
-  EXPECT_TRUE(closing_read_waits(r.pid)) << "the closing read took an empty pipe as the end";
+  EXPECT_TRUE(seen_waiting_for_input(r.pid)) << "the closing read took an empty pipe as the end";
   ASSERT_EQ(write(r.in, "z", 1), 1);
   int status = wait_for(r.pid, 60);
   ASSERT_NE(status, -1);

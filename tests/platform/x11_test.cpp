@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "platform/x11/x11_counts.h"
+#include "tests/platform/process_state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -703,8 +704,7 @@ TEST_P(X11Signals, CloseTheWindowAndRunTheTeardown) {
     std::this_thread::sleep_for(20ms);
   EXPECT_NE(out().find(kFarewell), std::string::npos) << "the teardown did not run: " << out();
   if (c.read_waits) {
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(still_running(child_.pid)) << "the closing read did not wait";
+    EXPECT_TRUE(seen_waiting_for_input(child_.pid)) << "the closing read did not wait";
     ASSERT_EQ(write(held, "\n", 1), 1);
   }
   EXPECT_EQ(finish(), std::optional<int>(0));
