@@ -1365,8 +1365,8 @@ void add_answers(std::vector<Scenario>& out) {
                    {set_text(numbered_lines(30)), set_rect(5, 5, 4, 4), get_rect(),
                     send(EM_GETLINECOUNT)}});
   }
-  // The margins a font brings, by its size.
-  // A 30-pixel font of the face's own width, apart.
+  // The margins a font brings, by its size; a 30-pixel font of the face's own
+  // width in scenarios of its own (known_differences.txt).
   std::vector<Step> fonts;
   for (int h : {8, 10, 12, 14, 16, 20, 24, 30})
     for (int w : {0, 4, 7, 10}) {
