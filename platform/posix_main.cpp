@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     case FrontEndChoice::Default:
       // The first front end of the table that opens here.
       for (const platform::FrontEndEntry& entry : platform::front_ends()) {
-        const platform::FrontEnd* candidate = entry.get();
+        const platform::FrontEnd* candidate = entry.front_end;
         if (!candidate->open || candidate->open()) {
           fe = candidate;
           break;

@@ -187,7 +187,9 @@ bool open_headless() {
 }
 void close_headless() {}
 
-const platform::FrontEnd kHeadless = {
+}  // namespace
+
+const platform::FrontEnd kFrontEnd{
     .name = "headless",
     .open = open_headless,
     .close = close_headless,
@@ -202,10 +204,8 @@ const platform::FrontEnd kHeadless = {
     .clipboard_has_text = clipboard_has_text,
 };
 
-}  // namespace
-
 void reset() {
-  platform::set_front_end(&kHeadless);
+  platform::set_front_end(&kFrontEnd);
   platform::reset_core();
   state() = State{};
 }
@@ -415,10 +415,6 @@ uint64_t polls() {
 
 HINSTANCE instance() {
   return platform::program_instance();
-}
-
-const platform::FrontEnd* front_end() {
-  return &kHeadless;
 }
 
 }  // namespace platform::headless

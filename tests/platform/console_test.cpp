@@ -255,7 +255,7 @@ class ConsoleFrontEnd : public ::testing::Test {
     platform::headless::reset();
     ASSERT_EQ(pipe(fds_), 0);
     platform::console::set_input_fd(fds_[0]);
-    fe_ = platform::console::front_end();
+    fe_ = &platform::console::kFrontEnd;
     platform::set_front_end(fe_);
     ASSERT_TRUE(fe_->open());
     WNDCLASSEXA wc{};
