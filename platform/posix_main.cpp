@@ -1,4 +1,4 @@
-// main(): what the Windows GUI entry does for a program, on POSIX systems.
+// main(): what the Windows GUI entry does for a program, on glibc-based Linux.
 // It picks a front end, then calls WinMain with an instance handle, no
 // previous instance, the command line and SW_SHOWDEFAULT, and returns its
 // result as the exit code.
