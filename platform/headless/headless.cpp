@@ -182,17 +182,10 @@ WPARAM keys_held(unsigned modifiers) {
          ((modifiers & platform::kModControl) ? MK_CONTROL : 0);
 }
 
-bool open_headless() {
-  return true;
-}
-void close_headless() {}
-
 }  // namespace
 
 const platform::FrontEnd kFrontEnd{
     .name = "headless",
-    .open = open_headless,
-    .close = close_headless,
     .poll = poll,
     .counter = counter,
     .frequency = frequency,
