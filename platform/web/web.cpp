@@ -559,7 +559,7 @@ int web_message_box(HWND, const char* text, const char* caption, UINT type) {
 
 }  // namespace
 
-// The build's table of front ends (front_end_table.cpp) names it.
+// extern: the build's table of front ends (front_end_table.cpp) points at it.
 extern const FrontEnd kFrontEnd{
     .name = "web",
     .open = web_open,

@@ -464,7 +464,7 @@ void x11_poll() {
 
 }  // namespace
 
-// The build's table of front ends (front_end_table.cpp) names it.
+// extern: the build's table of front ends (front_end_table.cpp) points at it.
 extern const FrontEnd kFrontEnd{
     .name = "x11",
     .open = x11_open,
