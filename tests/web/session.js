@@ -1,6 +1,8 @@
 // What the browser tests share: a static server of the build folder on
 // 127.0.0.1, headless Chromium (the system's, never a downloaded one) driven
-// by puppeteer-core, and the page's fixed points (the transcript, the state).
+// by puppeteer-core, both started for each suite by useBrowser(), a game's
+// page opened until it runs, and the page's fixed points (the transcript,
+// the state).
 'use strict';
 
 const fs = require('node:fs');
