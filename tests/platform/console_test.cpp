@@ -905,27 +905,24 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
 TEST(ConsoleTerminal, APipeGetsTheGameAndTheTerminalOnlyTheLineTyped) {
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console", out[1]);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  TerminalRun run;
+  if (!run.start_echo("--console", out[1])) GTEST_SKIP() << no_terminal();
   close(out[1]);
-  std::string piped, seen;
+  std::string piped;
   ASSERT_TRUE(read_until(out[0], piped, "cmd=[--console]\n")) << piped;
-  ASSERT_EQ(write(master, "ab", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;  // drawn on the terminal
-  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  ASSERT_TRUE(run.type("ab"));
+  ASSERT_TRUE(run.shows("\x1b[Jab")) << run.seen;  // drawn on the terminal
+  ASSERT_TRUE(run.type("\r\x1b"));
   ASSERT_TRUE(read_until(out[0], piped, "bye\n")) << piped;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "q\r", 2), 2);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  read_until(master, seen, "\x01");  // the rest, up to the terminal's end
-  close(master);
+  run.wait_for_canonical_mode();
+  ASSERT_TRUE(run.type("q\r"));
+  int status = run.wait();
+  run.shows("\x01");  // the rest, up to the terminal's end
   piped += read_all(out[0]);
   close(out[0]);
   EXPECT_EQ(piped, "cmd=[--console]\n>ab\nbye\ngot q\n");
   for (const char* text : {"cmd=", ">ab", "bye"})
-    EXPECT_EQ(seen.find(text), std::string::npos) << text << " on the terminal: " << seen;
+    EXPECT_EQ(run.seen.find(text), std::string::npos) << text << " on the terminal: " << run.seen;
   EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
