@@ -13,7 +13,7 @@
 //  [X] Drawing: the EDIT boxes as the core lays them out (wrapped rows,
 //      first visible line, selection, caret, scroll bar), only the rows that
 //      changed, at the next empty queue; on a narrow screen the output box
-//      laid out again at the page's width (lay_out_edit_width).
+//      shown at the page's width (set_edit_display_width).
 //  [X] Keyboard (translate.cpp): keys as WM_KEYDOWN/WM_KEYUP with the
 //      character they type in the code page and the modifiers held, Alt as
 //      system keys, AltGr; text that comes without keys (soft keyboards,
@@ -84,9 +84,7 @@ struct PageWindow {
   uint32_t id = 0;
   bool dirty = true;
   bool full = true;
-  bool text_changed = false;
-  int game_width = 0;  // the width the game gave the window
-  ShownEdit shown;     // what the page shows of an EDIT's rows and scroll bar
+  ShownEdit shown;  // what the page shows of an EDIT's rows and scroll bar
 };
 
 struct Web {
@@ -133,7 +131,7 @@ bool has_bar(HWND hwnd) {
 void send_layout(HWND hwnd) {
   FontMetrics m = window_font_metrics(hwnd);
   const FontInfo* info = font_info(window_font(hwnd));
-  const Rect r = window_rect(hwnd);
+  const Rect r = window_drawn_rect(hwnd);
   const int f = window_frame_px(hwnd);
   // The formatting rectangle, inside the frame the page draws.
   const Rect text = edit_text_rect(hwnd);
@@ -184,11 +182,6 @@ void draw_rows(HWND hwnd, PageWindow& w) {
 }
 
 void draw_multiline(HWND hwnd, PageWindow& w) {
-  // Laid out narrower than the game made it, the box wraps into more lines
-  // than the game counts when it scrolls to its last: new text is shown.
-  if (w.text_changed && driver.narrow_width > 0 && window_rect(hwnd).width != w.game_width)
-    lay_out_edit_width(hwnd, window_rect(hwnd).width, true);
-  w.text_changed = false;
   draw_rows(hwnd, w);
   if (has_bar(hwnd) && update_shown_scroll_bar(hwnd, w.shown, w.full)) send_scroll_bar(hwnd);
 }
@@ -214,7 +207,6 @@ void draw_dirty() {
 void on_window_created(HWND hwnd) {
   auto* w = new PageWindow;
   w->id = id_of(hwnd);
-  w->game_width = window_rect(hwnd).width;
   set_window_front_end_data(hwnd, w);
   Rect r = window_drawn_rect(hwnd);
   int kind = is_multiline_edit(hwnd) ? kWindowMultiLine
@@ -243,7 +235,6 @@ void on_window_shown(HWND hwnd, bool visible) {
 }
 
 void on_text_changed(HWND hwnd, size_t) {
-  if (PageWindow* w = rec(hwnd)) w->text_changed = true;
   mark_dirty(hwnd);
 }
 
@@ -252,6 +243,8 @@ void on_text_changed(HWND hwnd, size_t) {
 // far from the picture's right edge as it starts from its left, and wraps
 // there; the one-line boxes keep their width (it is their typing limit) and
 // the page shows the part around their caret. 0 puts the game's widths back.
+// The page's resize event sets it, never the drawing: the core tells the game
+// nothing of it.
 void lay_out_width(int width) {
   HWND main = main_window();
   PageWindow* top = rec(main);
@@ -264,11 +257,11 @@ void lay_out_width(int width) {
     PageWindow* w = rec(child);
     if (!w || !is_multiline_edit(child)) continue;
     const Rect r = window_rect(child);
-    const int fitted = std::clamp(
-        inner - 2 * r.x, kScrollBarPx + 2 * font_margin(window_font(child)) + 16, w->game_width);
-    const int target = driver.narrow_width > 0 ? fitted : w->game_width;
-    if (target == r.width) continue;
-    lay_out_edit_width(child, target, true);
+    const int fitted = std::clamp(inner - 2 * r.x,
+                                  kScrollBarPx + 2 * font_margin(window_font(child)) + 16, r.width);
+    const int target = driver.narrow_width > 0 ? fitted : r.width;
+    if (target == window_drawn_rect(child).width) continue;
+    set_edit_display_width(child, target);
     web_page_window_sized(w->id, target, r.height);
     mark_full(child);
   }
