@@ -138,13 +138,15 @@ void send_layout(HWND hwnd) {
   const int x = std::max(text.x, f), y = std::max(text.y, f);
   const int width = std::min(text.width, r.width - f - (has_bar(hwnd) ? kScrollBarPx : 0) - x);
   int rows = is_multiline_edit(hwnd) ? edit_visible_lines(hwnd) : 1;
-  // The system font's boxes place each character at its own advance.
-  const bool proportional = window_font(hwnd) == nullptr;
+  // The page places the characters at the advances the core lays the box
+  // out by: a font from CreateFontA in its cells, any other handle (none, or
+  // one the core holds no request for) at the system font's advances.
+  const bool proportional = info == nullptr;
   if (proportional) {
     unsigned char advances[256];
     for (int c = 0; c < 256; ++c)
-      advances[c] =
-          static_cast<unsigned char>(font_char_advance(nullptr, static_cast<unsigned char>(c)));
+      advances[c] = static_cast<unsigned char>(
+          font_char_advance(window_font(hwnd), static_cast<unsigned char>(c)));
     web_page_system_font(advances);
   }
   web_page_edit_layout(id_of(hwnd), x, y, std::max(0, width), proportional ? 0 : m.char_width,
