@@ -120,15 +120,11 @@ void mark_full(HWND hwnd) {
   mark_dirty(hwnd);
 }
 
-bool has_bar(HWND hwnd) {
-  return edit_scroll_bar(hwnd).shown;
-}
-
 // ---------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------
 
-void send_layout(HWND hwnd) {
+void send_layout(HWND hwnd, bool bar) {
   FontMetrics m = window_font_metrics(hwnd);
   const FontInfo* info = font_info(window_font(hwnd));
   const Rect r = window_drawn_rect(hwnd);
@@ -136,19 +132,13 @@ void send_layout(HWND hwnd) {
   // The formatting rectangle, inside the frame the page draws.
   const Rect text = edit_text_rect(hwnd);
   const int x = std::max(text.x, f), y = std::max(text.y, f);
-  const int width = std::min(text.width, r.width - f - (has_bar(hwnd) ? kScrollBarPx : 0) - x);
+  const int width = std::min(text.width, r.width - f - (bar ? kScrollBarPx : 0) - x);
   int rows = is_multiline_edit(hwnd) ? edit_visible_lines(hwnd) : 1;
   // The page places the characters at the advances the core lays the box
   // out by: a font from CreateFontA in its cells, any other handle (none, or
-  // one the core holds no request for) at the system font's advances.
+  // one the core holds no request for) at the system font's advances, which
+  // it was given at the start.
   const bool proportional = info == nullptr;
-  if (proportional) {
-    unsigned char advances[256];
-    for (int c = 0; c < 256; ++c)
-      advances[c] = static_cast<unsigned char>(
-          font_char_advance(window_font(hwnd), static_cast<unsigned char>(c)));
-    web_page_system_font(advances);
-  }
   web_page_edit_layout(id_of(hwnd), x, y, std::max(0, width), proportional ? 0 : m.char_width,
                        m.line_height, rows, info ? info->face : "");
 }
@@ -168,24 +158,20 @@ void send_row(HWND hwnd, int row, const ShownRow& shown) {
                     static_cast<int>(shown.caret));
 }
 
-void send_scroll_bar(HWND hwnd) {
-  const ScrollBarInfo b = edit_scroll_bar(hwnd);
+void send_scroll_bar(HWND hwnd, const ScrollBarInfo& b) {
   web_page_scroll_bar(id_of(hwnd), b.x, b.top, b.bottom - b.top, b.track_top - b.top, b.thumb_top,
                       b.thumb_length, b.pressed == ScrollBarPart::Thumb);
 }
 
-// The rows that changed; all of them, after the layout, when the box is new,
-// shown again or holds another number of rows.
-void draw_rows(HWND hwnd, PageWindow& w) {
+// The rows that changed and the scroll bar when it did; all of them, after
+// the layout, when the box is new, shown again or holds another number of rows.
+void draw_edit(HWND hwnd, PageWindow& w) {
+  const ScrollBarInfo bar = edit_scroll_bar(hwnd);  // read once a draw
   if (fit_shown_rows(hwnd, w.shown)) w.full = true;
-  if (w.full) send_layout(hwnd);
+  if (w.full) send_layout(hwnd, bar.shown);
   update_shown_rows(hwnd, w.shown, w.full,
                     [&](int row, const ShownRow& now) { send_row(hwnd, row, now); });
-}
-
-void draw_multiline(HWND hwnd, PageWindow& w) {
-  draw_rows(hwnd, w);
-  if (has_bar(hwnd) && update_shown_scroll_bar(hwnd, w.shown, w.full)) send_scroll_bar(hwnd);
+  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, w.full)) send_scroll_bar(hwnd, bar);
 }
 
 void draw_dirty() {
@@ -194,10 +180,7 @@ void draw_dirty() {
   for (HWND hwnd : all_windows()) {
     PageWindow* w = rec(hwnd);
     if (!w || !w->dirty) continue;
-    if (is_multiline_edit(hwnd))
-      draw_multiline(hwnd, *w);
-    else if (is_edit(hwnd))
-      draw_rows(hwnd, *w);
+    if (is_edit(hwnd)) draw_edit(hwnd, *w);
     w->dirty = w->full = false;
   }
 }
@@ -515,6 +498,12 @@ bool web_clipboard_has_text() {
 bool web_open() {
   driver = Web{};
   driver.opened = true;
+  // The system font's advances, the same for every box in it: told once.
+  unsigned char advances[256];
+  for (int c = 0; c < 256; ++c)
+    advances[c] =
+        static_cast<unsigned char>(font_char_advance(nullptr, static_cast<unsigned char>(c)));
+  web_page_system_font(advances);
   return true;
 }
 

@@ -243,8 +243,7 @@ void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
   }
 }
 
-void draw_scroll_bar(HWND hwnd, XWin& w) {
-  const ScrollBarInfo b = edit_scroll_bar(hwnd);
+void draw_scroll_bar(XWin& w, const ScrollBarInfo& b) {
   ++driver.counts.scroll_bars;
   fill(w, kTrack, b.x, b.top, kScrollBarPx, b.bottom - b.top);
   bool enabled = b.thumb_length > 0;
@@ -262,9 +261,9 @@ void draw_multiline(HWND hwnd, XWin& w) {
   const bool read_only = window_style(hwnd) & ES_READONLY;
   const ColorId background = read_only ? kFace : kWindow;
   const int f = window_frame_px(hwnd);
-  const bool bar = edit_scroll_bar(hwnd).shown;
-  int area = w.width - 2 * f - (bar ? kScrollBarPx : 0);
-  const Rect text = text_area(hwnd, w, f, bar);
+  const ScrollBarInfo bar = edit_scroll_bar(hwnd);  // read once a draw
+  int area = w.width - 2 * f - (bar.shown ? kScrollBarPx : 0);
+  const Rect text = text_area(hwnd, w, f, bar.shown);
   if (fit_shown_rows(hwnd, w.shown)) w.full = true;
   if (w.full) {
     fill(w, background, f, f, area, w.height - 2 * f);
@@ -274,7 +273,7 @@ void draw_multiline(HWND hwnd, XWin& w) {
     draw_line(w, font, handle, background, text.x, text.y + row * font_metrics(handle).line_height,
               text.width, line);
   });
-  if (bar && update_shown_scroll_bar(hwnd, w.shown, w.full)) draw_scroll_bar(hwnd, w);
+  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, w.full)) draw_scroll_bar(w, bar);
 }
 
 void draw_single_line(HWND hwnd, XWin& w) {
