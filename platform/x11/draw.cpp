@@ -255,14 +255,18 @@ void draw_scroll_bar(XWin& w, const ScrollBarInfo& b) {
   }
 }
 
-void draw_multiline(HWND hwnd, XWin& w) {
+// An EDIT, one-line or multi-line: its background and frame when drawn whole,
+// the rows that changed (a one-line box's one row at the top of its text
+// area, as the system's box puts it) and its scroll bar when it changed.
+void draw_edit(HWND hwnd, XWin& w) {
   const HFONT handle = window_font(hwnd);
   const Font& font = font_for(handle);
+  const int line_height = font_metrics(handle).line_height;
   const bool read_only = window_style(hwnd) & ES_READONLY;
   const ColorId background = read_only ? kFace : kWindow;
   const int f = window_frame_px(hwnd);
   const ScrollBarInfo bar = edit_scroll_bar(hwnd);  // read once a draw
-  int area = w.width - 2 * f - (bar.shown ? kScrollBarPx : 0);
+  const int area = w.width - 2 * f - (bar.shown ? kScrollBarPx : 0);
   const Rect text = text_area(hwnd, w, f, bar.shown);
   if (fit_shown_rows(hwnd, w.shown)) w.full = true;
   if (w.full) {
@@ -270,29 +274,9 @@ void draw_multiline(HWND hwnd, XWin& w) {
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
   }
   update_shown_rows(hwnd, w.shown, w.full, [&](int row, const ShownRow& line) {
-    draw_line(w, font, handle, background, text.x, text.y + row * font_metrics(handle).line_height,
-              text.width, line);
+    draw_line(w, font, handle, background, text.x, text.y + row * line_height, text.width, line);
   });
   if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, w.full)) draw_scroll_bar(w, bar);
-}
-
-void draw_single_line(HWND hwnd, XWin& w) {
-  const HFONT handle = window_font(hwnd);
-  const Font& font = font_for(handle);
-  const bool read_only = window_style(hwnd) & ES_READONLY;
-  const ColorId background = read_only ? kFace : kWindow;
-  const int f = window_frame_px(hwnd);
-  const int inner = w.width - 2 * f;
-  const Rect text = text_area(hwnd, w, f, false);
-  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
-  if (w.full) {
-    fill(w, background, f, f, inner, w.height - 2 * f);
-    if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
-  }
-  // The text line sits at the top of the area, as the system's box puts it.
-  update_shown_rows(hwnd, w.shown, w.full, [&](int, const ShownRow& line) {
-    draw_line(w, font, handle, background, text.x, text.y, text.width, line);
-  });
 }
 
 void draw_plain(HWND hwnd, XWin& w) {
@@ -417,10 +401,8 @@ void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int basel
 void draw_window(HWND hwnd, XWin& w) {
   if (w.gone || !w.draw) return;
   if (w.full) ++driver.counts.frames;
-  if (is_multiline_edit(hwnd))
-    draw_multiline(hwnd, w);
-  else if (is_edit(hwnd))
-    draw_single_line(hwnd, w);
+  if (is_edit(hwnd))
+    draw_edit(hwnd, w);
   else
     draw_plain(hwnd, w);
   w.full = w.dirty = false;
