@@ -1663,6 +1663,44 @@ TEST_F(X11Layer, WrappedLinesAreDrawnAsTheCoreBreaksThem) {
   }
 }
 
+// The input box's caret: the leftmost column of its text area that holds a
+// run of the text's colour as high as a line, in the main window's
+// coordinates; -1 where none does.
+int input_caret_x(const Image& im) {
+  for (int x = kInX + 1; x < kInX + kInW - 1; ++x) {
+    int run = 0;
+    for (int y = kInY + 1; y < kInY + kInH - 1 && run < kLineH; ++y)
+      run = im.at(x, y) == 0 ? run + 1 : 0;
+    if (run >= kLineH) return x;
+  }
+  return -1;
+}
+
+// Whatever font handle a box holds, its characters and caret are placed at
+// the advances the core lays it out by: no handle and one the core holds no
+// request for are the system font to it (eight blanks 32 pixels, not eight
+// cells), a font of CreateFontA its cells.
+TEST_F(X11Layer, ABoxIsDrawnAtTheAdvancesTheCoreLaysItOutBy) {
+  const HFONT cells = CreateFontA(16, 9, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0,
+                                  0, 0, "Courier New");
+  struct Case {
+    const char* name;
+    HFONT font;
+  };
+  for (const Case& c : {Case{"none", nullptr}, Case{"unknown", reinterpret_cast<HFONT>(0x5EED0)},
+                        Case{"cells", cells}}) {
+    SCOPED_TRACE(c.name);
+    SendMessageA(input_, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), TRUE);
+    SetWindowTextA(input_, "        ");
+    SendMessageA(input_, EM_SETSEL, 8, 8);
+    settle();
+    auto im = grab(d_, xid_);
+    ASSERT_NE(im->img, nullptr);
+    EXPECT_EQ(input_caret_x(*im), kInX + platform::edit_text_rect(input_).x +
+                                      8 * platform::font_char_advance(c.font, ' '));
+  }
+}
+
 // Each X key becomes WM_KEYDOWN (or WM_SYSKEYDOWN with Alt) for the window
 // with the focus, with its virtual-key code and the character it types.
 struct KeyCase {
