@@ -59,8 +59,9 @@
   }
 
   function modifiers(e) {
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
-        (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0);
+    return (e.shiftKey ? kPageShift : 0) | (e.ctrlKey ? kPageControl : 0) |
+        (e.altKey ? kPageAlt : 0) | (e.metaKey ? kPageMeta : 0) |
+        (e.getModifierState && e.getModifierState('AltGraph') ? kPageAltGraph : 0);
   }
 
   function setStatus(text, withRestart) {
@@ -558,6 +559,10 @@
     var altGraph = (e.ctrlKey && e.altKey) || (e.getModifierState && e.getModifierState('AltGraph'));
     if (e.altKey && !altGraph) return 'share';
     if (e.ctrlKey && !altGraph) {
+      // Whose key it is, not what it types: the browser keeps its own Ctrl
+      // shortcuts (a new tab, Ctrl+digits, zoom), as a window manager or a
+      // terminal keeps its own before the other front ends see a key; what a
+      // Ctrl key taken here types is the core's one rule (post_key).
       var letter = kControlLetters.has(e.code) || /^[cxvza]$/i.test(e.key);
       return kEditKeys.has(e.key) || letter ? 'take' : 'leave';
     }

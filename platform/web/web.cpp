@@ -445,11 +445,11 @@ std::optional<MenuInput> menu_input(const PageInput& e) {
   const KeyAction k =
       translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
   if (k.kind != KeyAction::Kind::Key) return std::nullopt;
-  // As in the X11 menu: a key held with Ctrl is no access key.
   return MenuInput{.kind = MenuInput::Kind::Key,
                    .vk = k.vk,
-                   .ch = (k.modifiers & kModControl) ? -1 : k.ch,
-                   .alt = (k.modifiers & kModAlt) != 0};
+                   .ch = k.ch,
+                   .alt = (k.modifiers & kModAlt) != 0,
+                   .ctrl = (k.modifiers & kModControl) != 0};
 }
 
 // The page draws the items and reports where the pointer is and what it
@@ -557,7 +557,10 @@ int web_message_box(HWND, const char* text, const char* caption, UINT type) {
   return IDOK;
 }
 
-const FrontEnd kWeb{
+}  // namespace
+
+// extern: the build's table of front ends (front_end_table.cpp) points at it.
+extern const FrontEnd kFrontEnd{
     .name = "web",
     .open = web_open,
     .close = web_close,
@@ -579,11 +582,5 @@ const FrontEnd kWeb{
     .track_menu = web_track_menu,
     .clipboard_has_text = web_clipboard_has_text,
 };
-
-}  // namespace
-
-const platform::FrontEnd* front_end() {
-  return &kWeb;
-}
 
 }  // namespace platform::web
