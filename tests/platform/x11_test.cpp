@@ -918,7 +918,7 @@ TEST_F(X11Window, KeysTypedThroughAChangingKeymapAreAllTaken) {
 // Escape) is the loop's cue to put the focus back on the input box, and since
 // that key itself went to the read-only box, only the keys after it are typed.
 TEST_F(X11Window, ClickFocusesAndTheLoopRestoresTheInputBox) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   ASSERT_EQ(click(w, kOutX + 100, kOutY + 100), 0);
   ASSERT_EQ(type(w, "xlook\n"), 0);
@@ -930,7 +930,7 @@ TEST_F(X11Window, ClickFocusesAndTheLoopRestoresTheInputBox) {
 // The scroll bar: ES_AUTOVSCROLL shows the newest lines, then the wheel, the
 // arrow, the track and the thumb move the view. Line i of `fill` shows i cells.
 TEST_F(X11Window, ScrollBarWheelArrowsTrackAndThumb) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   ASSERT_EQ(type(w, "fill 40\n"), 0);
   // 43 lines (the ready line, the echo, 40 lines, the empty last one) in 22:
@@ -984,7 +984,7 @@ void PrintTo(const Dismissal& d, std::ostream* os) {
 class X11MessageBox : public X11Window, public ::testing::WithParamInterface<Dismissal> {};
 
 TEST_P(X11MessageBox, BlocksTheLoopUntilDismissed) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   ASSERT_EQ(type(w, "box\n"), 0);
   Window box = find_window(d_, child_.pid, "Error");
@@ -1020,7 +1020,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, X11MessageBox,
 // the boxes' cells: a line of narrow letters makes a narrower box than as
 // many wide ones.
 TEST_F(X11Window, MessageBoxTextIsProportional) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   auto box_width = [&](char letter) {
     EXPECT_EQ(type(w, "box " + std::string(60, letter) + "\n"), 0);
