@@ -892,18 +892,53 @@ TEST_F(Core, ScrollCaretBringsTheCaretsLineIntoView) {
 }
 
 // A message the EDIT does not implement is answered as an unknown one is,
-// and leaves the box as it was.
+// and leaves the box as it was: its text, selection, view, margins and
+// formatting rectangle. The box is scrolled, given margins and a rectangle
+// of its own first, so that a message that reset any of them would show.
 TEST_F(Core, MessagesTheEditDoesNotImplementAnswerAsUnknownOnes) {
   HWND main = top();
   HWND out = output_box(main);
-  SetWindowTextA(out, "one\r\ntwo");
-  SendMessageA(out, EM_SETSEL, 1, 2);
-  for (UINT msg : {static_cast<UINT>(EM_SCROLL), 0x00B8u /* EM_GETMODIFY */,
-                   0x00C9u /* EM_LINEFROMCHAR */, 0x00D3u /* EM_SETMARGINS */}) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line " + std::to_string(100 + i) + "\r\n";
+  SetWindowTextA(out, text.c_str());
+  SendMessageA(out, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 5));
+  RECT given = {20, 10, 300, 200};
+  SendMessageA(out, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&given));
+  SendMessageA(out, EM_SETSEL, 11, 25);
+  SendMessageA(out, EM_LINESCROLL, 0, 7);
+  struct BoxState {
+    std::string text;
+    LRESULT selection, margins, first_line, line_count;
+    RECT rect;
+  };
+  auto state_of = [&] {
+    BoxState st{platform::headless::text(out),     SendMessageA(out, EM_GETSEL, 0, 0),
+                SendMessageA(out, EM_GETMARGINS, 0, 0),
+                SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0),
+                SendMessageA(out, EM_GETLINECOUNT, 0, 0), RECT{}};
+    SendMessageA(out, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&st.rect));
+    return st;
+  };
+  const BoxState before = state_of();
+  ASSERT_EQ(before.first_line, 7);
+  ASSERT_EQ(before.margins, static_cast<LRESULT>(MAKELPARAM(3, 5)));
+  for (UINT msg : {static_cast<UINT>(EM_GETMODIFY), static_cast<UINT>(EM_SETMODIFY),
+                   static_cast<UINT>(EM_LINEFROMCHAR), static_cast<UINT>(EM_SETHANDLE),
+                   static_cast<UINT>(EM_GETTHUMB), static_cast<UINT>(EM_FMTLINES),
+                   static_cast<UINT>(EM_SETTABSTOPS), static_cast<UINT>(WM_HSCROLL),
+                   static_cast<UINT>(WM_MBUTTONDOWN), static_cast<UINT>(WM_MBUTTONUP)}) {
     SCOPED_TRACE(msg);
-    EXPECT_EQ(SendMessageA(out, msg, 1, 1), DefWindowProcA(out, msg, 1, 1));
-    EXPECT_EQ(platform::headless::text(out), "one\r\ntwo");
-    EXPECT_EQ(SendMessageA(out, EM_GETSEL, 0, 0), static_cast<LRESULT>(1 | (2 << 16)));
+    EXPECT_EQ(SendMessageA(out, msg, 1, 0), DefWindowProcA(out, msg, 1, 0));
+    const BoxState after = state_of();
+    EXPECT_EQ(after.text, before.text);
+    EXPECT_EQ(after.selection, before.selection);
+    EXPECT_EQ(after.margins, before.margins);
+    EXPECT_EQ(after.first_line, before.first_line);
+    EXPECT_EQ(after.line_count, before.line_count);
+    EXPECT_EQ(after.rect.left, before.rect.left);
+    EXPECT_EQ(after.rect.top, before.rect.top);
+    EXPECT_EQ(after.rect.right, before.rect.right);
+    EXPECT_EQ(after.rect.bottom, before.rect.bottom);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "platform/x11/x11_counts.h"
+#include "tests/platform/process_state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -708,8 +709,7 @@ TEST_P(X11Signals, CloseTheWindowAndRunTheTeardown) {
     std::this_thread::sleep_for(20ms);
   EXPECT_NE(out().find(kFarewell), std::string::npos) << "the teardown did not run: " << out();
   if (c.read_waits) {
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(still_running(child_.pid)) << "the closing read did not wait";
+    EXPECT_TRUE(seen_waiting_for_input(child_.pid)) << "the closing read did not wait";
     ASSERT_EQ(write(held, "\n", 1), 1);
   }
   EXPECT_EQ(finish(), std::optional<int>(0));
@@ -1061,11 +1061,16 @@ TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
             std::string::npos);
 }
 
-// The server going away under the window (Xvfb killed): the program says so on
-// standard error and ends at once with status 1, with what it wrote flushed
-// and without the closing read (there is no window left to answer it), so
-// that neither a player nor a script takes it for a close. Each case runs on
-// an Xvfb of its own.
+// The server going away under the window (Xvfb killed as soon as the opening
+// is drawn): the program says so on standard error and ends at once with
+// status 1, without the closing read (there is no window left to answer it),
+// so that neither a player nor a script takes it for a close; and the opening
+// is in its standard output. The opening is written before the game's loop
+// and flushed at the end of the loop's first pass, the pass that draws it:
+// killed at the draw, the server is found gone either after that flush or
+// before it, when the lost connection's own flush must write the opening.
+// The test checks that it arrives, whichever wrote it; it cannot choose
+// which. Each case runs on an Xvfb of its own.
 struct LostDisplay {
   const char* name;
   fs::path exe;
@@ -1103,11 +1108,6 @@ TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
   ASSERT_NE(w, 0u) << err();
   ASSERT_TRUE(wait_until(d, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
   XCloseDisplay(d);
-  const std::string opening = opening_of(read_file(kData / c.transcript));
-  // The opening is drawn; its bytes follow at the end of the batch.
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (out().size() < opening.size() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
   kill(own_.pid, SIGKILL);
   wait_exit(own_.pid, 10s);
   own_.pid = -1;
@@ -1115,6 +1115,7 @@ TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
   ASSERT_TRUE(rc.has_value()) << "the program did not end when its display went";
   EXPECT_EQ(*rc, 1);
   EXPECT_EQ(err(), c.program + ": lost the connection to the X display " + own_.display + "\n");
+  const std::string opening = opening_of(read_file(kData / c.transcript));
   std::string o = out();
   EXPECT_EQ(o.substr(0, opening.size()), opening);
   EXPECT_EQ(o.find("Press Enter to quit"), std::string::npos) << "the closing read was not skipped";
