@@ -2,7 +2,8 @@
 // the clipboard (copy with Ctrl+C, paste with Ctrl+V typed as a command),
 // goblins arriving and leaving on the page's own clock (real, and virtual for
 // their times), the page's frames and keys beside the game's busy loop, the
-// message box of a failed call, and the picture of the page after `look`
+// message box of a failed call, a box in a font handle no CreateFontA made,
+// and the picture of the page after `look`
 // (saved in the build folder, shown in the README).
 'use strict';
 
@@ -174,6 +175,17 @@ describe('the page', () => {
       assert.equal(text, 'Demo ready.\r\n>fail\r\nReported\r\n\r\n>fail\r\nReported\r\n\r\n');
       assert.deepEqual(alerts, []);
       assert.deepEqual(page.vorlindarErrors, []);
+    });
+  });
+
+  test('a box whose font handle no CreateFontA made is drawn at the system font\'s advances, as the core lays it out', async () => {
+    await env.withGame('web-font-demo', async (page) => {
+      await s.typeBytes(page, Buffer.from('iwi', 'latin1'));
+      await s.settle(page);
+      // The system font's advances of i and w are 4 and 9 pixels (system_font.h).
+      assert.deepEqual(await page.$$eval('.edit.single .glyph', (g) => g.map((el) => parseFloat(el.style.left))),
+                       [0, 4, 13]);
+      assert.equal(await page.$eval('.edit.single .caret', (el) => parseFloat(el.style.left)), 17);
     });
   });
 
