@@ -84,6 +84,9 @@ struct Window {
   WindowText text;
   bool destroying = false;
   bool edit = false;
+  // The EDIT's WM_NCDESTROY came: its state and its text are gone, and every
+  // message after it is the default window procedure's.
+  bool edit_freed = false;
   EditState es;
   void* front_end_data = nullptr;
   std::vector<HWND> children;  // creation order

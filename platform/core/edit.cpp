@@ -734,6 +734,20 @@ LRESULT wm_focus_changed(Window& w, UINT msg) {
   return 0;
 }
 
+// The box's state goes with WM_NCDESTROY, the last message it gets, and its
+// text with it: the text was the box's own, not the window's (a WM_SETTEXT
+// after it is the default procedure's, as for any window).
+LRESULT wm_nc_destroy(Window& w) {
+  const HWND hwnd = handle_of(w);
+  forget_edit_timers(w);
+  w.es = EditState{};
+  w.text = WindowText{};
+  w.edit = false;
+  w.edit_freed = true;
+  fe()->text_changed(hwnd, 0);
+  return 0;
+}
+
 }  // namespace
 
 void start_edit(Window& w) {
@@ -747,8 +761,11 @@ void start_edit(Window& w) {
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
+  if (w->edit_freed) return DefWindowProcA(hwnd, msg, wparam, lparam);
   if (!w->edit) start_edit(*w);
   switch (msg) {
+    case WM_NCDESTROY:
+      return wm_nc_destroy(*w);
     case WM_SETTEXT:
       return wm_set_text(*w, lparam);
     case WM_CHAR:

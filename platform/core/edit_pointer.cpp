@@ -441,6 +441,11 @@ LRESULT wm_context_menu(Window& w, LPARAM lparam) {
   return 0;
 }
 
+void forget_edit_timers(Window& w) {
+  KillTimer(handle_of(w), kDragTimer);
+  KillTimer(handle_of(w), kBarTimer);
+}
+
 }  // namespace platform::core
 
 namespace platform {

@@ -53,6 +53,7 @@ enum class Op {
   Handle,      // EM_GETHANDLE: whether there is one
   TopLevel,    // a top-level window of style vk asked to be a by b: its window rectangle
   SetFont,     // WM_SETFONT of the game's font face at height a, width b
+  Destroy,     // DestroyWindow of a SuperEdit box: what its text answered on the way
 };
 
 struct Step {
@@ -168,6 +169,9 @@ Step handle() {
 Step set_font(int height, int width) {
   return Step{Op::SetFont, {}, 0, 0, height, width};
 }
+Step destroy() {
+  return Step{Op::Destroy, {}};
+}
 Step top_level(DWORD style, int width, int height) {
   return Step{Op::TopLevel, {}, static_cast<UINT>(style), 0, width, height};
 }
@@ -281,6 +285,8 @@ const char* message_name(UINT msg) {
       return "EM_SETREADONLY";
     case WM_SETFONT:
       return "WM_SETFONT";
+    case WM_NCDESTROY:
+      return "WM_NCDESTROY";
     default:
       return "message?";
   }
@@ -433,11 +439,19 @@ std::string describe(const Step& s) {
     case Op::TopLevel:
       snprintf(buf, sizeof buf, "top-level %s %dx%d", styles_name(s.vk, 0).c_str(), s.a, s.b);
       return buf;
+    case Op::Destroy:
+      return "DestroyWindow";
   }
   return "?";
 }
 
 // --- The windows ----------------------------------------------------------------
+
+std::string buffer_text(const char* buf, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += buf[i];
+  return quoted(s);
+}
 
 HINSTANCE g_instance = nullptr;
 HWND g_main = nullptr, g_input = nullptr, g_output = nullptr;
@@ -531,9 +545,29 @@ int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
 
 // A class of our own built on the EDIT class's procedure (superclassing):
 // every message goes on to it.
+// While a box is destroyed, what its text answers on WM_DESTROY and around
+// the EDIT's own WM_NCDESTROY is kept here.
 WNDPROC g_edit_proc = nullptr;
+bool g_watch_destroy = false;
+std::string g_destroy_seen;
 LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+  if (!g_watch_destroy || (msg != WM_DESTROY && msg != WM_NCDESTROY))
+    return CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+  auto text_now = [&](const char* when) {
+    char text[16];
+    memset(text, '#', sizeof text);
+    const LRESULT length = CallWindowProcA(g_edit_proc, hwnd, WM_GETTEXTLENGTH, 0, 0);
+    const LRESULT got = CallWindowProcA(g_edit_proc, hwnd, WM_GETTEXT, sizeof text,
+                                        reinterpret_cast<LPARAM>(text));
+    char buf[96];
+    snprintf(buf, sizeof buf, "%s%s len=%ld got=%ld ", g_destroy_seen.empty() ? "" : ", ", when,
+             static_cast<long>(length), static_cast<long>(got));
+    g_destroy_seen += buf + buffer_text(text, 8);
+  };
+  text_now(msg == WM_DESTROY ? "WM_DESTROY" : "before WM_NCDESTROY");
+  const LRESULT r = CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+  if (msg == WM_NCDESTROY) text_now("after it");
+  return r;
 }
 
 void register_super_edit() {
@@ -680,12 +714,6 @@ std::string child_rects_text(const std::string& class_name, DWORD style, DWORD e
   snprintf(buf, sizeof buf, " | gone: ret=%d err=%lu ", ok,
            static_cast<unsigned long>(GetLastError()));
   return out + buf + rect_text(r);
-}
-
-std::string buffer_text(const char* buf, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += buf[i];
-  return quoted(s);
 }
 
 // Runs one step; `answer` gets what it answered ("" when nothing).
@@ -846,6 +874,17 @@ void run_step(const Step& s, HWND box, std::string& answer) {
                                DEFAULT_PITCH | FF_DONTCARE, "Courier New");
       r = SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
       break;
+    }
+    case Op::Destroy: {
+      g_destroy_seen.clear();
+      g_watch_destroy = true;
+      const BOOL ok = DestroyWindow(box);
+      g_watch_destroy = false;
+      if (box == g_input) g_input = nullptr;
+      snprintf(buf, sizeof buf, "ret=%d ", ok);
+      answer = buf + g_destroy_seen;
+      driver_settle();
+      return;
     }
     case Op::TopLevel: {
       HWND top = CreateWindowExA(0, "conformance", "small", s.vk, 30, 40, s.a, s.b, nullptr,
@@ -1455,6 +1494,29 @@ void add_styles(std::vector<Scenario>& out) {
                    true,
                    *c});
   }
+  // After its WM_NCDESTROY a box's text answers no more, and every message
+  // is the default window procedure's; destroyed, it answers its text up to
+  // its own WM_NCDESTROY.
+  const std::vector<Step> freed = {set_text("hello"),
+                                   send(WM_NCDESTROY),
+                                   get_text(8),
+                                   send(WM_GETTEXTLENGTH),
+                                   set_text("abc"),
+                                   get_text(8),
+                                   send(WM_CHAR, 'x'),
+                                   type("q"),
+                                   key(VK_LEFT),
+                                   replace_sel(false, "zz"),
+                                   send(EM_GETLIMITTEXT),
+                                   send(WM_GETDLGCODE),
+                                   send(EM_GETLINECOUNT),
+                                   set_text("")};
+  out.push_back({"ncdestroy_input", Box::Input, freed, true});
+  out.push_back({"ncdestroy_output", Box::Output, freed, true});
+  out.push_back({"ncdestroy_editable", Box::Input, freed, true, kEditable});
+  out.push_back({"destroy_text", Box::Input, {type("hello"), destroy()}, true, super_line});
+  out.push_back({"destroy_text_lines", Box::Input, {type("one"), key(VK_RETURN), type("two"),
+                 destroy()}, true, super_lines});
   // The smallest top-level windows the system makes.
   out.push_back(
       {"top_level_sizes",
