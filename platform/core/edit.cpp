@@ -608,8 +608,10 @@ LRESULT em_get_handle(const Window& w) {
   return w.es.multiline ? reinterpret_cast<LRESULT>(&w.text) : 0;
 }
 
+// The procedure chooses where lines wrap too: the lines are laid out again.
 LRESULT em_set_word_break_proc(Window& w, LPARAM lparam) {
   w.es.word_break = reinterpret_cast<EDITWORDBREAKPROCA>(lparam);
+  if (w.es.multiline) laid_out_again(w);
   return TRUE;
 }
 

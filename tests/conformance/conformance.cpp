@@ -1429,6 +1429,29 @@ void add_answers(std::vector<Scenario>& out) {
                  {set_text("ab cd,ef gh,ij"), word_break(true), set_sel(0, 0), key(VK_RIGHT, kCtrl),
                   key(VK_RIGHT, kCtrl), key(VK_RIGHT, kCtrl), key(VK_LEFT, kCtrl),
                   key(VK_BACK, kCtrl), word_break(false), key(VK_RIGHT, kCtrl)}});
+  // ... and where the lines of a multi-line box wrap: after the last comma
+  // that fits (the commas 20 apart, so that it is the same comma whichever
+  // of the last few characters the procedure is asked from), a line without
+  // one cut one short of the width whatever its blanks; editing wraps again.
+  std::string commas, blanks;
+  for (int i = 0; i < 12; ++i) commas += "aaaaaaaaaaaaaaaaaaa,";
+  for (int i = 0; i < 30; ++i) blanks += "word ";
+  std::vector<Step> wrap_steps = {set_text(commas), word_break(true)};
+  auto line_starts = [&](std::vector<Step>& steps) {
+    for (int line : {1, 2, 3}) steps.push_back(send(EM_LINEINDEX, line));
+    steps.push_back(send(EM_LINELENGTH, 0));
+  };
+  line_starts(wrap_steps);
+  wrap_steps.push_back(set_sel(10, 10));
+  wrap_steps.push_back(replace_sel(false, "bbbbbbbbbb"));
+  line_starts(wrap_steps);
+  wrap_steps.push_back(set_text(blanks));
+  line_starts(wrap_steps);
+  wrap_steps.push_back(set_text("x,\r\n" + commas));
+  line_starts(wrap_steps);
+  wrap_steps.push_back(word_break(false));
+  line_starts(wrap_steps);
+  out.push_back({"wordbreak_wrap", Box::Output, wrap_steps});
   // What WM_CHAR and WM_KEYDOWN answer when sent.
   std::vector<Step> sent;
   for (int ch : std::initializer_list<int>{'a', '\r', '\t', 27, 8, 1, 3, 22, 24, 26, ' '})
