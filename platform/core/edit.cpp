@@ -603,9 +603,35 @@ LRESULT em_get_limit_text(const Window& w) {
   return static_cast<LRESULT>(w.es.limit);
 }
 
-// The text's storage: a multi-line box's only.
-LRESULT em_get_handle(const Window& w) {
-  return w.es.multiline ? reinterpret_cast<LRESULT>(&w.text) : 0;
+// The text in a block of local memory, a multi-line box's only: locked, the
+// block holds the text as it is then. The box keeps the block (the same
+// handle every time) and frees it when it goes.
+LRESULT em_get_handle(Window& w) {
+  if (!w.es.multiline) return 0;
+  LocalBlock* b = local_block(w.es.handle);
+  if (!b || b->owner != handle_of(w)) {
+    w.es.handle = LocalAlloc(LMEM_MOVEABLE, w.text.size() + 1);
+    b = local_block(w.es.handle);
+    if (!b) return 0;
+    b->owner = handle_of(w);
+  }
+  return reinterpret_cast<LRESULT>(w.es.handle);
+}
+
+// The text a program put in a block of local memory becomes the box's, and
+// the block with it; the block the box had is the program's again.
+LRESULT em_set_handle(Window& w, WPARAM wparam) {
+  if (!w.es.multiline) return 0;
+  const HLOCAL mem = reinterpret_cast<HLOCAL>(wparam);
+  LocalBlock* b = local_block(mem);
+  if (!b) return 0;
+  if (LocalBlock* old = local_block(w.es.handle); old && old->owner == handle_of(w))
+    old->owner = nullptr;
+  const std::string text(b->bytes.get(), strnlen(b->bytes.get(), b->size));
+  b->owner = handle_of(w);
+  w.es.handle = mem;
+  replace_text(w, text.c_str());
+  return 0;
 }
 
 // The procedure chooses where lines wrap too: the lines are laid out again.
@@ -742,6 +768,7 @@ LRESULT wm_focus_changed(Window& w, UINT msg) {
 LRESULT wm_nc_destroy(Window& w) {
   const HWND hwnd = handle_of(w);
   forget_edit_timers(w);
+  if (LocalBlock* b = local_block(w.es.handle); b && b->owner == hwnd) LocalFree(w.es.handle);
   w.es = EditState{};
   w.text = WindowText{};
   w.edit = false;
@@ -802,6 +829,8 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return em_get_limit_text(*w);
     case EM_GETHANDLE:
       return em_get_handle(*w);
+    case EM_SETHANDLE:
+      return em_set_handle(*w, wparam);
     case EM_SCROLL:
       return em_scroll(*w, wparam);
     case EM_SETWORDBREAKPROC:

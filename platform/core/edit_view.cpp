@@ -25,14 +25,20 @@ size_t fitting_back(const Window& w, size_t from, size_t to, int width) {
 
 }  // namespace
 
-// A one-line box shows the caret: the view follows it to either side, as
-// little as the caret needs.
+// A one-line box shows the caret: the view follows it, as the system's
+// control moves it. To the right as little as the caret needs; to the left,
+// past the first character shown, by more: the caret then stands a third of
+// the width in, or at the first character of the character under that place.
 void follow_caret(Window& w) {
   if (w.es.multiline) return;
   const size_t caret = std::min(w.es.caret, w.text.size());
   const RECT r = text_rect(w);
   const int width = static_cast<int>(r.right - r.left);
-  size_t first = std::min(static_cast<size_t>(std::max(0, w.es.first_column)), caret);
+  size_t first = static_cast<size_t>(std::max(0, w.es.first_column));
+  if (caret < first) {
+    first = caret;
+    for (int x = 0; first > 0 && x < width / 3;) x += advance_of(w, w.text[--first]);
+  }
   first = caret - fitting_back(w, first, caret, width);
   w.es.first_column = static_cast<int>(first);
 }

@@ -50,10 +50,12 @@ enum class Op {
   GetLine,     // EM_GETLINE of line a into a buffer of b bytes
   DlgCode,     // WM_GETDLGCODE with a WM_KEYDOWN of vk (mods 1: a WM_CHAR of vk; vk 0: none)
   WordBreak,   // EM_SETWORDBREAKPROC: a = 1 the comma procedure, 0 none; then EM_GETWORDBREAKPROC
-  Handle,      // EM_GETHANDLE: whether there is one
+  Handle,      // EM_GETHANDLE: whether there is one, the same as before, and its text locked
+  SetHandle,   // EM_SETHANDLE of a new moveable block holding text
   TopLevel,    // a top-level window of style vk asked to be a by b: its window rectangle
   SetFont,     // WM_SETFONT of the game's font face at height a, width b
   Destroy,     // DestroyWindow of a SuperEdit box: what its text answered on the way
+  Menu,        // the context menu of a SuperEdit box, from the keyboard, with the keys in text
 };
 
 struct Step {
@@ -166,11 +168,17 @@ Step word_break(bool commas) {
 Step handle() {
   return Step{Op::Handle, {}};
 }
+Step set_handle(std::string text) {
+  return Step{Op::SetHandle, std::move(text)};
+}
 Step set_font(int height, int width) {
   return Step{Op::SetFont, {}, 0, 0, height, width};
 }
 Step destroy() {
   return Step{Op::Destroy, {}};
+}
+Step menu(std::string keys) {
+  return Step{Op::Menu, std::move(keys)};
 }
 Step top_level(DWORD style, int width, int height) {
   return Step{Op::TopLevel, {}, static_cast<UINT>(style), 0, width, height};
@@ -285,6 +293,8 @@ const char* message_name(UINT msg) {
       return "EM_SETREADONLY";
     case WM_SETFONT:
       return "WM_SETFONT";
+    case WM_HSCROLL:
+      return "WM_HSCROLL";
     case WM_NCDESTROY:
       return "WM_NCDESTROY";
     default:
@@ -433,6 +443,8 @@ std::string describe(const Step& s) {
       return s.a ? "EM_SETWORDBREAKPROC commas" : "EM_SETWORDBREAKPROC none";
     case Op::Handle:
       return "EM_GETHANDLE";
+    case Op::SetHandle:
+      return "EM_SETHANDLE " + shown(s.text);
     case Op::SetFont:
       snprintf(buf, sizeof buf, "WM_SETFONT %dx%d", s.a, s.b);
       return buf;
@@ -441,6 +453,11 @@ std::string describe(const Step& s) {
       return buf;
     case Op::Destroy:
       return "DestroyWindow";
+    case Op::Menu: {
+      std::string keys;
+      for (char c : s.text) keys += std::string(keys.empty() ? "" : "+") + vk_name(static_cast<unsigned char>(c));
+      return "context menu, keys " + keys;
+    }
   }
   return "?";
 }
@@ -456,6 +473,8 @@ std::string buffer_text(const char* buf, int n) {
 HINSTANCE g_instance = nullptr;
 HWND g_main = nullptr, g_input = nullptr, g_output = nullptr;
 HFONT g_font = nullptr;
+// The last handle EM_GETHANDLE gave, and the last one EM_SETHANDLE was given.
+HLOCAL g_handle = nullptr, g_handle_set = nullptr;
 // What the boxes told the main window during a step, when a scenario asks.
 bool g_record_notes = false;
 std::string g_notes;
@@ -547,10 +566,42 @@ int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
 // every message goes on to it.
 // While a box is destroyed, what its text answers on WM_DESTROY and around
 // the EDIT's own WM_NCDESTROY is kept here.
+// While its context menu is up, and until the menu's choice is made, the
+// messages that the menu sends are kept, with who holds the pointer then.
 WNDPROC g_edit_proc = nullptr;
-bool g_watch_destroy = false;
-std::string g_destroy_seen;
+bool g_watch_destroy = false, g_watch_menu = false;
+std::string g_destroy_seen, g_menu_seen;
+const char* menu_message_name(UINT msg) {
+  switch (msg) {
+    case EM_SETSEL:
+      return "EM_SETSEL";
+    case WM_COPY:
+      return "WM_COPY";
+    case WM_CUT:
+      return "WM_CUT";
+    case WM_PASTE:
+      return "WM_PASTE";
+    case WM_CLEAR:
+      return "WM_CLEAR";
+    case WM_UNDO:
+      return "WM_UNDO";
+    case EM_UNDO:
+      return "EM_UNDO";
+    case WM_CAPTURECHANGED:
+      return "WM_CAPTURECHANGED";
+    default:
+      return nullptr;
+  }
+}
 LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (g_watch_menu && menu_message_name(msg)) {
+    const HWND holder = GetCapture();
+    char buf[96];
+    snprintf(buf, sizeof buf, "%s%s(%ld,%ld) capture=%s", g_menu_seen.empty() ? "" : ", ",
+             menu_message_name(msg), static_cast<long>(wparam), static_cast<long>(lparam),
+             holder == hwnd ? "box" : holder ? "other" : "none");
+    g_menu_seen += buf;
+  }
   if (!g_watch_destroy || (msg != WM_DESTROY && msg != WM_NCDESTROY))
     return CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
   auto text_now = [&](const char* when) {
@@ -863,10 +914,36 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       answer = buf;
       return;
     }
-    case Op::Handle:
-      r = SendMessageA(box, EM_GETHANDLE, 0, 0);
-      answer = r ? "a handle" : "none";
+    case Op::Handle: {
+      // Locked twice and unlocked twice: the count, and the text as it is.
+      HLOCAL mem = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
+      if (!mem) {
+        answer = "none";
+        return;
+      }
+      answer = mem == g_handle ? "the same handle" : mem == g_handle_set ? "the handle set" : "a handle";
+      g_handle = mem;
+      const char* text = static_cast<const char*>(LocalLock(mem));
+      const bool again = LocalLock(mem) == text;
+      const std::string read = text ? text : "";
+      const BOOL first = LocalUnlock(mem);
+      SetLastError(1);
+      const BOOL second = LocalUnlock(mem);
+      snprintf(buf, sizeof buf, " locked again=%d unlocks=%d,%d err=%lu size fits=%d", again, first,
+               second, static_cast<unsigned long>(GetLastError()), LocalSize(mem) > read.size());
+      answer += buf;
+      answer += " text=" + shown(read);
       return;
+    }
+    case Op::SetHandle: {
+      HLOCAL mem = LocalAlloc(LMEM_MOVEABLE, s.text.size() + 1);
+      char* p = static_cast<char*>(LocalLock(mem));
+      memcpy(p, s.text.c_str(), s.text.size() + 1);
+      LocalUnlock(mem);
+      g_handle_set = mem;
+      r = SendMessageA(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
+      break;
+    }
     case Op::SetFont: {
       // Fonts live until the program ends, as the game's.
       HFONT font = CreateFontA(s.a, s.b, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
@@ -883,6 +960,18 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       if (box == g_input) g_input = nullptr;
       snprintf(buf, sizeof buf, "ret=%d ", ok);
       answer = buf + g_destroy_seen;
+      driver_settle();
+      return;
+    }
+    case Op::Menu: {
+      driver_menu_keys(s.text);
+      g_menu_seen.clear();
+      g_watch_menu = true;
+      r = SendMessageA(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), -1);
+      g_watch_menu = false;
+      snprintf(buf, sizeof buf, "ret=%ld capture after=%s sent: ", static_cast<long>(r),
+               GetCapture() ? "someone" : "none");
+      answer = buf + (g_menu_seen.empty() ? std::string("nothing") : g_menu_seen);
       driver_settle();
       return;
     }
@@ -909,6 +998,7 @@ void run_scenario(const Scenario& sc) {
   make_boxes(sc.custom);
   HWND box = sc.box == Box::Input ? g_input : g_output;
   int i = 0;
+  g_handle = g_handle_set = nullptr;
   g_notes.clear();
   g_record_notes = sc.notes;
   for (const Step& s : sc.steps) {
@@ -1295,6 +1385,7 @@ const Custom kNoAutoScroll = {ES_MULTILINE | WS_BORDER, 300, 50};
 const Custom kWantReturn = {ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER, 300, 100};
 const Custom kPassword = {ES_PASSWORD | WS_BORDER, 300, 18};
 const Custom kAutoScroll = {ES_AUTOHSCROLL | WS_BORDER, 100, 18};
+const Custom kNarrowLine = {WS_BORDER, 100, 18};
 
 void add_answers(std::vector<Scenario>& out) {
   // What a box answers before anything was done to it.
@@ -1540,6 +1631,36 @@ void add_styles(std::vector<Scenario>& out) {
   out.push_back({"destroy_text", Box::Input, {type("hello"), destroy()}, true, super_line});
   out.push_back({"destroy_text_lines", Box::Input, {type("one"), key(VK_RETURN), type("two"),
                  destroy()}, true, super_lines});
+  // The context menu, driven by its access keys, Enter and Escape: what it
+  // sends the box, and who holds the pointer meanwhile.
+  auto with_menu = [](std::vector<Step> steps) {
+    std::vector<Step> s = {clip("pasted"), type("one two"), set_sel(1, 3), type("Q"),
+                           set_sel(0, 2)};
+    s.insert(s.end(), steps.begin(), steps.end());
+    return s;
+  };
+  const std::string down_enter = {static_cast<char>(VK_DOWN), static_cast<char>(VK_RETURN)};
+  const std::string escape = {static_cast<char>(VK_ESCAPE)};
+  out.push_back({"menu_items", Box::Input,
+                 with_menu({menu("A"), menu("C"), show_clip(), set_sel(0, 2), menu("T"),
+                            show_clip(), menu("P"), set_sel(0, 3), menu("D"), menu("U"),
+                            menu(down_enter), menu(escape)}),
+                 true, super_line});
+  out.push_back({"menu_items_lines", Box::Input,
+                 with_menu({menu("A"), menu("T"), menu("U"), menu(escape)}), true, super_lines});
+  // The text read through the handle of its storage, as it changes, and a
+  // text given in a block of the program's.
+  out.push_back({"handle_text",
+                 Box::Input,
+                 {type("ab"), handle(), key(VK_RETURN), type("cd"), handle(), handle(),
+                  set_text(std::string(300, 'h')), handle(), set_sel(1, 2), type("y"),
+                  set_handle("new\r\ntext"), send(EM_CANUNDO), handle(), type("q"), handle(),
+                  key(VK_END, kCtrl), type("z"), handle()},
+                 true,
+                 kEditable});
+  out.push_back(
+      {"handle_output", Box::Output, {set_text("one\r\ntwo"), handle(), set_handle("x"), handle()}});
+  out.push_back({"handle_input", Box::Input, {type("ab"), handle(), set_handle("x"), handle()}});
   // The smallest top-level windows the system makes.
   out.push_back(
       {"top_level_sizes",
@@ -1587,6 +1708,18 @@ void add_notes(std::vector<Scenario>& out) {
                  {type("ab"), key(VK_RETURN), type("cd"), key(VK_UP), key(VK_DOWN)},
                  true,
                  kEditable});
+  // The moves that scroll a one-line box sideways, and the messages that
+  // would: the system's one-line box tells its parent no EN_HSCROLL.
+  for (const Custom* c : {&kAutoScroll, &kNarrowLine}) {
+    std::vector<Step> sideways = {type(std::string(30, 'w')), key(VK_HOME), key(VK_END)};
+    for (int i = 0; i < 12; ++i) sideways.push_back(key(VK_LEFT));
+    for (const Step& s : std::initializer_list<Step>{set_sel(0, 0), send(EM_SCROLLCARET), set_sel(30, 30), send(EM_SCROLLCARET),
+          send(WM_HSCROLL, SB_LINERIGHT), send(WM_HSCROLL, SB_PAGELEFT), send(EM_LINESCROLL, 3, 0),
+          set_text(std::string(40, 'm')), key(VK_END, kShift), key(VK_HOME)})
+      sideways.push_back(s);
+    out.push_back(
+        {c == &kAutoScroll ? "notes_hscroll" : "notes_hscroll_narrow", Box::Input, sideways, true, *c});
+  }
   out.push_back({"notes_autohscroll",
                  Box::Input,
                  {type(std::string(20, 'w')), key(VK_HOME), key(VK_END)},
