@@ -197,7 +197,10 @@ bool undo(Window& w) {
       es.caret = es.anchor = 0;
       caret_moved(w);
     }
-    return !es.multiline;
+    // It tells of a change all the same, without an EN_UPDATE.
+    const bool answer = !es.multiline;
+    notify(w, EN_CHANGE);
+    return answer;
   }
   size_t prefix = common_prefix(w.text.data(), es.undo_text.data(),
                                 std::min(w.text.size(), es.undo_text.size()));

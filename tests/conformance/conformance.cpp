@@ -82,6 +82,9 @@ struct Scenario {
   // dialog's messages) is printed after each step.
   bool notes = false;
   Custom custom = {};
+  // The main window answers EN_UPDATE of a text holding '!' by setting the
+  // box's text to "rewritten".
+  bool rewrites = false;
 };
 
 Step type(std::string text) {
@@ -295,6 +298,10 @@ const char* message_name(UINT msg) {
       return "WM_SETFONT";
     case WM_HSCROLL:
       return "WM_HSCROLL";
+    case EM_SETSEL:
+      return "EM_SETSEL";
+    case WM_CAPTURECHANGED:
+      return "WM_CAPTURECHANGED";
     case WM_NCDESTROY:
       return "WM_NCDESTROY";
     default:
@@ -476,7 +483,7 @@ HFONT g_font = nullptr;
 // The last handle EM_GETHANDLE gave, and the last one EM_SETHANDLE was given.
 HLOCAL g_handle = nullptr, g_handle_set = nullptr;
 // What the boxes told the main window during a step, when a scenario asks.
-bool g_record_notes = false;
+bool g_record_notes = false, g_rewrite_on_update = false;
 std::string g_notes;
 
 const char* notification_name(UINT code) {
@@ -507,6 +514,8 @@ void note(const std::string& what) {
   g_notes += what;
 }
 
+std::string window_text(HWND hwnd);
+
 LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   // Escape in a box in dialog mode closes its dialog: here, the main window
   // the rest of the scenarios need.
@@ -524,6 +533,11 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         snprintf(buf, sizeof buf, "%s(%s,id=%u,len=%d)", notification_name(HIWORD(wparam)), box,
                  static_cast<unsigned>(LOWORD(wparam)), GetWindowTextLengthA(from));
         note(buf);
+        if (g_rewrite_on_update && HIWORD(wparam) == EN_UPDATE &&
+            window_text(from).find('!') != std::string::npos) {
+          note("rewrites");
+          SetWindowTextA(from, "rewritten");
+        }
         break;
       case DM_GETDEFID:
         note("DM_GETDEFID");
@@ -571,34 +585,18 @@ int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
 WNDPROC g_edit_proc = nullptr;
 bool g_watch_destroy = false, g_watch_menu = false;
 std::string g_destroy_seen, g_menu_seen;
-const char* menu_message_name(UINT msg) {
-  switch (msg) {
-    case EM_SETSEL:
-      return "EM_SETSEL";
-    case WM_COPY:
-      return "WM_COPY";
-    case WM_CUT:
-      return "WM_CUT";
-    case WM_PASTE:
-      return "WM_PASTE";
-    case WM_CLEAR:
-      return "WM_CLEAR";
-    case WM_UNDO:
-      return "WM_UNDO";
-    case EM_UNDO:
-      return "EM_UNDO";
-    case WM_CAPTURECHANGED:
-      return "WM_CAPTURECHANGED";
-    default:
-      return nullptr;
-  }
+bool menu_sends(UINT msg) {
+  for (UINT m : {EM_SETSEL, WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR, WM_UNDO, EM_UNDO,
+                 WM_CAPTURECHANGED})
+    if (msg == m) return true;
+  return false;
 }
 LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (g_watch_menu && menu_message_name(msg)) {
+  if (g_watch_menu && menu_sends(msg)) {
     const HWND holder = GetCapture();
     char buf[96];
     snprintf(buf, sizeof buf, "%s%s(%ld,%ld) capture=%s", g_menu_seen.empty() ? "" : ", ",
-             menu_message_name(msg), static_cast<long>(wparam), static_cast<long>(lparam),
+             message_name(msg), static_cast<long>(wparam), static_cast<long>(lparam),
              holder == hwnd ? "box" : holder ? "other" : "none");
     g_menu_seen += buf;
   }
@@ -1001,6 +999,7 @@ void run_scenario(const Scenario& sc) {
   g_handle = g_handle_set = nullptr;
   g_notes.clear();
   g_record_notes = sc.notes;
+  g_rewrite_on_update = sc.rewrites;
   for (const Step& s : sc.steps) {
     ++i;
     std::string answer;
@@ -1011,6 +1010,7 @@ void run_scenario(const Scenario& sc) {
            answer.empty() ? "" : " ", answer.c_str(), state_of(box).c_str(), notes.c_str());
   }
   g_record_notes = false;
+  g_rewrite_on_update = false;
 }
 
 // --- Scenarios ---------------------------------------------------------------------
@@ -1720,6 +1720,12 @@ void add_notes(std::vector<Scenario>& out) {
     out.push_back(
         {c == &kAutoScroll ? "notes_hscroll" : "notes_hscroll_narrow", Box::Input, sideways, true, *c});
   }
+  // A parent that changes the text on EN_UPDATE: its text stays.
+  const std::vector<Step> rewrite = {type("ab"), type("!"), type("c"), set_sel(0, 2),
+                                     replace_sel(true, "!"), key('Z', kCtrl), clip("x!y"),
+                                     key('V', kCtrl), get_sel()};
+  out.push_back({"notes_update_rewrites", Box::Input, rewrite, true, {}, true});
+  out.push_back({"notes_update_rewrites_lines", Box::Input, rewrite, true, kEditable, true});
   out.push_back({"notes_autohscroll",
                  Box::Input,
                  {type(std::string(20, 'w')), key(VK_HOME), key(VK_END)},
