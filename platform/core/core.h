@@ -146,6 +146,10 @@ struct State {
   std::vector<WindowClass> classes;
   ATOM next_atom = 0xC000;
   std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
+  // main_window()'s answer, asked in every pass of the loop: looked for again
+  // only once a top-level window has come or begun to go, or a window has gone.
+  HWND main_window = nullptr;
+  bool main_window_stale = true;
   std::deque<QueuedMessage> posted;
   std::deque<QueuedMessage> input;
   bool quit_pending = false;

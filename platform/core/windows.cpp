@@ -94,6 +94,7 @@ void send_destroy(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w) return;
   w->destroying = true;
+  if (!w->parent) state().main_window_stale = true;
   if (w->proc) w->proc(hwnd, WM_DESTROY, 0, 0);
   w = find_window(hwnd);
   if (!w) return;
@@ -125,6 +126,7 @@ void free_window(HWND hwnd) {
   c.posted.erase(std::remove_if(c.posted.begin(), c.posted.end(), drop), c.posted.end());
   c.input.erase(std::remove_if(c.input.begin(), c.input.end(), drop), c.input.end());
   c.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+  c.main_window_stale = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -316,6 +318,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   HWND hwnd = reinterpret_cast<HWND>(w->id);
   Window* raw = w.get();
   c.windows.emplace(w->id, std::move(w));
+  if (!parent) c.main_window_stale = true;
   if (parent_window) parent_window->children.push_back(hwnd);
   raw->text = window_name ? window_name : "";
   rewrap_all(*raw);

@@ -370,6 +370,42 @@ TEST_F(Core, DestroyingGoesToChildrenAndSendsDestroyParentFirst) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+// The front ends ask for the main window in every pass; its answer must follow
+// each window that comes and goes, even one asked for in between.
+TEST_F(Core, TheMainWindowIsTheOldestTopLevelWindowNotBeingDestroyed) {
+  static HWND main_during_destroy;
+  main_during_destroy = nullptr;
+  WNDCLASSEXA noting = make_class("noting", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_DESTROY) main_during_destroy = platform::main_window();
+    return recording_proc(h, m, w, l);
+  });
+  ASSERT_NE(RegisterClassExA(&noting), 0);
+  EXPECT_EQ(platform::main_window(), nullptr);
+  HWND first = top("noting");
+  EXPECT_EQ(platform::main_window(), first);
+  HWND child =
+      CreateWindowExA(0, "test", "c", WS_CHILD, 0, 0, 1, 1, first, nullptr, nullptr, nullptr);
+  HWND second = top();
+  EXPECT_EQ(platform::main_window(), first);
+  g_create_result = -1;  // a refused window is never the main one
+  EXPECT_EQ(CreateWindowExA(0, "test", "x", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  g_create_result = 0;
+  EXPECT_EQ(platform::main_window(), first);
+  DestroyWindow(child);
+  EXPECT_EQ(platform::main_window(), first);
+  // While the first goes, its WM_DESTROY already sees the second as main.
+  DestroyWindow(first);
+  EXPECT_EQ(main_during_destroy, second);
+  EXPECT_EQ(platform::main_window(), second);
+  DestroyWindow(second);
+  EXPECT_EQ(platform::main_window(), nullptr);
+  HWND third = top();
+  EXPECT_EQ(platform::main_window(), third);
+  platform::headless::reset();
+  EXPECT_EQ(platform::main_window(), nullptr);
+}
+
 TEST_F(Core, CloseThroughTheGamesProcedureQuitsOnceAndTheSecondDestroyFailsHarmlessly) {
   HWND main = top("game");
   input_box(main);
