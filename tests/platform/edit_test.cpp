@@ -659,12 +659,7 @@ LRESULT CALLBACK rewriting_parent(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
 }
 
 TEST_F(Edit, AParentThatChangesTheTextOnUpdateHasTheLastWord) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = rewriting_parent;
-  wc.hInstance = platform::headless::instance();
-  wc.lpszClassName = "rewriting";
-  ASSERT_NE(RegisterClassExA(&wc), 0);
+  ASSERT_NE(register_parent_class("rewriting", rewriting_parent), 0);
   HWND parent = CreateWindowExA(0, "rewriting", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                                 nullptr, platform::headless::instance(), nullptr);
   struct Case {

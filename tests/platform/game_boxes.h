@@ -18,15 +18,20 @@ class GameBoxes : public ::testing::Test {
     return DefWindowProcA(hwnd, msg, wparam, lparam);
   }
 
+  // A window class of the test's own, for a parent that answers its boxes.
+  static ATOM register_parent_class(const char* name, WNDPROC proc) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = platform::headless::instance();
+    wc.lpszClassName = name;
+    return RegisterClassExA(&wc);
+  }
+
   void SetUp() override {
     platform::headless::reset();
     platform::headless::set_message_boxes_to_stderr(false);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = main_proc;
-    wc.hInstance = platform::headless::instance();
-    wc.lpszClassName = "vorlindar";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_NE(register_parent_class("vorlindar", main_proc), 0);
     main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
                             800, 400, nullptr, nullptr, platform::headless::instance(), nullptr);
     input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,

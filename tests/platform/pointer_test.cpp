@@ -368,12 +368,7 @@ LRESULT CALLBACK destroying_parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPAR
 }
 
 TEST_F(Pointer, AParentMayDestroyTheBoxWhenItScrolls) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = destroying_parent_proc;
-  wc.hInstance = platform::headless::instance();
-  wc.lpszClassName = "destroying parent";
-  ASSERT_NE(RegisterClassExA(&wc), 0);
+  ASSERT_NE(register_parent_class("destroying parent", destroying_parent_proc), 0);
   // The pointer goes to the window under it: the game's window is out of the way.
   const WPARAM font = static_cast<WPARAM>(SendMessageA(output_, WM_GETFONT, 0, 0));
   DestroyWindow(main_);
