@@ -10,10 +10,14 @@
 namespace platform::core {
 
 RECT text_rect(const Window& w) {
+  return text_rect_at(w, shown_width(w));
+}
+
+RECT text_rect_at(const Window& w, int width) {
   const FontMetrics m = metrics_of(w.es.font);
   const int lh = std::max(1, m.line_height);
   const Insets ins = nonclient_of(w);
-  const int client_w = std::max(0, w.rect.width - ins.left - ins.right);
+  const int client_w = std::max(0, width - ins.left - ins.right);
   const int client_h = std::max(0, w.rect.height - ins.top - ins.bottom);
   RECT r = w.es.multiline && w.es.has_rect ? w.es.rect : RECT{0, 0, client_w, client_h};
   // The frame the control draws inside its client area: a lone WS_BORDER
@@ -186,9 +190,8 @@ size_t asked_line_break(const Window& w, size_t pos, size_t cols, size_t end) {
   return std::max<size_t>(1, cols - 1);
 }
 
-void wrap_from(const Window& w, LineModel& lines, size_t from) {
-  const RECT r = text_rect(w);
-  const int width = static_cast<int>(r.right - r.left);
+template <typename Lines>
+void wrap_from(const Window& w, int width, Lines& lines, size_t from) {
   const std::string_view text(w.text);
   const auto fit = [&](size_t pos, size_t end) { return fitting(w, pos, end, width); };
   const bool wrap = !(w.style & ES_AUTOHSCROLL);
@@ -201,7 +204,19 @@ void wrap_from(const Window& w, LineModel& lines, size_t from) {
     wrap_lines(text, fit, no_break, true, wrap, lines, from);
 }
 
+void wrap_from(const Window& w, LineModel& lines, size_t from) {
+  const RECT r = text_rect(w);
+  wrap_from(w, static_cast<int>(r.right - r.left), lines, from);
+}
+
 }  // namespace
+
+void wrap_at_own_width(const Window& w, std::vector<LineSpan>& lines) {
+  lines.clear();
+  if (!w.es.multiline) return;
+  const RECT r = text_rect_at(w, w.rect.width);
+  wrap_from(w, static_cast<int>(r.right - r.left), lines, 0);
+}
 
 void rewrap_all(Window& w) {
   if (!w.es.multiline) return;

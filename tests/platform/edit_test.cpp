@@ -302,6 +302,9 @@ TEST_F(Edit, WordMovesLineKeysAndDeletionsAsTheSystemControl) {
        t,
        2,
        23},
+      {"ctrl and H type a backspace that deletes nothing", 8, 8, {K('H', kCtrl)}, t, 8, 8},
+      {"backspace takes the character before", 8, 8, {K(VK_BACK)}, "alpha bta  gamma,delta", 7,
+       7},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -659,7 +662,7 @@ LRESULT CALLBACK rewriting_parent(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
 }
 
 TEST_F(Edit, AParentThatChangesTheTextOnUpdateHasTheLastWord) {
-  ASSERT_NE(register_parent_class("rewriting", rewriting_parent), 0);
+  ASSERT_NE(register_class("rewriting", rewriting_parent), 0);
   HWND parent = CreateWindowExA(0, "rewriting", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
                                 nullptr, platform::headless::instance(), nullptr);
   struct Case {
