@@ -38,6 +38,7 @@ typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 typedef WORD ATOM;
 typedef void* HLOCAL;
+typedef uintptr_t SIZE_T;
 
 // Handles are distinct incomplete types, as with STRICT on Windows, so that a
 // window handle is never passed where a font is expected.
@@ -266,6 +267,11 @@ typedef int(CALLBACK* EDITWORDBREAKPROCA)(LPSTR text, int current, int length, i
 #define SB_LINEDOWN 1
 #define SB_PAGEUP 2
 #define SB_PAGEDOWN 3
+// WM_HSCROLL's codes are the same numbers, sideways.
+#define SB_LINELEFT 0
+#define SB_LINERIGHT 1
+#define SB_PAGELEFT 2
+#define SB_PAGERIGHT 3
 #define SB_THUMBPOSITION 4
 #define SB_THUMBTRACK 5
 #define SB_TOP 6
@@ -509,6 +515,20 @@ DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
 DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id,
                             LPSTR buffer, DWORD size, void* arguments);
+// Local memory: a fixed block's handle is its address; a moveable block's
+// handle is locked (counted) to give its address, which holds while it stays
+// locked. LocalFree answers NULL once the block is gone, the handle itself
+// when it names none.
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
+#define ERROR_NOT_LOCKED 158L
+HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
+LPVOID WINAPI LocalLock(HLOCAL mem);
+BOOL WINAPI LocalUnlock(HLOCAL mem);
+SIZE_T WINAPI LocalSize(HLOCAL mem);
 HLOCAL WINAPI LocalFree(HLOCAL mem);
 
 // The program's own GUI entry, called by the layer's main().

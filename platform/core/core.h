@@ -47,6 +47,7 @@ struct EditState {
   char password = 0;                        // ES_PASSWORD's character shown, 0: none
   std::string shown;                        // the row a front end reads, in that character
   EDITWORDBREAKPROCA word_break = nullptr;  // EM_SETWORDBREAKPROC's
+  HLOCAL handle = nullptr;  // the block EM_GETHANDLE gave or EM_SETHANDLE took; the box's
   bool dialog = false;    // asked WM_GETDLGCODE with a message: Enter, Tab, Escape go to the dialog
   LineModel lines;        // multi-line only
   int first_column = 0;   // one-line box: the first column shown
@@ -88,6 +89,9 @@ struct Window {
   WindowText text;
   bool destroying = false;
   bool edit = false;
+  // The EDIT's WM_NCDESTROY came: its state and its text are gone, and every
+  // message after it is the default window procedure's.
+  bool edit_freed = false;
   EditState es;
   void* front_end_data = nullptr;
   std::vector<HWND> children;  // creation order
@@ -137,6 +141,17 @@ struct Font {
   FontMetrics metrics;
 };
 
+// A block of local memory (LocalAlloc). A multi-line EDIT's text is handed
+// out in one (EM_GETHANDLE, EM_SETHANDLE): its `owner`, whose text a lock
+// copies in first, so that the block reads as the box's text at that moment.
+struct LocalBlock {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  unsigned locks = 0;
+  bool moveable = false;
+  HWND owner = nullptr;
+};
+
 struct State {
   std::vector<WindowClass> classes;
   ATOM next_atom = 0xC000;
@@ -151,6 +166,8 @@ struct State {
   int quit_code = 0;
   HWND focus = nullptr;
   std::unordered_map<uintptr_t, std::unique_ptr<Font>> fonts;
+  // By handle: a fixed block's address, a moveable block's number.
+  std::unordered_map<uintptr_t, LocalBlock> local_blocks;
   DWORD last_error = 0;
   unsigned key_mods = 0;  // as of the last message taken
   HWND capture = nullptr;
@@ -167,6 +184,7 @@ struct HandleCounters {
   uintptr_t next_window_id = 0x10010;
   uint64_t next_sequence = 1;
   uintptr_t next_font_id = 0x20010;
+  uintptr_t next_local_id = 0x30010;
 };
 
 // The one state of the layer: everything runs on the game's thread. Plain
@@ -223,6 +241,8 @@ POINT screen_client_origin(const Window& w);
 
 // Kernel side
 FontMetrics metrics_of(HFONT font);
+// The block a local memory handle names, or none.
+LocalBlock* local_block(HLOCAL mem);
 // Milliseconds of the front end's counter: the clock of timers and double clicks.
 int64_t tick_ms();
 

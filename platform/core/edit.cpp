@@ -197,7 +197,10 @@ bool undo(Window& w) {
       es.caret = es.anchor = 0;
       caret_moved(w);
     }
-    return !es.multiline;
+    // It tells of a change all the same, without an EN_UPDATE.
+    const bool answer = !es.multiline;
+    notify(w, EN_CHANGE);
+    return answer;
   }
   size_t prefix = common_prefix(w.text.data(), es.undo_text.data(),
                                 std::min(w.text.size(), es.undo_text.size()));
@@ -605,13 +608,41 @@ LRESULT em_get_limit_text(const Window& w) {
   return static_cast<LRESULT>(w.es.limit);
 }
 
-// The text's storage: a multi-line box's only.
-LRESULT em_get_handle(const Window& w) {
-  return w.es.multiline ? reinterpret_cast<LRESULT>(&w.text) : 0;
+// The text in a block of local memory, a multi-line box's only: locked, the
+// block holds the text as it is then. The box keeps the block (the same
+// handle every time) and frees it when it goes.
+LRESULT em_get_handle(Window& w) {
+  if (!w.es.multiline) return 0;
+  LocalBlock* b = local_block(w.es.handle);
+  if (!b || b->owner != handle_of(w)) {
+    w.es.handle = LocalAlloc(LMEM_MOVEABLE, w.text.size() + 1);
+    b = local_block(w.es.handle);
+    if (!b) return 0;
+    b->owner = handle_of(w);
+  }
+  return reinterpret_cast<LRESULT>(w.es.handle);
 }
 
+// The text a program put in a block of local memory becomes the box's, and
+// the block with it; the block the box had is the program's again.
+LRESULT em_set_handle(Window& w, WPARAM wparam) {
+  if (!w.es.multiline) return 0;
+  const HLOCAL mem = reinterpret_cast<HLOCAL>(wparam);
+  LocalBlock* b = local_block(mem);
+  if (!b) return 0;
+  if (LocalBlock* old = local_block(w.es.handle); old && old->owner == handle_of(w))
+    old->owner = nullptr;
+  const std::string text(b->bytes.get(), strnlen(b->bytes.get(), b->size));
+  b->owner = handle_of(w);
+  w.es.handle = mem;
+  replace_text(w, text.c_str());
+  return 0;
+}
+
+// The procedure chooses where lines wrap too: the lines are laid out again.
 LRESULT em_set_word_break_proc(Window& w, LPARAM lparam) {
   w.es.word_break = reinterpret_cast<EDITWORDBREAKPROCA>(lparam);
+  if (w.es.multiline) laid_out_again(w);
   return TRUE;
 }
 
@@ -736,6 +767,21 @@ LRESULT wm_focus_changed(Window& w, UINT msg) {
   return 0;
 }
 
+// The box's state goes with WM_NCDESTROY, the last message it gets, and its
+// text with it: the text was the box's own, not the window's (a WM_SETTEXT
+// after it is the default procedure's, as for any window).
+LRESULT wm_nc_destroy(Window& w) {
+  const HWND hwnd = handle_of(w);
+  forget_edit_timers(w);
+  if (LocalBlock* b = local_block(w.es.handle); b && b->owner == hwnd) LocalFree(w.es.handle);
+  w.es = EditState{};
+  w.text = WindowText{};
+  w.edit = false;
+  w.edit_freed = true;
+  fe()->text_changed(hwnd, 0);
+  return 0;
+}
+
 }  // namespace
 
 void start_edit(Window& w) {
@@ -749,8 +795,11 @@ void start_edit(Window& w) {
 LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
+  if (w->edit_freed) return DefWindowProcA(hwnd, msg, wparam, lparam);
   if (!w->edit) start_edit(*w);
   switch (msg) {
+    case WM_NCDESTROY:
+      return wm_nc_destroy(*w);
     case WM_SETTEXT:
       return wm_set_text(*w, lparam);
     case WM_CHAR:
@@ -785,6 +834,8 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return em_get_limit_text(*w);
     case EM_GETHANDLE:
       return em_get_handle(*w);
+    case EM_SETHANDLE:
+      return em_set_handle(*w, wparam);
     case EM_SCROLL:
       return em_scroll(*w, wparam);
     case EM_SETWORDBREAKPROC:

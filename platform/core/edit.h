@@ -70,5 +70,7 @@ LRESULT wm_vscroll(Window& w, WPARAM wparam, LPARAM lparam);
 LRESULT wm_mouse_wheel(Window& w, WPARAM wparam, LPARAM lparam);
 LRESULT wm_mbutton_up(Window& w);
 LRESULT wm_context_menu(Window& w, LPARAM lparam);
+// The box's own timers (a drag's, the scroll bar's) stopped: its state goes.
+void forget_edit_timers(Window& w);
 
 }  // namespace platform::core

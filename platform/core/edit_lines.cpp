@@ -117,9 +117,12 @@ namespace {
 // `short_cut`, as the system's control cuts it, at `cols` without. An empty
 // text, and a text ending in a line end, end with an empty line. With
 // ES_AUTOHSCROLL nothing is soft-wrapped. `fit(pos, end)` says how many of
-// the bytes [pos, end) fit a line: `cols`.
-template <typename Lines, typename Fit>
-void wrap_lines(std::string_view t, Fit fit, bool short_cut, bool wrap, Lines& lines, size_t from) {
+// the bytes [pos, end) fit a line: `cols`. `ask(pos, cols, end)` may choose
+// the break itself (a program's word break procedure): the length of the
+// line from `pos`, or 0 for the rule above.
+template <typename Lines, typename Fit, typename Ask>
+void wrap_lines(std::string_view t, Fit fit, Ask ask, bool short_cut, bool wrap, Lines& lines,
+                size_t from) {
   const size_t n = t.size();
   size_t pos = from;
   for (;;) {
@@ -130,6 +133,11 @@ void wrap_lines(std::string_view t, Fit fit, bool short_cut, bool wrap, Lines& l
     if (nl && content_end > pos && t[content_end - 1] == '\r') --content_end;
     for (size_t cols;
          wrap && content_end - pos > (cols = std::max<size_t>(1, fit(pos, content_end)));) {
+      if (const size_t asked = ask(pos, cols, content_end)) {
+        lines.push_back({pos, asked});
+        pos += asked;
+        continue;
+      }
       size_t brk = std::string::npos;
       for (size_t i = pos + cols; i > pos; --i) {
         if (is_blank(t[i])) {
@@ -157,11 +165,43 @@ void wrap_lines(std::string_view t, Fit fit, bool short_cut, bool wrap, Lines& l
   }
 }
 
+// No break chosen: the built-in rule.
+size_t no_break(size_t, size_t, size_t) {
+  return 0;
+}
+
+// A program's word break procedure chooses where a line too long for the
+// box breaks, as the system's control asks it: WB_LEFT from the first
+// character that does not fit, on a copy of the hard line from the line's
+// start. Its answer, when inside the line, is the line's length (blanks
+// after it begin the next line); an answer past what fits is asked about
+// again as far as it goes; none (0) cuts the line one short of the width,
+// blanks or not, the procedure knowing the words.
+size_t asked_line_break(const Window& w, size_t pos, size_t cols, size_t end) {
+  std::string line(std::string_view(w.text).substr(pos, end - pos));
+  int length = static_cast<int>(line.size());
+  for (int tries = 0; tries < 8; ++tries) {
+    const int at = w.es.word_break(line.data(), static_cast<int>(cols), length, WB_LEFT);
+    if (at <= 0) break;
+    if (static_cast<size_t>(at) <= cols) return static_cast<size_t>(at);
+    if (at >= length) break;  // no nearer answer: the line is cut
+    length = at;
+  }
+  return std::max<size_t>(1, cols - 1);
+}
+
 template <typename Lines>
 void wrap_from(const Window& w, int width, Lines& lines, size_t from) {
-  wrap_lines(
-      std::string_view(w.text), [&](size_t pos, size_t end) { return fitting(w, pos, end, width); },
-      true, !(w.style & ES_AUTOHSCROLL), lines, from);
+  const std::string_view text(w.text);
+  const auto fit = [&](size_t pos, size_t end) { return fitting(w, pos, end, width); };
+  const bool wrap = !(w.style & ES_AUTOHSCROLL);
+  if (w.es.word_break)
+    wrap_lines(
+        text, fit,
+        [&](size_t pos, size_t cols, size_t end) { return asked_line_break(w, pos, cols, end); },
+        true, wrap, lines, from);
+  else
+    wrap_lines(text, fit, no_break, true, wrap, lines, from);
 }
 
 void wrap_from(const Window& w, LineModel& lines, size_t from) {
@@ -257,8 +297,8 @@ void wrap_text(std::string_view text, int columns, std::vector<LineSpan>& lines)
   lines.clear();
   const size_t cols = static_cast<size_t>(std::max(1, columns));
   core::wrap_lines(
-      text, [&](size_t pos, size_t end) { return std::min(end - pos, cols); }, false, true, lines,
-      0);
+      text, [&](size_t pos, size_t end) { return std::min(end - pos, cols); }, core::no_break,
+      false, true, lines, 0);
 }
 
 }  // namespace platform

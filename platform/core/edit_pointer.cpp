@@ -329,11 +329,12 @@ void context_menu(Window& w, LPARAM at) {
       {0, nullptr, false, true},
       {EM_SETSEL, "Select &All", length > 0 && !all, false},
   };
-  // The box holds the pointer while its menu is open, as the system's.
-  SetCapture(hwnd);
+  // The menu holds the pointer while it is open, as the system's own menu
+  // window does: whoever held it before hears that it went, the box no more
+  // than any other, and nobody holds it after.
+  if (GetCapture()) ReleaseCapture();
   UINT chosen =
       fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
-  if (GetCapture() == hwnd) ReleaseCapture();
   // The front end answers with menu_answer's choice, never a greyed item.
   still = find_window(hwnd);
   if (!still || chosen == 0) return;
@@ -439,6 +440,11 @@ LRESULT wm_mbutton_up(Window& w) {
 LRESULT wm_context_menu(Window& w, LPARAM lparam) {
   context_menu(w, lparam);
   return 0;
+}
+
+void forget_edit_timers(Window& w) {
+  KillTimer(handle_of(w), kDragTimer);
+  KillTimer(handle_of(w), kBarTimer);
 }
 
 }  // namespace platform::core

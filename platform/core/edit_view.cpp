@@ -25,14 +25,22 @@ size_t fitting_back(const Window& w, size_t from, size_t to, int width) {
 
 }  // namespace
 
-// A one-line box shows the caret: the view follows it to either side, as
-// little as the caret needs.
+// A one-line box shows the caret: the view follows it, as the system's
+// control moves it. To the right as little as the caret needs; to the left,
+// past the first character shown, by more: the caret then stands a third of
+// the width in, or at the first character of the character under that place.
+// A pointer dragging the selection past the edge steps it a character at a
+// time instead (edit_pointer.cpp).
 void follow_caret(Window& w) {
   if (w.es.multiline) return;
   const size_t caret = std::min(w.es.caret, w.text.size());
   const RECT r = text_rect(w);
   const int width = static_cast<int>(r.right - r.left);
-  size_t first = std::min(static_cast<size_t>(std::max(0, w.es.first_column)), caret);
+  size_t first = static_cast<size_t>(std::max(0, w.es.first_column));
+  if (caret < first && !w.es.dragging) {
+    first = caret;
+    for (int x = 0; first > 0 && x < width / 3;) x += advance_of(w, w.text[--first]);
+  }
   first = caret - fitting_back(w, first, caret, width);
   w.es.first_column = static_cast<int>(first);
 }
@@ -239,21 +247,31 @@ using namespace core;
 // What the front ends read
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// What a front end reads of an EDIT: `read` of its window, or `none` when
+// the handle names no EDIT.
+template <typename T, typename Read>
+T read_edit(HWND hwnd, T none, Read read) {
+  const Window* w = find_window(hwnd);
+  return w && w->edit ? read(*w) : none;
+}
+
+}  // namespace
+
 int edit_columns(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? columns_of(*w) : 0;
+  return read_edit(hwnd, 0, columns_of);
 }
 int edit_visible_lines(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? visible_lines_of(*w) : 0;
+  return read_edit(hwnd, 0, visible_lines_of);
 }
 Rect edit_text_rect(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  if (!w || !w->edit) return Rect{};
-  const RECT r = text_rect(*w);
-  const Insets ins = nonclient_of(*w);
-  return Rect{ins.left + static_cast<int>(r.left), ins.top + static_cast<int>(r.top),
-              static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
+  return read_edit(hwnd, Rect{}, [](const Window& w) {
+    const RECT r = text_rect(w);
+    const Insets ins = nonclient_of(w);
+    return Rect{ins.left + static_cast<int>(r.left), ins.top + static_cast<int>(r.top),
+                static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
+  });
 }
 std::span<const LineSpan> edit_lines(HWND hwnd) {
   Window* w = find_window(hwnd);
@@ -261,29 +279,24 @@ std::span<const LineSpan> edit_lines(HWND hwnd) {
   return w->es.lines.all();
 }
 int edit_line_count(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  if (!w || !w->edit) return 0;
-  return w->es.multiline ? static_cast<int>(w->es.lines.size()) : 1;
+  return read_edit(hwnd, 0, [](const Window& w) {
+    return w.es.multiline ? static_cast<int>(w.es.lines.size()) : 1;
+  });
 }
 int edit_first_visible_line(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? w->es.first_line : 0;
+  return read_edit(hwnd, 0, [](const Window& w) { return w.es.first_line; });
 }
 size_t edit_caret(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? w->es.caret : 0;
+  return read_edit(hwnd, size_t{0}, [](const Window& w) { return w.es.caret; });
 }
 size_t edit_sel_begin(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? sel_begin(*w) : 0;
+  return read_edit(hwnd, size_t{0}, sel_begin);
 }
 size_t edit_sel_end(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit ? sel_end(*w) : 0;
+  return read_edit(hwnd, size_t{0}, sel_end);
 }
 int edit_first_visible_column(HWND hwnd) {
-  Window* w = find_window(hwnd);
-  return w && w->edit && !w->es.multiline ? w->es.first_column : 0;
+  return read_edit(hwnd, 0, [](const Window& w) { return w.es.multiline ? 0 : w.es.first_column; });
 }
 
 EditRow edit_row(HWND hwnd, int row) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "platform/core/core.h"
 #include "platform/system_font.h"
@@ -171,12 +172,10 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD
   }
   size_t len = std::strlen(text);
   if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
+    // The caller gives it back with LocalFree.
     size_t bytes = std::max<size_t>(len + 1, size);
-    char* mem = static_cast<char*>(std::malloc(bytes));
-    if (!mem) {
-      c.last_error = ERROR_NOT_ENOUGH_MEMORY;
-      return 0;
-    }
+    char* mem = static_cast<char*>(LocalAlloc(LMEM_FIXED, bytes));
+    if (!mem) return 0;
     std::memcpy(mem, text, len + 1);
     *reinterpret_cast<char**>(buffer) = mem;
     return static_cast<DWORD>(len);
@@ -189,7 +188,96 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD
   return static_cast<DWORD>(len);
 }
 
+namespace platform::core {
+
+LocalBlock* local_block(HLOCAL mem) {
+  auto it = state().local_blocks.find(reinterpret_cast<uintptr_t>(mem));
+  return it != state().local_blocks.end() ? &it->second : nullptr;
+}
+
+namespace {
+
+// A multi-line EDIT's block holds its text as it is now, when the block is
+// not locked already (a locked block keeps its address and its size).
+void bring_up_to_date(LocalBlock& b) {
+  const Window* w = find_window(b.owner);
+  if (!w || !w->edit || b.locks > 0) return;
+  const size_t need = w->text.size() + 1;
+  if (b.size < need) {
+    b.size = std::max<size_t>(need, 2 * b.size);
+    b.bytes = std::make_unique<char[]>(b.size);
+  }
+  std::memcpy(b.bytes.get(), w->text.data(), w->text.size());
+  b.bytes[w->text.size()] = '\0';
+}
+
+}  // namespace
+}  // namespace platform::core
+
+HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
+  LocalBlock b;
+  b.size = bytes;
+  b.moveable = (flags & LMEM_MOVEABLE) != 0;
+  // Never an empty allocation: a fixed block's address is its handle.
+  b.bytes.reset(new (std::nothrow) char[std::max<size_t>(1, bytes)]);
+  if (!b.bytes) {
+    state().last_error = ERROR_NOT_ENOUGH_MEMORY;
+    return nullptr;
+  }
+  if (flags & LMEM_ZEROINIT) std::memset(b.bytes.get(), 0, std::max<size_t>(1, bytes));
+  uintptr_t handle = reinterpret_cast<uintptr_t>(b.bytes.get());
+  if (b.moveable) {
+    handle = handle_counters.next_local_id;
+    handle_counters.next_local_id += 4;
+  }
+  state().local_blocks.emplace(handle, std::move(b));
+  return reinterpret_cast<HLOCAL>(handle);
+}
+
+LPVOID WINAPI LocalLock(HLOCAL mem) {
+  LocalBlock* b = local_block(mem);
+  if (!b) {
+    state().last_error = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  bring_up_to_date(*b);
+  if (b->moveable) ++b->locks;
+  return b->bytes.get();
+}
+
+// TRUE while the block stays locked; FALSE once it is not, with the last
+// error NO_ERROR, or ERROR_NOT_LOCKED when it was not locked.
+BOOL WINAPI LocalUnlock(HLOCAL mem) {
+  LocalBlock* b = local_block(mem);
+  if (!b) {
+    state().last_error = ERROR_INVALID_HANDLE;
+    return FALSE;
+  }
+  if (b->locks == 0) {
+    state().last_error = ERROR_NOT_LOCKED;
+    return FALSE;
+  }
+  --b->locks;
+  if (b->locks > 0) return TRUE;
+  state().last_error = 0;
+  return FALSE;
+}
+
+SIZE_T WINAPI LocalSize(HLOCAL mem) {
+  LocalBlock* b = local_block(mem);
+  if (!b) {
+    state().last_error = ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  bring_up_to_date(*b);
+  return b->size;
+}
+
 HLOCAL WINAPI LocalFree(HLOCAL mem) {
-  std::free(mem);
+  if (!mem) return nullptr;
+  if (state().local_blocks.erase(reinterpret_cast<uintptr_t>(mem)) == 0) {
+    state().last_error = ERROR_INVALID_HANDLE;
+    return mem;
+  }
   return nullptr;
 }

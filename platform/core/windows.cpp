@@ -109,7 +109,12 @@ void free_window(HWND hwnd) {
   for (HWND child : kids) free_window(child);
   w = find_window(hwnd);
   if (!w) return;
+  // The last message: a procedure frees its own state on it (the EDIT's
+  // text and line model), so nothing of the window is read after it but the
+  // record itself.
   if (w->proc) w->proc(hwnd, WM_NCDESTROY, 0, 0);
+  w = find_window(hwnd);
+  if (!w) return;
   fe()->window_destroyed(hwnd);
   forget_window_input(hwnd);
   State& c = state();

@@ -50,9 +50,12 @@ enum class Op {
   GetLine,     // EM_GETLINE of line a into a buffer of b bytes
   DlgCode,     // WM_GETDLGCODE with a WM_KEYDOWN of vk (mods 1: a WM_CHAR of vk; vk 0: none)
   WordBreak,   // EM_SETWORDBREAKPROC: a = 1 the comma procedure, 0 none; then EM_GETWORDBREAKPROC
-  Handle,      // EM_GETHANDLE: whether there is one
+  Handle,      // EM_GETHANDLE: whether there is one, the same as before, and its text locked
+  SetHandle,   // EM_SETHANDLE of a new moveable block holding text
   TopLevel,    // a top-level window of style vk asked to be a by b: its window rectangle
   SetFont,     // WM_SETFONT of the game's font face at height a, width b
+  Destroy,     // DestroyWindow of a SuperEdit box: what its text answered on the way
+  Menu,        // the context menu of a SuperEdit box, from the keyboard, with the keys in text
 };
 
 struct Step {
@@ -79,6 +82,9 @@ struct Scenario {
   // dialog's messages) is printed after each step.
   bool notes = false;
   Custom custom = {};
+  // The main window answers EN_UPDATE of a text holding '!' by setting the
+  // box's text to "rewritten".
+  bool rewrites = false;
 };
 
 Step type(std::string text) {
@@ -165,8 +171,17 @@ Step word_break(bool commas) {
 Step handle() {
   return Step{Op::Handle, {}};
 }
+Step set_handle(std::string text) {
+  return Step{Op::SetHandle, std::move(text)};
+}
 Step set_font(int height, int width) {
   return Step{Op::SetFont, {}, 0, 0, height, width};
+}
+Step destroy() {
+  return Step{Op::Destroy, {}};
+}
+Step menu(std::string keys) {
+  return Step{Op::Menu, std::move(keys)};
 }
 Step top_level(DWORD style, int width, int height) {
   return Step{Op::TopLevel, {}, static_cast<UINT>(style), 0, width, height};
@@ -281,6 +296,14 @@ const char* message_name(UINT msg) {
       return "EM_SETREADONLY";
     case WM_SETFONT:
       return "WM_SETFONT";
+    case WM_HSCROLL:
+      return "WM_HSCROLL";
+    case EM_SETSEL:
+      return "EM_SETSEL";
+    case WM_CAPTURECHANGED:
+      return "WM_CAPTURECHANGED";
+    case WM_NCDESTROY:
+      return "WM_NCDESTROY";
     default:
       return "message?";
   }
@@ -427,23 +450,40 @@ std::string describe(const Step& s) {
       return s.a ? "EM_SETWORDBREAKPROC commas" : "EM_SETWORDBREAKPROC none";
     case Op::Handle:
       return "EM_GETHANDLE";
+    case Op::SetHandle:
+      return "EM_SETHANDLE " + shown(s.text);
     case Op::SetFont:
       snprintf(buf, sizeof buf, "WM_SETFONT %dx%d", s.a, s.b);
       return buf;
     case Op::TopLevel:
       snprintf(buf, sizeof buf, "top-level %s %dx%d", styles_name(s.vk, 0).c_str(), s.a, s.b);
       return buf;
+    case Op::Destroy:
+      return "DestroyWindow";
+    case Op::Menu: {
+      std::string keys;
+      for (char c : s.text) keys += std::string(keys.empty() ? "" : "+") + vk_name(static_cast<unsigned char>(c));
+      return "context menu, keys " + keys;
+    }
   }
   return "?";
 }
 
 // --- The windows ----------------------------------------------------------------
 
+std::string buffer_text(const char* buf, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += buf[i];
+  return quoted(s);
+}
+
 HINSTANCE g_instance = nullptr;
 HWND g_main = nullptr, g_input = nullptr, g_output = nullptr;
 HFONT g_font = nullptr;
+// The last handle EM_GETHANDLE gave, and the last one EM_SETHANDLE was given.
+HLOCAL g_handle = nullptr, g_handle_set = nullptr;
 // What the boxes told the main window during a step, when a scenario asks.
-bool g_record_notes = false;
+bool g_record_notes = false, g_rewrite_on_update = false;
 std::string g_notes;
 
 const char* notification_name(UINT code) {
@@ -474,6 +514,8 @@ void note(const std::string& what) {
   g_notes += what;
 }
 
+std::string window_text(HWND hwnd);
+
 LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   // Escape in a box in dialog mode closes its dialog: here, the main window
   // the rest of the scenarios need.
@@ -491,6 +533,11 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         snprintf(buf, sizeof buf, "%s(%s,id=%u,len=%d)", notification_name(HIWORD(wparam)), box,
                  static_cast<unsigned>(LOWORD(wparam)), GetWindowTextLengthA(from));
         note(buf);
+        if (g_rewrite_on_update && HIWORD(wparam) == EN_UPDATE &&
+            window_text(from).find('!') != std::string::npos) {
+          note("rewrites");
+          SetWindowTextA(from, "rewritten");
+        }
         break;
       case DM_GETDEFID:
         note("DM_GETDEFID");
@@ -531,9 +578,45 @@ int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
 
 // A class of our own built on the EDIT class's procedure (superclassing):
 // every message goes on to it.
+// While a box is destroyed, what its text answers on WM_DESTROY and around
+// the EDIT's own WM_NCDESTROY is kept here.
+// While its context menu is up, and until the menu's choice is made, the
+// messages that the menu sends are kept, with who holds the pointer then.
 WNDPROC g_edit_proc = nullptr;
+bool g_watch_destroy = false, g_watch_menu = false;
+std::string g_destroy_seen, g_menu_seen;
+bool menu_sends(UINT msg) {
+  for (UINT m : {EM_SETSEL, WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR, WM_UNDO, EM_UNDO,
+                 WM_CAPTURECHANGED})
+    if (msg == m) return true;
+  return false;
+}
 LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+  if (g_watch_menu && menu_sends(msg)) {
+    const HWND holder = GetCapture();
+    char buf[96];
+    snprintf(buf, sizeof buf, "%s%s(%ld,%ld) capture=%s", g_menu_seen.empty() ? "" : ", ",
+             message_name(msg), static_cast<long>(wparam), static_cast<long>(lparam),
+             holder == hwnd ? "box" : holder ? "other" : "none");
+    g_menu_seen += buf;
+  }
+  if (!g_watch_destroy || (msg != WM_DESTROY && msg != WM_NCDESTROY))
+    return CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+  auto text_now = [&](const char* when) {
+    char text[16];
+    memset(text, '#', sizeof text);
+    const LRESULT length = CallWindowProcA(g_edit_proc, hwnd, WM_GETTEXTLENGTH, 0, 0);
+    const LRESULT got = CallWindowProcA(g_edit_proc, hwnd, WM_GETTEXT, sizeof text,
+                                        reinterpret_cast<LPARAM>(text));
+    char buf[96];
+    snprintf(buf, sizeof buf, "%s%s len=%ld got=%ld ", g_destroy_seen.empty() ? "" : ", ", when,
+             static_cast<long>(length), static_cast<long>(got));
+    g_destroy_seen += buf + buffer_text(text, 8);
+  };
+  text_now(msg == WM_DESTROY ? "WM_DESTROY" : "before WM_NCDESTROY");
+  const LRESULT r = CallWindowProcA(g_edit_proc, hwnd, msg, wparam, lparam);
+  if (msg == WM_NCDESTROY) text_now("after it");
+  return r;
 }
 
 void register_super_edit() {
@@ -680,12 +763,6 @@ std::string child_rects_text(const std::string& class_name, DWORD style, DWORD e
   snprintf(buf, sizeof buf, " | gone: ret=%d err=%lu ", ok,
            static_cast<unsigned long>(GetLastError()));
   return out + buf + rect_text(r);
-}
-
-std::string buffer_text(const char* buf, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += buf[i];
-  return quoted(s);
 }
 
 // Runs one step; `answer` gets what it answered ("" when nothing).
@@ -835,10 +912,36 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       answer = buf;
       return;
     }
-    case Op::Handle:
-      r = SendMessageA(box, EM_GETHANDLE, 0, 0);
-      answer = r ? "a handle" : "none";
+    case Op::Handle: {
+      // Locked twice and unlocked twice: the count, and the text as it is.
+      HLOCAL mem = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
+      if (!mem) {
+        answer = "none";
+        return;
+      }
+      answer = mem == g_handle ? "the same handle" : mem == g_handle_set ? "the handle set" : "a handle";
+      g_handle = mem;
+      const char* text = static_cast<const char*>(LocalLock(mem));
+      const bool again = LocalLock(mem) == text;
+      const std::string read = text ? text : "";
+      const BOOL first = LocalUnlock(mem);
+      SetLastError(1);
+      const BOOL second = LocalUnlock(mem);
+      snprintf(buf, sizeof buf, " locked again=%d unlocks=%d,%d err=%lu size fits=%d", again, first,
+               second, static_cast<unsigned long>(GetLastError()), LocalSize(mem) > read.size());
+      answer += buf;
+      answer += " text=" + shown(read);
       return;
+    }
+    case Op::SetHandle: {
+      HLOCAL mem = LocalAlloc(LMEM_MOVEABLE, s.text.size() + 1);
+      char* p = static_cast<char*>(LocalLock(mem));
+      memcpy(p, s.text.c_str(), s.text.size() + 1);
+      LocalUnlock(mem);
+      g_handle_set = mem;
+      r = SendMessageA(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
+      break;
+    }
     case Op::SetFont: {
       // Fonts live until the program ends, as the game's.
       HFONT font = CreateFontA(s.a, s.b, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
@@ -846,6 +949,29 @@ void run_step(const Step& s, HWND box, std::string& answer) {
                                DEFAULT_PITCH | FF_DONTCARE, "Courier New");
       r = SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
       break;
+    }
+    case Op::Destroy: {
+      g_destroy_seen.clear();
+      g_watch_destroy = true;
+      const BOOL ok = DestroyWindow(box);
+      g_watch_destroy = false;
+      if (box == g_input) g_input = nullptr;
+      snprintf(buf, sizeof buf, "ret=%d ", ok);
+      answer = buf + g_destroy_seen;
+      driver_settle();
+      return;
+    }
+    case Op::Menu: {
+      driver_menu_keys(s.text);
+      g_menu_seen.clear();
+      g_watch_menu = true;
+      r = SendMessageA(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), -1);
+      g_watch_menu = false;
+      snprintf(buf, sizeof buf, "ret=%ld capture after=%s sent: ", static_cast<long>(r),
+               GetCapture() ? "someone" : "none");
+      answer = buf + (g_menu_seen.empty() ? std::string("nothing") : g_menu_seen);
+      driver_settle();
+      return;
     }
     case Op::TopLevel: {
       HWND top = CreateWindowExA(0, "conformance", "small", s.vk, 30, 40, s.a, s.b, nullptr,
@@ -870,8 +996,10 @@ void run_scenario(const Scenario& sc) {
   make_boxes(sc.custom);
   HWND box = sc.box == Box::Input ? g_input : g_output;
   int i = 0;
+  g_handle = g_handle_set = nullptr;
   g_notes.clear();
   g_record_notes = sc.notes;
+  g_rewrite_on_update = sc.rewrites;
   for (const Step& s : sc.steps) {
     ++i;
     std::string answer;
@@ -882,6 +1010,7 @@ void run_scenario(const Scenario& sc) {
            answer.empty() ? "" : " ", answer.c_str(), state_of(box).c_str(), notes.c_str());
   }
   g_record_notes = false;
+  g_rewrite_on_update = false;
 }
 
 // --- Scenarios ---------------------------------------------------------------------
@@ -1258,6 +1387,7 @@ const Custom kNoAutoScroll = {ES_MULTILINE | WS_BORDER, 300, 50};
 const Custom kWantReturn = {ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_BORDER, 300, 100};
 const Custom kPassword = {ES_PASSWORD | WS_BORDER, 300, 18};
 const Custom kAutoScroll = {ES_AUTOHSCROLL | WS_BORDER, 100, 18};
+const Custom kNarrowLine = {WS_BORDER, 100, 18};
 
 void add_answers(std::vector<Scenario>& out) {
   // What a box answers before anything was done to it.
@@ -1409,6 +1539,29 @@ void add_answers(std::vector<Scenario>& out) {
                  {set_text("ab cd,ef gh,ij"), word_break(true), set_sel(0, 0), key(VK_RIGHT, kCtrl),
                   key(VK_RIGHT, kCtrl), key(VK_RIGHT, kCtrl), key(VK_LEFT, kCtrl),
                   key(VK_BACK, kCtrl), word_break(false), key(VK_RIGHT, kCtrl)}});
+  // ... and where the lines of a multi-line box wrap: after the last comma
+  // that fits (the commas 20 apart, so that it is the same comma whichever
+  // of the last few characters the procedure is asked from), a line without
+  // one cut one short of the width whatever its blanks; editing wraps again.
+  std::string commas, blanks;
+  for (int i = 0; i < 12; ++i) commas += "aaaaaaaaaaaaaaaaaaa,";
+  for (int i = 0; i < 30; ++i) blanks += "word ";
+  std::vector<Step> wrap_steps = {set_text(commas), word_break(true)};
+  auto line_starts = [&](std::vector<Step>& steps) {
+    for (int line : {1, 2, 3}) steps.push_back(send(EM_LINEINDEX, line));
+    steps.push_back(send(EM_LINELENGTH, 0));
+  };
+  line_starts(wrap_steps);
+  wrap_steps.push_back(set_sel(10, 10));
+  wrap_steps.push_back(replace_sel(false, "bbbbbbbbbb"));
+  line_starts(wrap_steps);
+  wrap_steps.push_back(set_text(blanks));
+  line_starts(wrap_steps);
+  wrap_steps.push_back(set_text("x,\r\n" + commas));
+  line_starts(wrap_steps);
+  wrap_steps.push_back(word_break(false));
+  line_starts(wrap_steps);
+  out.push_back({"wordbreak_wrap", Box::Output, wrap_steps});
   // What WM_CHAR and WM_KEYDOWN answer when sent.
   std::vector<Step> sent;
   for (int ch : std::initializer_list<int>{'a', '\r', '\t', 27, 8, 1, 3, 22, 24, 26, ' '})
@@ -1483,6 +1636,59 @@ void add_styles(std::vector<Scenario>& out) {
                    true,
                    *c});
   }
+  // After its WM_NCDESTROY a box's text answers no more, and every message
+  // is the default window procedure's; destroyed, it answers its text up to
+  // its own WM_NCDESTROY.
+  const std::vector<Step> freed = {set_text("hello"),
+                                   send(WM_NCDESTROY),
+                                   get_text(8),
+                                   send(WM_GETTEXTLENGTH),
+                                   set_text("abc"),
+                                   get_text(8),
+                                   send(WM_CHAR, 'x'),
+                                   type("q"),
+                                   key(VK_LEFT),
+                                   replace_sel(false, "zz"),
+                                   send(EM_GETLIMITTEXT),
+                                   send(WM_GETDLGCODE),
+                                   send(EM_GETLINECOUNT),
+                                   set_text("")};
+  out.push_back({"ncdestroy_input", Box::Input, freed, true});
+  out.push_back({"ncdestroy_output", Box::Output, freed, true});
+  out.push_back({"ncdestroy_editable", Box::Input, freed, true, kEditable});
+  out.push_back({"destroy_text", Box::Input, {type("hello"), destroy()}, true, super_line});
+  out.push_back({"destroy_text_lines", Box::Input, {type("one"), key(VK_RETURN), type("two"),
+                 destroy()}, true, super_lines});
+  // The context menu, driven by its access keys, Enter and Escape: what it
+  // sends the box, and who holds the pointer meanwhile.
+  auto with_menu = [](std::vector<Step> steps) {
+    std::vector<Step> s = {clip("pasted"), type("one two"), set_sel(1, 3), type("Q"),
+                           set_sel(0, 2)};
+    s.insert(s.end(), steps.begin(), steps.end());
+    return s;
+  };
+  const std::string down_enter = {static_cast<char>(VK_DOWN), static_cast<char>(VK_RETURN)};
+  const std::string escape = {static_cast<char>(VK_ESCAPE)};
+  out.push_back({"menu_items", Box::Input,
+                 with_menu({menu("A"), menu("C"), show_clip(), set_sel(0, 2), menu("T"),
+                            show_clip(), menu("P"), set_sel(0, 3), menu("D"), menu("U"),
+                            menu(down_enter), menu(escape)}),
+                 true, super_line});
+  out.push_back({"menu_items_lines", Box::Input,
+                 with_menu({menu("A"), menu("T"), menu("U"), menu(escape)}), true, super_lines});
+  // The text read through the handle of its storage, as it changes, and a
+  // text given in a block of the program's.
+  out.push_back({"handle_text",
+                 Box::Input,
+                 {type("ab"), handle(), key(VK_RETURN), type("cd"), handle(), handle(),
+                  set_text(std::string(300, 'h')), handle(), set_sel(1, 2), type("y"),
+                  set_handle("new\r\ntext"), send(EM_CANUNDO), handle(), type("q"), handle(),
+                  key(VK_END, kCtrl), type("z"), handle()},
+                 true,
+                 kEditable});
+  out.push_back(
+      {"handle_output", Box::Output, {set_text("one\r\ntwo"), handle(), set_handle("x"), handle()}});
+  out.push_back({"handle_input", Box::Input, {type("ab"), handle(), set_handle("x"), handle()}});
   // The smallest top-level windows the system makes.
   out.push_back(
       {"top_level_sizes",
@@ -1530,6 +1736,24 @@ void add_notes(std::vector<Scenario>& out) {
                  {type("ab"), key(VK_RETURN), type("cd"), key(VK_UP), key(VK_DOWN)},
                  true,
                  kEditable});
+  // The moves that scroll a one-line box sideways, and the messages that
+  // would: the system's one-line box tells its parent no EN_HSCROLL.
+  for (const Custom* c : {&kAutoScroll, &kNarrowLine}) {
+    std::vector<Step> sideways = {type(std::string(30, 'w')), key(VK_HOME), key(VK_END)};
+    for (int i = 0; i < 12; ++i) sideways.push_back(key(VK_LEFT));
+    for (const Step& s : std::initializer_list<Step>{set_sel(0, 0), send(EM_SCROLLCARET), set_sel(30, 30), send(EM_SCROLLCARET),
+          send(WM_HSCROLL, SB_LINERIGHT), send(WM_HSCROLL, SB_PAGELEFT), send(EM_LINESCROLL, 3, 0),
+          set_text(std::string(40, 'm')), key(VK_END, kShift), key(VK_HOME)})
+      sideways.push_back(s);
+    out.push_back(
+        {c == &kAutoScroll ? "notes_hscroll" : "notes_hscroll_narrow", Box::Input, sideways, true, *c});
+  }
+  // A parent that changes the text on EN_UPDATE: its text stays.
+  const std::vector<Step> rewrite = {type("ab"), type("!"), type("c"), set_sel(0, 2),
+                                     replace_sel(true, "!"), key('Z', kCtrl), clip("x!y"),
+                                     key('V', kCtrl), get_sel()};
+  out.push_back({"notes_update_rewrites", Box::Input, rewrite, true, {}, true});
+  out.push_back({"notes_update_rewrites_lines", Box::Input, rewrite, true, kEditable, true});
   out.push_back({"notes_autohscroll",
                  Box::Input,
                  {type(std::string(20, 'w')), key(VK_HOME), key(VK_END)},

@@ -36,6 +36,9 @@ void driver_wheel(HWND main_window, int x, int y, int delta);
 // Handles every message until the input given so far has been taken and
 // dispatched (with TranslateMessage), and nothing more is waiting.
 void driver_settle();
+// Keys for the next menu shown to take (each a virtual key; a letter is its
+// access key): given before the menu is asked for, they wait for it.
+void driver_menu_keys(const std::string& vks);
 // The clipboard's text; an empty text empties the clipboard.
 void driver_set_clipboard(const std::string& text);
 std::string driver_clipboard();

@@ -2,6 +2,7 @@
 // end feeds them (the character each key types, the modifiers held), and the
 // queue is emptied through PeekMessageA, TranslateMessage and DispatchMessageA.
 #include <string>
+#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
@@ -32,6 +33,21 @@ void driver_key(UINT vk, unsigned modifiers) {
 void driver_type(char ch) {
   unsigned char b = static_cast<unsigned char>(ch);
   platform::post_key(platform::vk_for_char(b), b);
+}
+
+// As a front end reports them to the menu: a letter with the character it
+// types, Enter and Escape with theirs.
+void driver_menu_keys(const std::string& vks) {
+  std::vector<platform::MenuInput> inputs;
+  for (char c : vks) {
+    const UINT vk = static_cast<unsigned char>(c);
+    int ch = -1;
+    if (vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 'a');
+    if (vk == VK_RETURN) ch = '\r';
+    if (vk == VK_ESCAPE) ch = 27;
+    inputs.push_back({.kind = platform::MenuInput::Kind::Key, .vk = vk, .ch = ch});
+  }
+  platform::headless::answer_menu_inputs(std::move(inputs));
 }
 
 // The pointer as a front end feeds it: points of the main window's client

@@ -116,6 +116,14 @@ void driver_type(char ch) {
   driver_key(static_cast<UINT>(scan & 0xFF), modifiers);
 }
 
+// The menu's own loop takes them from the input queue.
+void driver_menu_keys(const std::string& vks) {
+  for (char vk : vks) {
+    send_key(static_cast<unsigned char>(vk), false);
+    send_key(static_cast<unsigned char>(vk), true);
+  }
+}
+
 void driver_pointer_click(HWND main_window, int x, int y, unsigned modifiers, int clicks) {
   POINT p = to_screen(main_window, x, y);
   modifiers_down(modifiers);

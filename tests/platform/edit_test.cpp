@@ -643,4 +643,94 @@ TEST_F(Edit, TheCtrlKeysOwnPressMovesTheFocusFirst) {
   EXPECT_EQ(platform::headless::clipboard(), "before");
 }
 
+// --- What the parent hears, and what it may do meanwhile -----------------------------
+
+// A parent that keeps the notifications it hears and answers an EN_UPDATE of
+// a text holding '!' by setting the box's text, as a program that checks
+// what is typed does.
+std::vector<std::string> g_heard;
+LRESULT CALLBACK rewriting_parent(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_COMMAND) {
+    const HWND box = reinterpret_cast<HWND>(lparam);
+    const std::string text = platform::headless::text(box);
+    const WORD code = HIWORD(wparam);
+    g_heard.push_back((code == EN_UPDATE ? "update " : code == EN_CHANGE ? "change " : "other ") +
+                      text);
+    if (code == EN_UPDATE && text.find('!') != std::string::npos) SetWindowTextA(box, "rewritten");
+  }
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+TEST_F(Edit, AParentThatChangesTheTextOnUpdateHasTheLastWord) {
+  ASSERT_NE(register_class("rewriting", rewriting_parent), 0);
+  HWND parent = CreateWindowExA(0, "rewriting", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                nullptr, platform::headless::instance(), nullptr);
+  struct Case {
+    const char* what;
+    DWORD style;
+    std::vector<std::string> heard;  // after "ab" typed and the change that rewrites
+  };
+  // A one-line box tells of the text set in the handler before the change's
+  // own EN_CHANGE; a multi-line box's WM_SETTEXT tells nothing.
+  const std::vector<Case> cases = {
+      {"one-line", WS_BORDER,
+       {"update ab!", "update rewritten", "change rewritten", "change rewritten"}},
+      {"multi-line", ES_MULTILINE | ES_AUTOVSCROLL, {"update ab!", "change rewritten"}},
+  };
+  enum class Change { Typed, Replaced, Pasted };
+  for (const Case& c : cases) {
+    for (Change change : {Change::Typed, Change::Replaced, Change::Pasted}) {
+      SCOPED_TRACE(c.what + std::string(change == Change::Typed      ? " typed"
+                                        : change == Change::Replaced ? " replaced"
+                                                                     : " pasted"));
+      HWND box = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 300, 60,
+                                 parent, nullptr, platform::headless::instance(), nullptr);
+      SetFocus(box);
+      platform::headless::type_text("ab");
+      GameBoxes::pump();  // the box keeps the focus
+      g_heard.clear();
+      if (change == Change::Typed) {
+        platform::headless::type_text("!");
+        GameBoxes::pump();  // the box keeps the focus
+      } else if (change == Change::Replaced) {
+        SendMessageA(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("!"));
+      } else {
+        platform::headless::set_clipboard("!");
+        SendMessageA(box, WM_PASTE, 0, 0);
+      }
+      EXPECT_EQ(g_heard, c.heard);
+      EXPECT_EQ(platform::headless::text(box), "rewritten");
+      // The caret is where the text set left it, and the box goes on from there.
+      EXPECT_EQ(SendMessageA(box, EM_GETSEL, 0, 0), 0);
+      platform::headless::type_text("x");
+      GameBoxes::pump();  // the box keeps the focus
+      EXPECT_EQ(platform::headless::text(box), "xrewritten");
+      DestroyWindow(box);
+    }
+  }
+}
+
+// After its WM_NCDESTROY, the last message a box gets, its text answers no
+// more and every message is the default window procedure's; what a front
+// end reads of it is nothing.
+TEST_F(Edit, AfterNcDestroyTheBoxIsAPlainWindow) {
+  for (HWND box : {input_, output_}) {
+    SetWindowTextA(box, "hello\r\nthere");
+    SendMessageA(box, EM_SETSEL, 1, 3);
+    EXPECT_EQ(SendMessageA(box, WM_NCDESTROY, 0, 0), 0);
+    EXPECT_EQ(GetWindowTextLengthA(box), 0);
+    EXPECT_EQ(SendMessageA(box, EM_GETSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(box, EM_GETLIMITTEXT, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(box, WM_CHAR, 'x', 0), 0);
+    EXPECT_EQ(platform::edit_line_count(box), 0);
+    EXPECT_EQ(platform::edit_row(box, 0).text, "");
+    EXPECT_TRUE(SetWindowTextA(box, "plain"));
+    EXPECT_EQ(platform::headless::text(box), "plain");
+    EXPECT_EQ(SendMessageA(box, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("zz")), 0);
+    EXPECT_EQ(platform::headless::text(box), "plain");
+    // Destroyed, it gets WM_NCDESTROY again, harmlessly.
+    EXPECT_TRUE(DestroyWindow(box));
+  }
+}
+
 }  // namespace
