@@ -85,10 +85,6 @@ bool write_standard_output(const char* data, size_t n) {
   return true;
 }
 
-int standard_output_error() {
-  return first_error;
-}
-
 bool finish_standard_output() {
   std::fflush(stdout);
   if (first_error == 0) return true;

@@ -123,7 +123,6 @@ size_t edit_sel_begin(HWND hwnd);
 size_t edit_sel_end(HWND hwnd);
 // The selected bytes of an EDIT.
 std::string_view edit_selected_text(HWND hwnd);
-bool edit_can_undo(HWND hwnd);
 bool edit_read_only(HWND hwnd);
 // One pointer-sized slot per window for the front end's own record.
 void set_window_front_end_data(HWND hwnd, void* data);

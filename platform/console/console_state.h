@@ -74,7 +74,6 @@ struct Console {
   bool tee_out = false;  // standard output is a file: the terminal shows its text too
   int width = 80;
   bool wrapped_out = false;
-  bool wrapped_err = false;
   // The commands typed this session (a terminal only), for Up and Down:
   // history_at is the one shown, history.size() for the line being typed
   // (kept in history_draft meanwhile); history_shown is the text the box

@@ -219,7 +219,6 @@ void wrap_terminal_streams() {
     if (FILE* f = make_cookie_stream(STDERR_FILENO, _IONBF)) {
       con.original_err = stderr;
       stderr = f;
-      con.wrapped_err = true;
     }
   }
 }

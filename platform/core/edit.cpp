@@ -881,11 +881,6 @@ std::string_view edit_selected_text(HWND hwnd) {
   return w ? selected(*w) : std::string_view();
 }
 
-bool edit_can_undo(HWND hwnd) {
-  Window* w = edit_window(hwnd);
-  return w && w->es.can_undo && !w->es.read_only;
-}
-
 bool edit_read_only(HWND hwnd) {
   Window* w = edit_window(hwnd);
   return w && w->es.read_only;
