@@ -42,8 +42,7 @@ struct Console {
   char buffer[4096];
   size_t buffer_at = 0;
   size_t buffer_len = 0;
-  bool byte_wise = false;  // not a terminal: read no further than needed
-  int known_waiting = 0;   // bytes known to wait in it (FIONREAD)
+  int known_waiting = 0;  // bytes known to wait in it (FIONREAD; not a terminal)
   long long found_nothing_at = 0;  // when the last poll found nothing (0: it found bytes)
   unsigned idle_passes = 0;        // since then
 
@@ -73,7 +72,6 @@ struct Console {
   bool shown_cr = false;  // the last byte written was a carriage return
   bool tee_out = false;  // standard output is a file: the terminal shows its text too
   int width = 80;
-  bool wrapped_out = false;
   // The commands typed this session (a terminal only), for Up and Down:
   // history_at is the one shown, history.size() for the line being typed
   // (kept in history_draft meanwhile); history_shown is the text the box

@@ -109,7 +109,7 @@ ssize_t cookie_write(void* cookie, const char* data, size_t n) {
 
 // The game's own read at the end: the terminal behaves as usual again.
 void before_closing_read() {
-  if (con.wrapped_out) std::fflush(stdout);
+  if (con.original_out) std::fflush(stdout);
   restore_terminal();
 }
 
@@ -212,7 +212,6 @@ void wrap_terminal_streams() {
     if (FILE* f = make_cookie_stream(STDOUT_FILENO, _IOLBF)) {
       con.original_out = stdout;
       stdout = f;
-      con.wrapped_out = true;
     }
   }
   if (same_terminal(STDERR_FILENO, con.in_fd)) {
