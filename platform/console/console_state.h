@@ -95,7 +95,6 @@ void open_terminal();
 void close_terminal();
 // What the signals asked for since the last poll (run first in each poll).
 void act_on_signals();
-bool write_all(int fd, const char* data, size_t n);
 
 // prompt.cpp
 void erase_prompt();

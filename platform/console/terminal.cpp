@@ -19,7 +19,6 @@
 // SIGINT, SIGTERM and SIGHUP close the main window, as the system's close
 // does; asked again while the game ends, the signal acts as usual.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -227,24 +226,6 @@ void restore_at_exit() {
 }
 
 }  // namespace
-
-bool write_all(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t r = ::write(fd, data, n);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {  // non-blocking and full: wait for room
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, -1);
-        continue;
-      }
-      return false;
-    }
-    data += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
 
 void open_terminal() {
   con.tty = isatty(con.in_fd) && tcgetattr(con.in_fd, &con.saved) == 0;
