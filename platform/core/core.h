@@ -208,6 +208,9 @@ Insets nonclient_of(const Window& w);
 POINT screen_client_origin(const Window& w);
 
 // Kernel side
+// The record of a font handle; null for the default font (a null or unknown
+// handle).
+const Font* font_of(HFONT font);
 FontMetrics metrics_of(HFONT font);
 // Milliseconds of the front end's counter: the clock of timers and double clicks.
 int64_t tick_ms();
