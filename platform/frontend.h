@@ -14,10 +14,10 @@
 //   SetFocus or window_text), but must not destroy windows.
 // - A front end may leave any hook unset (null): set_front_end fills it once
 //   with the documented default, so the core calls every hook plainly.
-// - This header only grows: new hooks are appended at the end of FrontEnd,
-//   each defaulting to null (a front end that initialises it with designated
-//   initialisers keeps compiling) and given a default in frontends.cpp, new
-//   functions are added beside the old ones.
+// - A new hook defaults to null, so that a front end that initialises the
+//   table with designated initialisers keeps compiling, and is given its
+//   default in frontends.cpp. The front ends are all in this tree and built
+//   with it: what none of them uses any more is taken out.
 #pragma once
 
 #include <cstddef>
