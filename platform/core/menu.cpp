@@ -74,7 +74,7 @@ MenuAnswer key_answer(std::span<const MenuItem> items, int highlighted, const Me
     return highlight(next >= 0 ? next : highlighted);
   }
   if (in.vk == VK_RETURN) return choose(items, highlighted, highlighted, false);
-  if (in.ch <= ' ' || in.ch > 0xFF) return highlight(highlighted);
+  if (in.ctrl || in.ch <= ' ' || in.ch > 0xFF) return highlight(highlighted);
   // An access key: the item that has it alone is chosen (a greyed one ends
   // the menu with nothing); a key that several items share moves the
   // highlight among them.

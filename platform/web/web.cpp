@@ -445,11 +445,11 @@ std::optional<MenuInput> menu_input(const PageInput& e) {
   const KeyAction k =
       translate_key(e.text, e.code, static_cast<unsigned>(e.f[kFieldModifiers]), true);
   if (k.kind != KeyAction::Kind::Key) return std::nullopt;
-  // As in the X11 menu: a key held with Ctrl is no access key.
   return MenuInput{.kind = MenuInput::Kind::Key,
                    .vk = k.vk,
-                   .ch = (k.modifiers & kModControl) ? -1 : k.ch,
-                   .alt = (k.modifiers & kModAlt) != 0};
+                   .ch = k.ch,
+                   .alt = (k.modifiers & kModAlt) != 0,
+                   .ctrl = (k.modifiers & kModControl) != 0};
 }
 
 // The page draws the items and reports where the pointer is and what it

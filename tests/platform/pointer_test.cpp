@@ -618,6 +618,12 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
   auto over = [](int item) { return Input{.kind = Kind::Over, .item = item}; };
   auto release = [](int item) { return Input{.kind = Kind::Release, .item = item}; };
   const Input ctrl_c{.kind = Kind::Key, .vk = 'C', .ch = 3};
+  // A front end gives the key's own character and says Ctrl is held.
+  auto ctrl = [&](char c) {
+    Input in = ch(c);
+    in.ctrl = true;
+    return in;
+  };
   const Input outside{.kind = Kind::PressOutside};
   struct Case {
     const char* what;
@@ -659,6 +665,7 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
        0},
       {"a key of no item does nothing", edit, {key(VK_DOWN), ch('x')}, MenuAction::Highlight, 0, 0},
       {"nor does Ctrl with a letter", edit, {ctrl_c}, MenuAction::Highlight, -1, 0},
+      {"Ctrl held makes a letter no access key", edit, {ctrl('c')}, MenuAction::Highlight, -1, 0},
       {"nor an arrow sideways", edit, {key(VK_DOWN), key(VK_RIGHT)}, MenuAction::Highlight, 0, 0},
       {"a shared key lights the first of its items",
        shared,
