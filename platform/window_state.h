@@ -24,7 +24,8 @@ struct LineSpan {
 };
 
 bool window_exists(HWND hwnd);
-// The main window: the first top-level window created that still exists.
+// The main window: the first top-level window created of those that exist
+// and are not being destroyed.
 HWND main_window();
 // Every existing window in creation order; children of one parent likewise.
 std::vector<HWND> all_windows();

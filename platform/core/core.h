@@ -136,6 +136,9 @@ struct State {
   bool quit_pending = false;
   int quit_code = 0;
   HWND focus = nullptr;
+  // The first top-level window made of those not being destroyed: kept as
+  // windows come and go, since every poll and every key asks for it.
+  HWND main_window = nullptr;
   std::unordered_map<uintptr_t, std::unique_ptr<Font>> fonts;
   DWORD last_error = 0;
   unsigned key_mods = 0;  // as of the last message taken
@@ -184,6 +187,8 @@ inline POINT point_of(LPARAM lparam) {
 }
 
 // Windows
+// Finds the main window again, from every window: when the one it was goes.
+void find_main_window();
 void send_destroy(HWND hwnd);
 void free_window(HWND hwnd);
 

@@ -14,12 +14,7 @@ bool window_exists(HWND hwnd) {
 }
 
 HWND main_window() {
-  const Window* best = nullptr;
-  for (auto& [id, w] : state().windows) {
-    if (w->parent || w->destroying) continue;
-    if (!best || w->sequence < best->sequence) best = w.get();
-  }
-  return best ? handle_of(*best) : nullptr;
+  return state().main_window;
 }
 
 std::vector<HWND> all_windows() {

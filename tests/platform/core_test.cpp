@@ -386,6 +386,44 @@ TEST_F(Core, DefaultProcedureDestroysOnClose) {
   EXPECT_FALSE(IsWindow(main));
 }
 
+// The main window is the first top-level window of those still standing:
+// from its WM_DESTROY on it is the next one, a later window does not take
+// its place while it stands, and a window refused at its creation never was.
+HWND g_main_seen = nullptr;
+LRESULT CALLBACK main_seen_on_destroy(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_DESTROY) g_main_seen = platform::main_window();
+  return DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+TEST_F(Core, TheMainWindowIsTheFirstTopLevelWindowStillStanding) {
+  WNDCLASSEXA wc = make_class("seen", main_seen_on_destroy);
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  EXPECT_EQ(platform::main_window(), nullptr);
+  g_create_result = -1;
+  EXPECT_EQ(CreateWindowExA(0, "test", "refused", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
+                            nullptr, platform::headless::instance(), nullptr),
+            nullptr);
+  EXPECT_EQ(platform::main_window(), nullptr);
+  g_create_result = 0;
+  HWND first = CreateWindowExA(0, "seen", "first", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
+                               nullptr, platform::headless::instance(), nullptr);
+  HWND child = input_box(first);
+  HWND second = top();
+  EXPECT_EQ(platform::main_window(), first);
+  DestroyWindow(first);
+  EXPECT_EQ(g_main_seen, second);
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_EQ(platform::main_window(), second);
+  HWND third = top();
+  EXPECT_EQ(platform::main_window(), second);
+  DestroyWindow(second);
+  EXPECT_EQ(platform::main_window(), third);
+  DestroyWindow(third);
+  EXPECT_EQ(platform::main_window(), nullptr);
+  HWND again = top();
+  EXPECT_EQ(platform::main_window(), again);
+}
+
 TEST_F(Core, MessagesForADestroyedWindowAreDropped) {
   HWND main = top();
   HWND other = top();
