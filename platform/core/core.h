@@ -142,6 +142,7 @@ struct State {
   std::unordered_map<uintptr_t, std::unique_ptr<Font>> fonts;
   DWORD last_error = 0;
   unsigned key_mods = 0;  // as of the last message taken
+  bool alt_pressed_last = false;  // the last key fed was Alt's own
   HWND capture = nullptr;
   std::vector<Timer> timers;
   LastPress last_press;
