@@ -17,10 +17,10 @@ BUILD_PKGS := cmake make g++ pkg-config libncurses-dev libx11-dev libxft-dev lib
 # What `make package` needs: dpkg-shlibdeps computes the package's dependencies.
 PACKAGE_PKGS := dpkg-dev
 # What the tests need on top of those: the package checks run lintian and
-# hardening-check (devscripts).
+# hardening-check (devscripts), the terminal screen test tmux.
 TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool xclip x11-utils imagemagick \
               clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts debhelper \
-              desktop-file-utils appstream icoutils librsvg2-bin man-db
+              desktop-file-utils appstream icoutils librsvg2-bin man-db tmux
 PREFIX     ?= /usr/local
 # Reproducible packages: every time stamp in them is the last commit's; a
 # source tarball has it in packaging/source-date-epoch (git archive writes it).

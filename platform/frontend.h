@@ -183,7 +183,7 @@ std::string menu_label_text(const char* label, int* underlined = nullptr);
 // menu answers alike.
 struct MenuInput {
   enum class Kind {
-    Key,           // a key pressed: vk, ch (the key's character, -1: none), alt, ctrl
+    Key,           // a key pressed: vk, ch (the character it types, -1: none), alt, ctrl
     Over,          // the pointer moved onto `item` (-1: onto no item, or off the menu)
     Release,       // a button let go over `item` (-1: over no item, or off the menu)
     PressOutside,  // a button pressed outside the menu
@@ -192,7 +192,7 @@ struct MenuInput {
   UINT vk = 0;
   int ch = -1;
   bool alt = false;   // Alt held with the key
-  bool ctrl = false;  // Ctrl held with the key
+  bool ctrl = false;  // Ctrl held with it: ch is then what post_key's rule makes it
   int item = -1;
 };
 enum class MenuAction {
@@ -215,8 +215,9 @@ struct MenuAnswer {
 // - Enter chooses the highlighted item;
 // - a character chooses the item whose access key it is (letters without
 //   regard to case), or dismisses the menu when that item is greyed; a key
-//   several items share moves the highlight to the next of them; with Ctrl
-//   held a key is no access key;
+//   several items share moves the highlight to the next of them; a key with
+//   Ctrl held types what it types anywhere (char_with_control: a control
+//   character or nothing), so it is no access key;
 // - the pointer lights the enabled item it is over, and letting a button go
 //   over one chooses it.
 // A greyed item is never chosen, nor lit by the pointer or the arrows (a

@@ -131,14 +131,15 @@ struct State {
   std::vector<WindowClass> classes;
   ATOM next_atom = 0xC000;
   std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
+  // main_window()'s answer, asked in every pass of the loop: looked for again
+  // only once a top-level window has come or begun to go, or a window has gone.
+  HWND main_window = nullptr;
+  bool main_window_stale = true;
   std::deque<QueuedMessage> posted;
   std::deque<QueuedMessage> input;
   bool quit_pending = false;
   int quit_code = 0;
   HWND focus = nullptr;
-  // The first top-level window made of those not being destroyed: kept as
-  // windows come and go, since every poll and every key asks for it.
-  HWND main_window = nullptr;
   std::unordered_map<uintptr_t, std::unique_ptr<Font>> fonts;
   DWORD last_error = 0;
   unsigned key_mods = 0;  // as of the last message taken
@@ -188,8 +189,6 @@ inline POINT point_of(LPARAM lparam) {
 }
 
 // Windows
-// Finds the main window again, from every window: when the one it was goes.
-void find_main_window();
 void send_destroy(HWND hwnd);
 void free_window(HWND hwnd);
 

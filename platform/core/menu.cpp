@@ -74,12 +74,13 @@ MenuAnswer key_answer(std::span<const MenuItem> items, int highlighted, const Me
     return highlight(next >= 0 ? next : highlighted);
   }
   if (in.vk == VK_RETURN) return choose(items, highlighted, highlighted, false);
-  if (in.ctrl || in.ch <= ' ' || in.ch > 0xFF) return highlight(highlighted);
+  const int ch = in.ctrl ? char_with_control(in.vk) : in.ch;
+  if (ch <= ' ' || ch > 0xFF) return highlight(highlighted);
   // An access key: the item that has it alone is chosen (a greyed one ends
   // the menu with nothing); a key that several items share moves the
   // highlight among them.
   int count = 0;
-  const int at = item_for_key(items, static_cast<unsigned char>(in.ch), highlighted, count);
+  const int at = item_for_key(items, static_cast<unsigned char>(ch), highlighted, count);
   if (at < 0) return highlight(highlighted);
   return count == 1 ? choose(items, at, highlighted, true) : highlight(at);
 }

@@ -14,7 +14,16 @@ bool window_exists(HWND hwnd) {
 }
 
 HWND main_window() {
-  return state().main_window;
+  State& c = state();
+  if (!c.main_window_stale) return c.main_window;
+  const Window* best = nullptr;
+  for (auto& [id, w] : c.windows) {
+    if (w->parent || w->destroying) continue;
+    if (!best || w->sequence < best->sequence) best = w.get();
+  }
+  c.main_window = best ? handle_of(*best) : nullptr;
+  c.main_window_stale = false;
+  return c.main_window;
 }
 
 std::vector<HWND> all_windows() {

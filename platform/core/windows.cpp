@@ -90,20 +90,11 @@ bool is_ancestor_or_self(HWND ancestor, HWND hwnd) {
   return false;
 }
 
-void find_main_window() {
-  const Window* best = nullptr;
-  for (auto& [id, w] : state().windows) {
-    if (w->parent || w->destroying) continue;
-    if (!best || w->sequence < best->sequence) best = w.get();
-  }
-  state().main_window = best ? handle_of(*best) : nullptr;
-}
-
 void send_destroy(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w) return;
   w->destroying = true;
-  if (hwnd == state().main_window) find_main_window();
+  if (!w->parent) state().main_window_stale = true;
   if (w->proc) w->proc(hwnd, WM_DESTROY, 0, 0);
   w = find_window(hwnd);
   if (!w) return;
@@ -130,7 +121,7 @@ void free_window(HWND hwnd) {
   c.posted.erase(std::remove_if(c.posted.begin(), c.posted.end(), drop), c.posted.end());
   c.input.erase(std::remove_if(c.input.begin(), c.input.end(), drop), c.input.end());
   c.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
-  if (hwnd == c.main_window) find_main_window();
+  c.main_window_stale = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -322,8 +313,8 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
   HWND hwnd = reinterpret_cast<HWND>(w->id);
   Window* raw = w.get();
   c.windows.emplace(w->id, std::move(w));
+  if (!parent) c.main_window_stale = true;
   if (parent_window) parent_window->children.push_back(hwnd);
-  if (!parent && !c.main_window) c.main_window = hwnd;
   raw->text = window_name ? window_name : "";
   rewrap_all(*raw);
 

@@ -558,6 +558,10 @@
     var altGraph = (e.ctrlKey && e.altKey) || (e.getModifierState && e.getModifierState('AltGraph'));
     if (e.altKey && !altGraph) return 'share';
     if (e.ctrlKey && !altGraph) {
+      // Whose key it is, not what it types: the browser keeps its own Ctrl
+      // shortcuts (a new tab, Ctrl+digits, zoom), as a window manager or a
+      // terminal keeps its own before the other front ends see a key; what a
+      // Ctrl key taken here types is the core's one rule (post_key).
       var letter = kControlLetters.has(e.code) || /^[cxvza]$/i.test(e.key);
       return kEditKeys.has(e.key) || letter ? 'take' : 'leave';
     }

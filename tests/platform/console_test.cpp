@@ -841,6 +841,36 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   EXPECT_EQ(file, "cmd=[--console]\n>ab\nbye\ngot q\n");
 }
 
+// A standard output that is a pipe (`vorlindar | tee log`, `| less`): its
+// reader decides what the terminal shows, so the terminal gets the line being
+// typed and no copy of the game's text (tee would show it twice).
+TEST(ConsoleTerminal, APipeGetsTheGameAndTheTerminalOnlyTheLineTyped) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  int master = -1;
+  pid_t pid = start_echo_on_terminal(&master, "--console", out[1]);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  close(out[1]);
+  std::string piped, seen;
+  ASSERT_TRUE(read_until(out[0], piped, "cmd=[--console]\n")) << piped;
+  ASSERT_EQ(write(master, "ab", 2), 2);
+  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;  // drawn on the terminal
+  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  ASSERT_TRUE(read_until(out[0], piped, "bye\n")) << piped;
+  wait_for_canonical_mode(master);
+  ASSERT_EQ(write(master, "q\r", 2), 2);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  read_until(master, seen, "\x01");  // the rest, up to the terminal's end
+  close(master);
+  piped += read_all(out[0]);
+  close(out[0]);
+  EXPECT_EQ(piped, "cmd=[--console]\n>ab\nbye\ngot q\n");
+  for (const char* text : {"cmd=", ">ab", "bye"})
+    EXPECT_EQ(seen.find(text), std::string::npos) << text << " on the terminal: " << seen;
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+}
+
 TEST(ConsoleTerminal, SignalsCloseTheWindowOrGiveTheTerminalBackBeforeEnding) {
   struct Case {
     int sig;

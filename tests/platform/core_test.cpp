@@ -430,6 +430,42 @@ TEST_F(Core, DestroyingGoesToChildrenAndSendsDestroyParentFirst) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
+// The front ends ask for the main window in every pass; its answer must follow
+// each window that comes and goes, even one asked for in between.
+TEST_F(Core, TheMainWindowIsTheOldestTopLevelWindowNotBeingDestroyed) {
+  static HWND main_during_destroy;
+  main_during_destroy = nullptr;
+  WNDCLASSEXA noting = make_class("noting", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_DESTROY) main_during_destroy = platform::main_window();
+    return recording_proc(h, m, w, l);
+  });
+  ASSERT_NE(RegisterClassExA(&noting), 0);
+  EXPECT_EQ(platform::main_window(), nullptr);
+  HWND first = top("noting");
+  EXPECT_EQ(platform::main_window(), first);
+  HWND child =
+      CreateWindowExA(0, "test", "c", WS_CHILD, 0, 0, 1, 1, first, nullptr, nullptr, nullptr);
+  HWND second = top();
+  EXPECT_EQ(platform::main_window(), first);
+  g_create_result = -1;  // a refused window is never the main one
+  EXPECT_EQ(CreateWindowExA(0, "test", "x", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  g_create_result = 0;
+  EXPECT_EQ(platform::main_window(), first);
+  DestroyWindow(child);
+  EXPECT_EQ(platform::main_window(), first);
+  // While the first goes, its WM_DESTROY already sees the second as main.
+  DestroyWindow(first);
+  EXPECT_EQ(main_during_destroy, second);
+  EXPECT_EQ(platform::main_window(), second);
+  DestroyWindow(second);
+  EXPECT_EQ(platform::main_window(), nullptr);
+  HWND third = top();
+  EXPECT_EQ(platform::main_window(), third);
+  platform::headless::reset();
+  EXPECT_EQ(platform::main_window(), nullptr);
+}
+
 TEST_F(Core, CloseThroughTheGamesProcedureQuitsOnceAndTheSecondDestroyFailsHarmlessly) {
   HWND main = top("game");
   input_box(main);
@@ -444,44 +480,6 @@ TEST_F(Core, DefaultProcedureDestroysOnClose) {
   HWND main = top();
   DefWindowProcA(main, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(main));
-}
-
-// The main window is the first top-level window of those still standing:
-// from its WM_DESTROY on it is the next one, a later window does not take
-// its place while it stands, and a window refused at its creation never was.
-HWND g_main_seen = nullptr;
-LRESULT CALLBACK main_seen_on_destroy(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (msg == WM_DESTROY) g_main_seen = platform::main_window();
-  return DefWindowProcA(hwnd, msg, wparam, lparam);
-}
-
-TEST_F(Core, TheMainWindowIsTheFirstTopLevelWindowStillStanding) {
-  WNDCLASSEXA wc = make_class("seen", main_seen_on_destroy);
-  ASSERT_NE(RegisterClassExA(&wc), 0);
-  EXPECT_EQ(platform::main_window(), nullptr);
-  g_create_result = -1;
-  EXPECT_EQ(CreateWindowExA(0, "test", "refused", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
-                            nullptr, platform::headless::instance(), nullptr),
-            nullptr);
-  EXPECT_EQ(platform::main_window(), nullptr);
-  g_create_result = 0;
-  HWND first = CreateWindowExA(0, "seen", "first", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
-                               nullptr, platform::headless::instance(), nullptr);
-  HWND child = input_box(first);
-  HWND second = top();
-  EXPECT_EQ(platform::main_window(), first);
-  DestroyWindow(first);
-  EXPECT_EQ(g_main_seen, second);
-  EXPECT_FALSE(IsWindow(child));
-  EXPECT_EQ(platform::main_window(), second);
-  HWND third = top();
-  EXPECT_EQ(platform::main_window(), second);
-  DestroyWindow(second);
-  EXPECT_EQ(platform::main_window(), third);
-  DestroyWindow(third);
-  EXPECT_EQ(platform::main_window(), nullptr);
-  HWND again = top();
-  EXPECT_EQ(platform::main_window(), again);
 }
 
 TEST_F(Core, MessagesForADestroyedWindowAreDropped) {

@@ -606,6 +606,7 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
                                        {0, nullptr, false, true},
                                        {2, "&Cut", false, false},
                                        {3, "Select &All", true, false}};
+  const platform::MenuItem digits[] = {{1, "&1 One", true, false}, {2, "&2 Two", true, false}};
   auto key = [](UINT vk) {
     return Input{.kind = Kind::Key, .vk = vk, .ch = platform::char_for_vk(vk)};
   };
@@ -618,11 +619,12 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
   auto over = [](int item) { return Input{.kind = Kind::Over, .item = item}; };
   auto release = [](int item) { return Input{.kind = Kind::Release, .item = item}; };
   const Input ctrl_c{.kind = Kind::Key, .vk = 'C', .ch = 3};
-  // A front end gives the key's own character and says Ctrl is held.
-  auto ctrl = [&](char c) {
-    Input in = ch(c);
-    in.ctrl = true;
-    return in;
+  // As a front end reports them: the key's own character, and Ctrl held.
+  auto ctrl = [](char c) {
+    return Input{.kind = Kind::Key,
+                 .vk = platform::vk_for_char(static_cast<unsigned char>(c)),
+                 .ch = static_cast<unsigned char>(c),
+                 .ctrl = true};
   };
   const Input outside{.kind = Kind::PressOutside};
   struct Case {
@@ -665,7 +667,15 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
        0},
       {"a key of no item does nothing", edit, {key(VK_DOWN), ch('x')}, MenuAction::Highlight, 0, 0},
       {"nor does Ctrl with a letter", edit, {ctrl_c}, MenuAction::Highlight, -1, 0},
-      {"Ctrl held makes a letter no access key", edit, {ctrl('c')}, MenuAction::Highlight, -1, 0},
+      {"nor a letter with Ctrl held", edit, {ctrl('c')}, MenuAction::Highlight, -1, 0},
+      {"a digit can be an access key", digits, {ch('2')}, MenuAction::Choose, 1, 2},
+      {"but not with Ctrl held", digits, {ctrl('2')}, MenuAction::Highlight, -1, 0},
+      {"Ctrl leaves Enter its meaning",
+       edit,
+       {key(VK_DOWN), Input{.kind = Kind::Key, .vk = VK_RETURN, .ch = 13, .ctrl = true}},
+       MenuAction::Choose,
+       0,
+       WM_UNDO},
       {"nor an arrow sideways", edit, {key(VK_DOWN), key(VK_RIGHT)}, MenuAction::Highlight, 0, 0},
       {"a shared key lights the first of its items",
        shared,
