@@ -46,7 +46,7 @@ void BM_IdlePassConsole(benchmark::State& state) {
   }
   platform::headless::reset();
   platform::console::set_input_fd(fds[0]);
-  const platform::FrontEnd* fe = platform::console::front_end();
+  const platform::FrontEnd* fe = &platform::console::kFrontEnd;
   platform::set_front_end(fe);
   fe->open();
   // The game's windows: the input check runs only while a main window is

@@ -303,7 +303,7 @@ const FrontEnd* front_end();
 // display does). The headless front end of the tests is not among them.
 struct FrontEndEntry {
   const char* name;
-  const FrontEnd* (*get)();
+  const FrontEnd* front_end;  // each front end's kFrontEnd
 };
 std::span<const FrontEndEntry> front_ends();
 // The entry's front end of that name; null when not built in.

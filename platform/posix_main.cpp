@@ -1,4 +1,4 @@
-// main(): what the Windows GUI entry does for a program, on POSIX systems.
+// main(): what the Windows GUI entry does for a program, on glibc-based Linux.
 // It picks a front end, then calls WinMain with an instance handle, no
 // previous instance, the command line and SW_SHOWDEFAULT, and returns its
 // result as the exit code.
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     case FrontEndChoice::Default:
       // The first front end of the table that opens here.
       for (const platform::FrontEndEntry& entry : platform::front_ends()) {
-        const platform::FrontEnd* candidate = entry.get();
+        const platform::FrontEnd* candidate = entry.front_end;
         if (!candidate->open || candidate->open()) {
           fe = candidate;
           break;

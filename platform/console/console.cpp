@@ -83,7 +83,9 @@ void on_focus_changed(HWND, HWND) {
   con.prompt_dirty = true;
 }
 
-const platform::FrontEnd kConsole = {
+}  // namespace
+
+const FrontEnd kFrontEnd{
     .name = "console",
     .open = console_open,
     .close = console_close,
@@ -93,14 +95,8 @@ const platform::FrontEnd kConsole = {
     .caret_changed = on_caret_changed,
 };
 
-}  // namespace
-
 void set_input_fd(int fd) {
   requested_fd = fd;
-}
-
-const FrontEnd* front_end() {
-  return &kConsole;
 }
 
 }  // namespace platform::console

@@ -9,7 +9,8 @@ namespace platform::console {
 // Takes effect at the next open.
 void set_input_fd(int fd);
 
-// The console front end (its table entry).
-const FrontEnd* front_end();
+// The console front end: the build's table of front ends (front_end_table.cpp)
+// and tests name it.
+extern const FrontEnd kFrontEnd;
 
 }  // namespace platform::console

@@ -81,7 +81,7 @@ const FrontEnd* front_end() {
 
 const FrontEnd* find_front_end(std::string_view name) {
   for (const FrontEndEntry& e : front_ends())
-    if (name == e.name) return e.get();
+    if (name == e.name) return e.front_end;
   return nullptr;
 }
 

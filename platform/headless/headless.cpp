@@ -182,15 +182,10 @@ WPARAM keys_held(unsigned modifiers) {
          ((modifiers & platform::kModControl) ? MK_CONTROL : 0);
 }
 
-bool open_headless() {
-  return true;
-}
-void close_headless() {}
+}  // namespace
 
-const platform::FrontEnd kHeadless = {
+const platform::FrontEnd kFrontEnd{
     .name = "headless",
-    .open = open_headless,
-    .close = close_headless,
     .poll = poll,
     .counter = counter,
     .frequency = frequency,
@@ -202,10 +197,8 @@ const platform::FrontEnd kHeadless = {
     .clipboard_has_text = clipboard_has_text,
 };
 
-}  // namespace
-
 void reset() {
-  platform::set_front_end(&kHeadless);
+  platform::set_front_end(&kFrontEnd);
   platform::reset_core();
   state() = State{};
 }
@@ -415,10 +408,6 @@ uint64_t polls() {
 
 HINSTANCE instance() {
   return platform::program_instance();
-}
-
-const platform::FrontEnd* front_end() {
-  return &kHeadless;
 }
 
 }  // namespace platform::headless

@@ -36,8 +36,8 @@
 
 namespace platform::headless {
 
-// The headless front end (its table entry); reset() installs it.
-const platform::FrontEnd* front_end();
+// The headless front end (in no program's table); reset() installs it.
+extern const platform::FrontEnd kFrontEnd;
 
 // Installs the headless front end and forgets all layer state: windows,
 // classes, fonts, the queue, focus, quit request, last error, the virtual

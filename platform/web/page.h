@@ -109,5 +109,14 @@ enum PageField : int {
   kFieldMessage = 5,
   kFieldCount = 6,
 };
+// The bits of kFieldModifiers: the event's shiftKey, ctrlKey, altKey, metaKey
+// and getModifierState("AltGraph").
+enum PageModifier : unsigned {
+  kPageShift = 1,
+  kPageControl = 2,
+  kPageAlt = 4,
+  kPageMeta = 8,
+  kPageAltGraph = 16,
+};
 
 }  // namespace platform::web

@@ -59,8 +59,9 @@
   }
 
   function modifiers(e) {
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
-        (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0);
+    return (e.shiftKey ? kPageShift : 0) | (e.ctrlKey ? kPageControl : 0) |
+        (e.altKey ? kPageAlt : 0) | (e.metaKey ? kPageMeta : 0) |
+        (e.getModifierState && e.getModifierState('AltGraph') ? kPageAltGraph : 0);
   }
 
   function setStatus(text, withRestart) {

@@ -11,14 +11,6 @@
 
 namespace platform::web {
 
-// Modifier bits of a page key event (KeyboardEvent's shiftKey, ctrlKey,
-// altKey, metaKey and getModifierState("AltGraph")).
-inline constexpr unsigned kPageShift = 1;
-inline constexpr unsigned kPageControl = 2;
-inline constexpr unsigned kPageAlt = 4;
-inline constexpr unsigned kPageMeta = 8;
-inline constexpr unsigned kPageAltGraph = 16;
-
 // A key pressed (Key) or let go (KeyUp), for post_desktop_key.
 struct KeyAction {
   enum class Kind { None, Key, KeyUp };
@@ -30,8 +22,8 @@ struct KeyAction {
 };
 
 // One key event of the page: `key` and `code` are KeyboardEvent.key and .code
-// (UTF-8), `page_modifiers` the kPage* bits, `down` keydown or keyup. Decided
-// as the X11 window decides for its keys:
+// (UTF-8), `page_modifiers` the PageModifier bits (page.h), `down` keydown or
+// keyup. Decided as the X11 window decides for its keys:
 // - the virtual key comes from the named key ("Enter", "ArrowLeft", ...), or
 //   from the letter or digit typed, or from the physical key (`code`) for
 //   punctuation, or from the character;
@@ -50,7 +42,7 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
 // One pointer event of the page: `type` kPointerMove, kPointerPress or
 // kPointerRelease (page.h); `button` MouseEvent.button (0 left, 1 middle, 2 right)
 // for a press or release; `buttons` MouseEvent.buttons (1 left, 2 right, 4
-// middle) as held after the event; `page_modifiers` the kPage* bits. The
+// middle) as held after the event; `page_modifiers` the PageModifier bits. The
 // message the core takes (0: none, for the browser's back and forward
 // buttons) and the MK_* flags of the keys and buttons held after it: the
 // pressed button is held after its press and not after its release, whatever

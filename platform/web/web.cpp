@@ -557,7 +557,10 @@ int web_message_box(HWND, const char* text, const char* caption, UINT type) {
   return IDOK;
 }
 
-const FrontEnd kWeb{
+}  // namespace
+
+// extern: the build's table of front ends (front_end_table.cpp) points at it.
+extern const FrontEnd kFrontEnd{
     .name = "web",
     .open = web_open,
     .close = web_close,
@@ -579,11 +582,5 @@ const FrontEnd kWeb{
     .track_menu = web_track_menu,
     .clipboard_has_text = web_clipboard_has_text,
 };
-
-}  // namespace
-
-const platform::FrontEnd* front_end() {
-  return &kWeb;
-}
 
 }  // namespace platform::web

@@ -462,7 +462,10 @@ void x11_poll() {
   draw_dirty();
 }
 
-const FrontEnd kX11{
+}  // namespace
+
+// extern: the build's table of front ends (front_end_table.cpp) points at it.
+extern const FrontEnd kFrontEnd{
     .name = "x11",
     .open = x11_open,
     .close = x11_close,
@@ -483,17 +486,11 @@ const FrontEnd kX11{
     .clipboard_has_text = clipboard_has_text,
 };
 
-}  // namespace
-
 Counts counts() {
   if (!usable()) return Counts{};
   Counts c = driver.counts;
   c.requests = NextRequest(driver.dpy);
   return c;
-}
-
-const FrontEnd* front_end() {
-  return &kX11;
 }
 
 }  // namespace platform::x11

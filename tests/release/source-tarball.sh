@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# source-tarball.sh SOURCE-DIR WORK-DIR CTEST-EXCLUDE: `make dist` gives
+# source-tarball.sh SOURCE-DIR WORK-DIR CTEST-SMOKE: `make dist` gives
 # vorlindar-<version>.tar.gz (git archive of the last commit) with every file
-# in vorlindar-<version>/ and the commit's time in
-# packaging/source-date-epoch; unpacked in an empty folder, it configures,
-# builds and passes its tests with no network (in a network namespace of its
-# own where unshare can make one), all but those matching CTEST-EXCLUDE (the
-# browser's, Wine's and those that build yet more trees); `make package`
-# there gives the .deb.
+# the commit has, in vorlindar-<version>/, and the commit's time in
+# packaging/source-date-epoch; unpacked in an empty folder, it configures and
+# builds, tests included, with no network (in a network namespace of its own
+# where unshare can make one) and passes the tests matching CTEST-SMOKE (each
+# program run from the unpacked tree; the main tree runs the whole suite from
+# the same sources); `make package` there gives the .deb.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-[ $# -eq 3 ] || fail "usage: source-tarball.sh SOURCE-DIR WORK-DIR CTEST-EXCLUDE"
-source="$1" work="$2" exclude="$3"
+[ $# -eq 3 ] || fail "usage: source-tarball.sh SOURCE-DIR WORK-DIR CTEST-SMOKE"
+source="$1" work="$2" smoke="$3"
 need git make cmake
 version=$(sed -n 's/^project(vorlindar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 rm -rf "$work"
@@ -47,7 +47,7 @@ build cmake -S . -B build -DVORLINDAR_TESTS=ON -DVORLINDAR_BENCH=OFF >"$work/con
   { cat "$work/configure.log" >&2; fail "the unpacked sources do not configure"; }
 build cmake --build build -j "$jobs" >"$work/build.log" 2>&1 ||
   { tail -n 40 "$work/build.log" >&2; fail "the unpacked sources do not build"; }
-build ctest --test-dir build -j "$jobs" -E "$exclude" >"$work/ctest.log" 2>&1 ||
+build ctest --test-dir build -j "$jobs" -R "$smoke" --no-tests=error >"$work/ctest.log" 2>&1 ||
   { grep -v ' Passed ' "$work/ctest.log" | tail -n 60 >&2; fail "tests of the unpacked sources failed"; }
 grep 'tests passed' "$work/ctest.log"
 build make package JOBS="$jobs" >"$work/package.log" 2>&1 ||
