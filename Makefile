@@ -22,6 +22,10 @@ TEST_PKGS  := libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xdotool x
               clang-14 libclang-rt-14-dev python3 time $(PACKAGE_PKGS) lintian devscripts debhelper \
               desktop-file-utils appstream icoutils librsvg2-bin man-db tmux
 PREFIX     ?= /usr/local
+# The files `make install` installed, which `make uninstall` removes: written
+# by make install alone (every install from the build tree, the tests' too,
+# writes its install_manifest.txt).
+INSTALLED  ?= $(BUILD)/vorlindar-installed.txt
 # Reproducible packages: every time stamp in them is the last commit's; a
 # source tarball has it in packaging/source-date-epoch (git archive writes it).
 ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
@@ -77,7 +81,8 @@ deps-build:
 
 deps-test: deps-build
 	@$(ENSURE) $(TEST_PKGS)
-	@$(ENSURE) $(WIN_PKGS) $(WIN_DIST_PKGS) || echo "The Windows cross compiler or wixl could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WIN_PKGS) || echo "The Windows cross compiler could not be installed: the Windows tests will be skipped."
+	@$(ENSURE) $(WIN_DIST_PKGS) || echo "zip, wixl or msitools could not be installed: the Windows zip and installer tests will be skipped."
 	@$(ENSURE) $(WINE_PKGS) || echo "Wine, Xvfb or xdotool could not be installed: the Wine tests will be skipped."
 	@$(MAKE) --no-print-directory deps-web || echo "Emscripten, Node or npm could not be installed: the web tests will be skipped."
 	@$(ENSURE) $(WEB_TEST_PKGS) || echo "Chromium could not be installed: the web tests will be skipped."
@@ -109,7 +114,8 @@ test: deps-test
 
 install: deps-build
 	@$(MAKE) --no-print-directory build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake -DBUILD=$(BUILD) -DLIST=$(INSTALLED) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
+	  -P packaging/install-recorded.cmake
 
 package: deps-build
 	@$(ENSURE) $(PACKAGE_PKGS)
@@ -173,11 +179,11 @@ dist:
 	git archive --format=tar.gz --prefix=vorlindar-$(VERSION)/ -o $(DIST)/vorlindar-$(VERSION).tar.gz $(DIST_REF)
 	@echo $(DIST)/vorlindar-$(VERSION).tar.gz
 
-# What `make install` put there (the build tree's install_manifest.txt),
-# and the folders that leaves empty.
+# What `make install` put there (its list, INSTALLED), and the folders that
+# leaves empty.
 uninstall:
-	@[ -f $(BUILD)/install_manifest.txt ] || { echo "$(BUILD)/install_manifest.txt: nothing was installed from $(BUILD)" >&2; exit 1; }
-	tools/uninstall $(BUILD)/install_manifest.txt
+	@[ -f $(INSTALLED) ] || { echo "$(INSTALLED): nothing was installed from $(BUILD)" >&2; exit 1; }
+	tools/uninstall $(INSTALLED)
 
 # debian/changelog is made from NEWS: after a new entry there, run this.
 debian-changelog:

@@ -12,7 +12,6 @@
 // - load to the first text drawn on two slow network profiles, no cache;
 // - each page file's size, raw and gzipped.
 'use strict';
-const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
@@ -26,14 +25,7 @@ const kProfiles = [
 
 function serveWeb(root) {
   // VORLINDAR_SERVE_WEB: another server script to compare with.
-  const tool = process.env.VORLINDAR_SERVE_WEB || path.resolve(__dirname, '../tools/serve-web');
-  const port = 20000 + Math.floor(Math.random() * 20000);
-  const child = childProcess.spawn(process.execPath, [tool, root, String(port)],
-                                   {stdio: ['ignore', 'pipe', 'inherit']});
-  return new Promise((resolve, reject) => {
-    child.stdout.once('data', () => resolve({child, origin: `http://127.0.0.1:${port}`}));
-    child.once('exit', (code) => reject(new Error(`serve-web ended (${code})`)));
-  });
+  return s.serveWeb(root, process.env.VORLINDAR_SERVE_WEB || undefined);
 }
 
 async function open(browser, origin, program, viewport) {

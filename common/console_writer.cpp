@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -222,6 +223,16 @@ void wrap(const char* pending, size_t length, uint32_t entry_column) {
   }
 }
 
+// A pipe whose reader has gone ends the program at once, with status 1, as
+// SIGPIPE ends it on POSIX systems; Windows fails the write instead, and the
+// game would play on for nobody. exit() runs the at-exit check of standard
+// output, which says why on standard error. Any other failure (a full disk)
+// is only reported at the end.
+void end_if_reader_gone() {
+  const DWORD why = GetLastError();
+  if (why == ERROR_NO_DATA || why == ERROR_PIPE_NOT_CONNECTED || why == ERROR_BROKEN_PIPE) exit(1);
+}
+
 }  // namespace
 
 void output(HWND box, const char* format, ...) {
@@ -283,7 +294,7 @@ void end_output_batch() {
   // so that a reader follows the game and a killed game loses nothing.
   if (unflushed) {
     unflushed = false;
-    fflush(stdout);
+    if (fflush(stdout) != 0) end_if_reader_gone();
   }
 }
 

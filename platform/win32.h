@@ -434,6 +434,12 @@ typedef int(CALLBACK* EDITWORDBREAKPROCA)(LPSTR text, int current, int length, i
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
 #define ERROR_TLW_WITH_WSCHILD 1406L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+// What a write to a pipe whose reader has gone fails with (Windows gives
+// ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED). The layer never sets them:
+// here SIGPIPE ends the program before such a write returns.
+#define ERROR_BROKEN_PIPE 109L
+#define ERROR_NO_DATA 232L
+#define ERROR_PIPE_NOT_CONNECTED 233L
 
 // What WM_NCCREATE and WM_CREATE carry in lParam.
 typedef struct tagCREATESTRUCTA {

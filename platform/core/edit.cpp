@@ -315,6 +315,8 @@ void edit_char(Window& w, unsigned char ch) {
   }
   if (w.es.read_only) return;
   if (ch == 8) {  // Backspace
+    // Ctrl+H types it too, and deletes nothing in the system's control.
+    if (state().key_mods & kModControl) return;
     size_t b = sel_begin(w), e = sel_end(w);
     const bool one = b == e;
     if (one) {

@@ -12,6 +12,17 @@
 // and the keys it covers are looked up in those from that point on. Where
 // the thread has nothing for an announcement, the keys go back to Xlib's own
 // lookup.
+//
+// This is the layer's one thread; the rest runs on the game's. The plainer
+// form was tried and measured: the window's own connection asking for the
+// changed keys' keysyms the moment each change is taken from its queue, one
+// request a change. But the game's loop never sleeps, so on a busy machine
+// it waits its turn on a processor for milliseconds at a time, and a
+// binding made by `xdotool type --delay 4` lasts one to four milliseconds;
+// a thread asleep on a connection is woken as soon as the server writes. With 16 busy processes beside the machine's other work, the
+// plain form failed KeysTypedThroughAChangingKeymapAreAllTaken (20
+// attempts) in 3 of 11 runs, this one in none of 12. A key whose binding
+// was gone before any client could ask is lost here as it is to xev.
 #include <X11/XKBlib.h>
 #include <poll.h>
 #include <unistd.h>

@@ -52,12 +52,10 @@
 //   a command that writes twenty pieces draws once. Each visible line is
 //   compared with what is on the screen and only the lines that differ are
 //   drawn again.
-// - X is read when the kernel signals (SIGIO) that the server wrote, and
-//   then at once: an idle pass with nothing new costs two tests of memory,
-//   and input is taken in the order and nearly at the moment the server sent
-//   it (a key typed through a keymap that changes for it and back at once,
-//   as xdotool does, finds the keymap it was typed in). Where the signal
-//   cannot be had, the connection is looked at once a millisecond.
+// - X is asked for input every 100 microseconds while Xlib's queue is
+//   empty (the clock is read every 16th idle pass), and everything queued
+//   is taken at once: an idle pass with nothing new costs a count and a test
+//   of memory, no system call.
 // - A lost connection to the server ends the program (status 1, a line on
 //   standard error), since no window is left to play in or to close.
 // - The caret is steady (not blinking), a 1-pixel bar, shown in the EDIT that
@@ -66,8 +64,6 @@
 //   see what Ctrl+C will copy).
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -89,45 +85,12 @@ Driver driver;
 
 namespace {
 
-// How often X is asked for input when nothing is waiting on our side and
-// the connection cannot signal its input (see watch_connection).
-constexpr int64_t kPollIntervalNs = 1'000'000;
-
-// Set by SIGIO when something came on the connection, cleared by the read
-// that takes it.
-volatile sig_atomic_t connection_ready = 0;
-
-void on_connection_ready(int) {
-  connection_ready = 1;
-}
-
-// The kernel signals each arrival on the connection (O_ASYNC), so an idle
-// pass reads the server only when it has written, and reads it at once:
-// input is taken as it comes, in the order the server sent it, with no
-// system call or clock read in the passes between. Without the signal the
-// connection is looked at once a millisecond.
-bool watch_connection(int fd) {
-  struct sigaction action{};
-  action.sa_handler = on_connection_ready;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  if (sigaction(SIGIO, &action, &driver.previous_sigio) != 0) return false;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETOWN, getpid()) != 0 || fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
-    sigaction(SIGIO, &driver.previous_sigio, nullptr);
-    return false;
-  }
-  // What came before the signal was set up is read at the first pass.
-  connection_ready = 1;
-  return true;
-}
-
-void unwatch_connection(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_ASYNC);
-  sigaction(SIGIO, &driver.previous_sigio, nullptr);
-  connection_ready = 0;
-}
+// How often X is asked for input when nothing is waiting on our side, and
+// how many idle passes go by between two readings of the clock (a pass is
+// well under a microsecond): an idle pass costs a count, and a key waits at
+// most about this long before it is read.
+constexpr int64_t kPollIntervalNs = 100'000;
+constexpr unsigned kPassesPerClockRead = 16;
 
 int ignore_x_error(Display*, XErrorEvent*) {
   // Requests on a window destroyed from outside fail; the core still holds
@@ -408,7 +371,6 @@ bool x11_open() {
       load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
   driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
   driver.system_font = load_system_font();
-  driver.signalled = watch_connection(ConnectionNumber(dpy));
   // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
   // teardown runs (session_signals.h).
   platform::begin_session_signals(STDIN_FILENO, platform::SessionHooks{});
@@ -418,7 +380,6 @@ bool x11_open() {
 void x11_close() {
   if (!driver.dpy) return;
   platform::end_session_signals();
-  if (driver.signalled) unwatch_connection(ConnectionNumber(driver.dpy));
   stop_keymap_watch();
   for (HWND hwnd : all_windows()) {
     if (XWin* w = rec(hwnd)) {
@@ -441,21 +402,12 @@ void x11_poll() {
   // Xlib's own queue first (XQLength asks nothing of the server); the
   // connection is read only when the queue is empty, since Xlib reads
   // nothing while it holds events.
-  if (XQLength(driver.dpy) == 0) {
-    bool look = false;
-    if (driver.signalled) {
-      look = connection_ready != 0;
-    } else {
-      int64_t now = monotonic_ns();
-      look = now - driver.last_check_ns >= kPollIntervalNs;
-      if (look) driver.last_check_ns = now;
-    }
-    if (look) {
-      connection_ready = 0;
-      // Reads what the server has sent (and sends what we hold). A read
-      // that found something may have left more behind: look again once
-      // the queue is empty.
-      if (XPending(driver.dpy) > 0 && driver.signalled) connection_ready = 1;
+  if (XQLength(driver.dpy) == 0 && ++driver.idle_passes % kPassesPerClockRead == 0) {
+    const int64_t now = monotonic_ns();
+    // Reads what the server has sent (and sends what we hold).
+    if (now - driver.last_check_ns >= kPollIntervalNs) {
+      driver.last_check_ns = now;
+      XPending(driver.dpy);
     }
   }
   if (XQLength(driver.dpy) > 0) drain_events();

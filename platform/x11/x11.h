@@ -7,7 +7,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/Xft/Xft.h>
-#include <signal.h>
 
 #include <cstdint>
 #include <functional>
@@ -52,9 +51,6 @@ struct Font {
   XftFont* xft = nullptr;
   FontMetrics cell{};
   int baseline = 0;  // from the top of a line
-  // The system font: each character at its own measured advance
-  // (font_char_advance), not in cells.
-  bool proportional = false;
 };
 
 struct XWin {
@@ -91,9 +87,8 @@ struct Driver {
   Font system_font;  // boxes without WM_SETFONT
   XftFont* dialog_font = nullptr;  // the message box's text, opened at its first use
   bool any_dirty = false;
-  int64_t last_check_ns = 0;
-  bool signalled = false;  // SIGIO tells when the connection has input
-  struct sigaction previous_sigio {};
+  int64_t last_check_ns = 0;  // when the connection was last read
+  unsigned idle_passes = 0;    // polls that found Xlib's queue empty
   bool in_modal = false;
   bool close_after_modal = false;
   Counts counts;
@@ -137,8 +132,10 @@ void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
                std::string_view text);
 void fill(XWin& w, ColorId c, int x, int y, int width, int height);
 void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height);
-// Characters of `text` (bytes of the code page) at consecutive cells from
-// (x, baseline).
+// Characters of `text` (bytes of the code page) on a baseline, character i
+// from x + xs[i]; draw_cells places them at consecutive cells of the font.
+void draw_glyphs(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
+                 std::string_view text, const std::vector<int>& xs);
 void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
                 std::string_view text);
 void draw_window(HWND hwnd, XWin& w);
@@ -157,9 +154,10 @@ void drain_events();
 void request_close(HWND hwnd);
 
 // --- keymap.cpp: keys through a keymap that changes under them ----------------
-// A second connection, on a thread of its own, that reads each keymap change
-// as it is announced (started when a top-level window first shows, again a
-// no-op after that; stopped before the display closes).
+// A second connection, on a thread of its own (the layer's one thread; the
+// header of keymap.cpp says why), that reads each keymap change as it is
+// announced (started when a top-level window first shows, again a no-op
+// after that; stopped before the display closes).
 void start_keymap_watch();
 void stop_keymap_watch();
 // Takes a keymap change announced on the window's connection, in its place

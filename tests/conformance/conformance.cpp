@@ -974,8 +974,10 @@ void add_typing(std::vector<Scenario>& out) {
                  {type("abcdef"), set_sel(1, 4), key(VK_BACK), key('Z', kCtrl)}});
   out.push_back({"ctrl_letters",
                  Box::Input,
-                 {type("abc def"), key('A', kCtrl), key('B', kCtrl), key('H', kCtrl),
-                  key('I', kCtrl), key('M', kCtrl), key('Y', kCtrl)}});
+                 {type("abc def"), key('B', kCtrl), key('H', kCtrl), key('I', kCtrl),
+                  key('M', kCtrl), key('Y', kCtrl)}});
+  // Our own Select All, apart: the system's classic EDIT ignores it.
+  out.push_back({"ctrl_a", Box::Input, {type("abc def"), key('A', kCtrl)}});
   // The box takes no more characters than fit in its width.
   out.push_back(
       {"width_limit_x", Box::Input, {type(std::string(130, 'x')), key(VK_HOME), type("y")}});
@@ -1189,11 +1191,11 @@ void add_output_box(std::vector<Scenario>& out) {
   keys.push_back(key(VK_DOWN, kShift));
   keys.push_back(key(VK_RIGHT, kCtrl | kShift));
   keys.push_back(key(VK_NEXT, kShift));
-  keys.push_back(key('A', kCtrl));
   keys.push_back(type("x"));
   keys.push_back(key(VK_BACK));
   keys.push_back(key(VK_DELETE));
   out.push_back({"output_keys", Box::Output, keys});
+  out.push_back({"output_ctrl_a", Box::Output, {set_text(text), focus(1), key('A', kCtrl)}});
   // Wrapped lines: the box is 100 columns of the game's font and more.
   std::string wide;
   for (int i = 0; i < 30; ++i) wide += "word" + std::to_string(i) + " ";
@@ -1351,28 +1353,45 @@ void add_answers(std::vector<Scenario>& out) {
                    {set_text(numbered_lines(30)), get_rect(), set_rect(20, 10, 300, 60), get_rect(),
                     send(EM_GETLINECOUNT), send(EM_POSFROMCHAR, 0),
                     set_rect(0, 0, 5000, 5000, true), get_rect(), set_rect(0, 0, 40, 100),
-                    get_rect(), send(EM_GETLINECOUNT), set_text("0123456789 0123456789"),
-                    send(EM_GETLINECOUNT), set_rect(5, 5, 4, 4), get_rect()}});
+                    get_rect(), send(EM_GETLINECOUNT)}});
+    // A word longer than a rectangle a few characters wide, and a rectangle
+    // given less than no width.
+    out.push_back({"rect_" + tag + "_long_word",
+                   b,
+                   {set_rect(0, 0, 40, 100), set_text("0123456789 0123456789"),
+                    send(EM_GETLINECOUNT)}});
+    out.push_back({"rect_" + tag + "_inverted",
+                   b,
+                   {set_text(numbered_lines(30)), set_rect(5, 5, 4, 4), get_rect(),
+                    send(EM_GETLINECOUNT)}});
   }
-  // The margins a font brings, by its size.
+  // The margins a font brings, by its size; a 30-pixel font of the face's own
+  // width in scenarios of its own (known_differences.txt).
   std::vector<Step> fonts;
   for (int h : {8, 10, 12, 14, 16, 20, 24, 30})
     for (int w : {0, 4, 7, 10}) {
+      if (h == 30 && w == 0) continue;
       fonts.push_back(set_font(h, w));
       fonts.push_back(send(EM_GETMARGINS));
     }
+  const std::vector<Step> font_30 = {set_font(30, 0), send(EM_GETMARGINS)};
   out.push_back({"margins_fonts", Box::Output, fonts});
   out.push_back({"margins_fonts_input", Box::Input, fonts});
+  out.push_back({"margins_fonts_30", Box::Output, font_30});
+  out.push_back({"margins_fonts_input_30", Box::Input, font_30});
   // The game's font and margins through the wrap: 100 columns of text.
   out.push_back({"margins_wrap",
                  Box::Output,
                  {set_text(std::string(110, '0')), send(EM_LINELENGTH, 0),
                   send(EM_POSFROMCHAR, 100), send(EM_POSFROMCHAR, 104), send(EM_POSFROMCHAR, 105),
-                  set_text(std::string(50, '0') + " " + std::string(60, '0')),
-                  send(EM_LINELENGTH, 0), set_text(std::string(110, '0')),
                   send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0)),
                   send(EM_LINELENGTH, 0),
                   send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(30, 30)),
+                  send(EM_LINELENGTH, 0)}});
+  // A line broken at a blank.
+  out.push_back({"margins_wrap_blank",
+                 Box::Output,
+                 {set_text(std::string(50, '0') + " " + std::string(60, '0')),
                   send(EM_LINELENGTH, 0)}});
   // EM_SCROLL: by lines and pages, with what it scrolled in its answer.
   out.push_back(
@@ -1400,7 +1419,16 @@ void add_answers(std::vector<Scenario>& out) {
     sent.push_back(send(WM_KEYDOWN, static_cast<int>(vk)));
   out.push_back({"sent_keys_input", Box::Input, sent});
   out.push_back({"sent_keys_output", Box::Output, sent});
-  out.push_back({"sent_keys_editable", Box::Input, sent, false, kEditable});
+  // Ctrl+A (WM_CHAR 1), our Select All, apart in a multi-line box.
+  std::vector<Step> sent_multiline;
+  for (const Step& s : sent)
+    if (!(s.vk == WM_CHAR && s.a == 1)) sent_multiline.push_back(s);
+  out.push_back({"sent_keys_editable", Box::Input, sent_multiline, false, kEditable});
+  out.push_back({"sent_ctrl_a_editable",
+                 Box::Input,
+                 {send(WM_CHAR, 'a'), send(WM_CHAR, '\r'), send(WM_CHAR, 1)},
+                 false,
+                 kEditable});
 }
 
 void add_styles(std::vector<Scenario>& out) {
@@ -1535,7 +1563,7 @@ void add_random(std::vector<Scenario>& out, int count) {
       } else if (kind < 7) {
         steps.push_back(key(keys[r.below(8)], kAllMods[r.below(4)]));
       } else if (kind == 7) {
-        // Not Ctrl+A: our boxes keep it as Select All (see ctrl_letters).
+        // Not Ctrl+A: our boxes keep it as Select All (see ctrl_a).
         const UINT shortcuts[] = {'Z', 'X', 'C', 'V'};
         steps.push_back(key(shortcuts[r.below(4)], kCtrl));
       } else if (kind == 8) {

@@ -24,6 +24,9 @@ void driver_key(UINT vk, unsigned modifiers) {
   unsigned mods = ((modifiers & kShift) ? platform::kModShift : 0) |
                   ((modifiers & kCtrl) ? platform::kModControl : 0);
   platform::headless::press_chord(vk, mods);
+  // Released, modifiers and all, as the Windows driver's keys are: a key
+  // message sent after it finds no Shift or Ctrl held.
+  platform::post_key_up(vk, 0);
 }
 
 void driver_type(char ch) {

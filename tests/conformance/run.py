@@ -3,8 +3,10 @@
 compares the two outputs line by line, scenario by scenario.
 
 A scenario whose lines differ fails the run unless known_differences.txt
-explains it; an explained scenario that no longer differs fails it too, so
-that the table only holds what is still true. Of the seeded random sequences
+names it (by its exact name: each difference that stays is a scenario of its
+own, so that the steps of every other scenario are still compared); a named
+scenario that no longer differs, or that is not run, fails it too, so that the
+table only holds what is still true. Of the seeded random sequences
 that differ, the one that reaches a difference in the fewest steps is shown.
 
 Exit codes: 0 equal or explained, 1 a difference, 77 skipped (no Wine, no
@@ -12,7 +14,6 @@ Xvfb or no cross-built program), 2 a broken run.
 """
 import argparse
 import collections
-import fnmatch
 import os
 import shutil
 import signal
@@ -39,14 +40,15 @@ def scenarios_of(text):
 
 
 def load_known(path):
-    known = []
+    """Scenario name -> why it differs."""
+    known = {}
     with open(path, encoding="utf-8") as f:
         for raw in f:
             line = raw.strip()
             if not line or line.startswith("#"):
                 continue
-            pattern, _, reason = line.partition("|")
-            known.append((pattern.strip(), reason.strip()))
+            name, _, reason = line.partition("|")
+            known[name.strip()] = reason.strip()
     return known
 
 
@@ -158,16 +160,11 @@ def main():
     random_diffs = []
     for name in wine:
         diff = first_difference(layer[name], wine[name])
-        reason = None
-        for pattern, why in known:
-            if fnmatch.fnmatchcase(name, pattern):
-                reason = why
-                if diff:
-                    used.add(pattern)
-                break
         if not diff:
             continue
+        reason = known.get(name)
         if reason is not None:
+            used.add(name)
             explained.append((name, reason))
             continue
         unexplained.append((name, diff))
@@ -194,10 +191,10 @@ def main():
             print(f"  {line}")
         print(f"  layer:  {layer[name][steps]}")
         print(f"  Wine:   {wine[name][steps]}")
-    stale = [p for p, _ in known if p not in used]
-    for pattern in stale:
+    stale = [name for name in known if name not in used]
+    for name in stale:
         failed = True
-        print(f"EXPLAINED DIFFERENCE NO LONGER SEEN (remove it from the table): {pattern}")
+        print(f"EXPLAINED DIFFERENCE NO LONGER SEEN (remove it from the table): {name}")
     print(f"{len(wine)} scenarios: {len(wine) - len(explained) - len(unexplained)} equal, "
           f"{len(explained)} explained differences, {len(unexplained)} unexplained")
     for name, reason in explained:

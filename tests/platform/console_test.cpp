@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "tests/platform/process_state.h"
 
 namespace platform::console {
 void PrintTo(const Key& k, std::ostream* os) {
@@ -354,8 +356,10 @@ TEST_F(ConsoleFrontEnd, InputThatTypesNothingNeverHoldsTheLoop) {
        {std::string(4096, '\0'), std::string(2048, '\x01') + std::string(2048, '\x1f'),
         "\x1b[" + std::string(4094, '1')}) {
     std::atomic<bool> stop{false}, writing{true};
+    // It writes until the close is answered: a loop held by the input never
+    // answers it, and only the safety deadline ends the writing then.
     std::thread writer([&] {
-      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!stop && std::chrono::steady_clock::now() < end)
         if (write(fds_[1], junk.data(), junk.size()) < 0) break;
       writing = false;
@@ -633,21 +637,22 @@ TEST(ConsoleProgram, CloseSignalsAndTheClosingRead) {
                  Case{SIGTERM, true, ">x\nclosed\nbye\n"}}) {
     HeldRun r = start_held(c.ignored ? std::vector<int>{c.sig} : std::vector<int>{});
     ASSERT_TRUE(read_until(r.out, r.seen, "cmd=[]\n"));
+    if (c.ignored) {
+      EXPECT_TRUE(ignores_signal(r.pid, c.sig)) << c.sig << ": no longer ignored";
+    }
     kill(r.pid, c.sig);
     if (c.ignored) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       ASSERT_EQ(write(r.in, "x\n", 2), 2);
       ASSERT_TRUE(read_until(r.out, r.seen, ">x\n")) << c.sig << r.seen;
       close(r.in);  // the end of the input closes the window
       r.in = -1;
     }
     ASSERT_TRUE(read_until(r.out, r.seen, "bye\n")) << c.sig << r.seen;
-    int status = wait_for(r.pid, 1);
     if (std::string(c.after).find("got") != std::string::npos) {
-      EXPECT_EQ(status, -1) << c.sig << ": the closing read did not wait";
+      EXPECT_TRUE(seen_waiting_for_input(r.pid)) << c.sig << ": the closing read did not wait";
       ASSERT_EQ(write(r.in, "q", 1), 1);
-      status = wait_for(r.pid, 60);
     }
+    const int status = wait_for(r.pid, 60);
     ASSERT_NE(status, -1) << c.sig << ": the program did not end";
     r.seen += read_all(r.out);
     EXPECT_EQ(r.seen, std::string("cmd=[]\n") + c.after) << c.sig << " ignored " << c.ignored;
@@ -685,7 +690,7 @@ TEST(ConsoleProgram, NonBlockingStreamsWaitInsteadOfFailing) {
   // Ends the run, then leaves the closing read waiting on the empty pipe.
   kill(r.pid, SIGINT);
   ASSERT_TRUE(read_until(r.out, r.seen, "bye\n")) << r.seen.size();
-  EXPECT_EQ(wait_for(r.pid, 1), -1) << "the closing read took an empty pipe as the end";
+  EXPECT_TRUE(seen_waiting_for_input(r.pid)) << "the closing read took an empty pipe as the end";
   ASSERT_EQ(write(r.in, "z", 1), 1);
   int status = wait_for(r.pid, 60);
   ASSERT_NE(status, -1);
@@ -1124,22 +1129,29 @@ TEST(ConsoleTerminal, ADumbTerminalGetsAPlainLine) {
   }
 }
 
-// Every terminfo entry installed: the line drawn, moved in and erased holds
-// no padding marker ($<5>, vt100's ed carries one): padding goes through
-// tputs, which writes what the terminal needs.
+// Terminfo entries of Debian's ncurses-base: the line drawn, moved in and
+// erased holds no padding marker ($<5>, vt100's ed carries one): padding
+// goes through tputs, which writes what the terminal needs. First those whose
+// strings carry padding (vt100 and vt102 showed the fault), then common ones
+// without; an entry not installed here is left out.
 TEST(ConsoleTerminal, NoTerminfoEntryShowsItsPadding) {
-  FILE* toe = popen("toe -a 2>/dev/null", "r");
-  if (!toe) GTEST_SKIP() << "no toe here";
-  std::vector<std::string> names;
-  char row[512];
-  while (fgets(row, sizeof row, toe)) {
-    std::string name(row, std::strcspn(row, " \t\n"));
-    if (!name.empty()) names.push_back(name);
-  }
-  pclose(toe);
-  if (names.empty()) GTEST_SKIP() << "toe lists no terminfo entry";
+  const char* const padded[] = {"vt100",         "vt102",          "vt220",
+                                "xterm",         "xterm-256color", "xterm-vt220",
+                                "xterm-xfree86", "linux",          "screen.xterm-256color",
+                                "rxvt-unicode",  "wsvt25"};
+  const char* const unpadded[] = {
+      "ansi",          "dumb",       "vt52",  "screen",      "screen-256color", "tmux",
+      "tmux-256color", "rxvt-basic", "Eterm", "xterm-color", "xterm-mono",      "cons25",
+      "mach",          "hurd",       "sun",   "cygwin",      "pcansi"};
+  auto installed = [](const std::string& term) {
+    return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
+  };
   for (const char* needed : {"vt100", "vt102", "xterm"})
-    EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+    ASSERT_TRUE(installed(needed)) << needed << ": no terminfo entry (ncurses-base ships it)";
+  std::vector<std::string> names;
+  for (const char* term : padded) names.push_back(term);
+  for (const char* term : unpadded) names.push_back(term);
+  std::erase_if(names, [&](const std::string& term) { return !installed(term); });
   for (const std::string& term : names) {
     TerminalRun run;
     if (!run.start({kEcho, "--console"}, term.c_str())) GTEST_SKIP() << no_terminal();

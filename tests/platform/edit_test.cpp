@@ -302,6 +302,9 @@ TEST_F(Edit, WordMovesLineKeysAndDeletionsAsTheSystemControl) {
        t,
        2,
        23},
+      {"ctrl and H type a backspace that deletes nothing", 8, 8, {K('H', kCtrl)}, t, 8, 8},
+      {"backspace takes the character before", 8, 8, {K(VK_BACK)}, "alpha bta  gamma,delta", 7,
+       7},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "platform/x11/x11_counts.h"
+#include "tests/platform/process_state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -708,8 +709,7 @@ TEST_P(X11Signals, CloseTheWindowAndRunTheTeardown) {
     std::this_thread::sleep_for(20ms);
   EXPECT_NE(out().find(kFarewell), std::string::npos) << "the teardown did not run: " << out();
   if (c.read_waits) {
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(still_running(child_.pid)) << "the closing read did not wait";
+    EXPECT_TRUE(seen_waiting_for_input(child_.pid)) << "the closing read did not wait";
     ASSERT_EQ(write(held, "\n", 1), 1);
   }
   EXPECT_EQ(finish(), std::optional<int>(0));
@@ -918,7 +918,7 @@ TEST_F(X11Window, KeysTypedThroughAChangingKeymapAreAllTaken) {
 // Escape) is the loop's cue to put the focus back on the input box, and since
 // that key itself went to the read-only box, only the keys after it are typed.
 TEST_F(X11Window, ClickFocusesAndTheLoopRestoresTheInputBox) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   ASSERT_EQ(click(w, kOutX + 100, kOutY + 100), 0);
   ASSERT_EQ(type(w, "xlook\n"), 0);
@@ -930,7 +930,7 @@ TEST_F(X11Window, ClickFocusesAndTheLoopRestoresTheInputBox) {
 // The scroll bar: ES_AUTOVSCROLL shows the newest lines, then the wheel, the
 // arrow, the track and the thumb move the view. Line i of `fill` shows i cells.
 TEST_F(X11Window, ScrollBarWheelArrowsTrackAndThumb) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   ASSERT_EQ(type(w, "fill 40\n"), 0);
   // 43 lines (the ready line, the echo, 40 lines, the empty last one) in 22:
@@ -984,7 +984,7 @@ void PrintTo(const Dismissal& d, std::ostream* os) {
 class X11MessageBox : public X11Window, public ::testing::WithParamInterface<Dismissal> {};
 
 TEST_P(X11MessageBox, BlocksTheLoopUntilDismissed) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   ASSERT_EQ(type(w, "box\n"), 0);
   Window box = find_window(d_, child_.pid, "Error");
@@ -1020,7 +1020,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, X11MessageBox,
 // the boxes' cells: a line of narrow letters makes a narrower box than as
 // many wide ones.
 TEST_F(X11Window, MessageBoxTextIsProportional) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
   auto box_width = [&](char letter) {
     EXPECT_EQ(type(w, "box " + std::string(60, letter) + "\n"), 0);
@@ -1061,11 +1061,16 @@ TEST(X11NoDisplay, WindowFlagFailsClearlyWithoutDisplay) {
             std::string::npos);
 }
 
-// The server going away under the window (Xvfb killed): the program says so on
-// standard error and ends at once with status 1, with what it wrote flushed
-// and without the closing read (there is no window left to answer it), so
-// that neither a player nor a script takes it for a close. Each case runs on
-// an Xvfb of its own.
+// The server going away under the window (Xvfb killed as soon as the opening
+// is drawn): the program says so on standard error and ends at once with
+// status 1, without the closing read (there is no window left to answer it),
+// so that neither a player nor a script takes it for a close; and the opening
+// is in its standard output. The opening is written before the game's loop
+// and flushed at the end of the loop's first pass, the pass that draws it:
+// killed at the draw, the server is found gone either after that flush or
+// before it, when the lost connection's own flush must write the opening.
+// The test checks that it arrives, whichever wrote it; it cannot choose
+// which. Each case runs on an Xvfb of its own.
 struct LostDisplay {
   const char* name;
   fs::path exe;
@@ -1103,11 +1108,6 @@ TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
   ASSERT_NE(w, 0u) << err();
   ASSERT_TRUE(wait_until(d, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
   XCloseDisplay(d);
-  const std::string opening = opening_of(read_file(kData / c.transcript));
-  // The opening is drawn; its bytes follow at the end of the batch.
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (out().size() < opening.size() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
   kill(own_.pid, SIGKILL);
   wait_exit(own_.pid, 10s);
   own_.pid = -1;
@@ -1115,6 +1115,7 @@ TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
   ASSERT_TRUE(rc.has_value()) << "the program did not end when its display went";
   EXPECT_EQ(*rc, 1);
   EXPECT_EQ(err(), c.program + ": lost the connection to the X display " + own_.display + "\n");
+  const std::string opening = opening_of(read_file(kData / c.transcript));
   std::string o = out();
   EXPECT_EQ(o.substr(0, opening.size()), opening);
   EXPECT_EQ(o.find("Press Enter to quit"), std::string::npos) << "the closing read was not skipped";
@@ -1659,6 +1660,44 @@ TEST_F(X11Layer, WrappedLinesAreDrawnAsTheCoreBreaksThem) {
     }
     EXPECT_EQ(std::max(0, ink_first + 1) / kCharW, static_cast<int>(lead));
     EXPECT_EQ(cells_shown(*im, row), static_cast<int>(end) + 1);
+  }
+}
+
+// The input box's caret: the leftmost column of its text area that holds a
+// run of the text's colour as high as a line, in the main window's
+// coordinates; -1 where none does.
+int input_caret_x(const Image& im) {
+  for (int x = kInX + 1; x < kInX + kInW - 1; ++x) {
+    int run = 0;
+    for (int y = kInY + 1; y < kInY + kInH - 1 && run < kLineH; ++y)
+      run = im.at(x, y) == 0 ? run + 1 : 0;
+    if (run >= kLineH) return x;
+  }
+  return -1;
+}
+
+// Whatever font handle a box holds, its characters and caret are placed at
+// the advances the core lays it out by: no handle and one the core holds no
+// request for are the system font to it (eight blanks 32 pixels, not eight
+// cells), a font of CreateFontA its cells.
+TEST_F(X11Layer, ABoxIsDrawnAtTheAdvancesTheCoreLaysItOutBy) {
+  const HFONT cells = CreateFontA(16, 9, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0,
+                                  0, 0, "Courier New");
+  struct Case {
+    const char* name;
+    HFONT font;
+  };
+  for (const Case& c : {Case{"none", nullptr}, Case{"unknown", reinterpret_cast<HFONT>(0x5EED0)},
+                        Case{"cells", cells}}) {
+    SCOPED_TRACE(c.name);
+    SendMessageA(input_, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), TRUE);
+    SetWindowTextA(input_, "        ");
+    SendMessageA(input_, EM_SETSEL, 8, 8);
+    settle();
+    auto im = grab(d_, xid_);
+    ASSERT_NE(im->img, nullptr);
+    EXPECT_EQ(input_caret_x(*im), kInX + platform::edit_text_rect(input_).x +
+                                      8 * platform::font_char_advance(c.font, ' '));
   }
 }
 

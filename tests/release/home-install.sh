@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # home-install.sh CMAKE SOURCE-DIR BUILD-DIR: an install into ~/.local, as
-# `make install PREFIX=$HOME/.local` does it, with a home of the test's own:
+# `make install PREFIX=$HOME/.local` does it (its list of what it installed
+# in a file of the test's own), with a home of the test's own:
 # the programs land in ~/.local/bin and run from the PATH as the menu entries
 # start them, `man` finds both pages beside them (no MANPATH), and `make
 # uninstall` removes every file again and the folders it made below the
@@ -14,8 +15,12 @@ scratch
 export HOME="$SCRATCH/home"
 mkdir -p "$HOME"
 prefix="$HOME/.local"
-"$cmake" --install "$build" --prefix "$prefix" >"$SCRATCH/install.log" ||
-  { cat "$SCRATCH/install.log" >&2; fail "cmake --install failed"; }
+# make install's own step, with a list of the test's own: the build tree's
+# list is a developer's own make install's.
+installed="$SCRATCH/installed.txt"
+"$cmake" -DBUILD="$build" -DLIST="$installed" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -P "$source/packaging/install-recorded.cmake" >"$SCRATCH/install.log" ||
+  { cat "$SCRATCH/install.log" >&2; fail "the install failed"; }
 for program in vorlindar vorlindar-early; do
   [ -x "$prefix/bin/$program" ] || fail "no $prefix/bin/$program (installed: $(files_under "$prefix" | tr '\n' ' '))"
   [ ! -e "$prefix/games/$program" ] || fail "$program also went to games"
@@ -32,7 +37,7 @@ for program in vorlindar vorlindar-early; do
 done
 echo "installed into $prefix: programs in bin on the PATH, man finds their pages"
 
-make -C "$source" --no-print-directory uninstall BUILD="$build" >"$SCRATCH/uninstall.log" 2>&1 ||
+make -C "$source" --no-print-directory uninstall BUILD="$build" INSTALLED="$installed" >"$SCRATCH/uninstall.log" 2>&1 ||
   { cat "$SCRATCH/uninstall.log" >&2; fail "make uninstall failed"; }
 left=$(cd "$HOME" && find . -mindepth 1 -printf '%P\n')
 [ "$left" = .local ] || fail "left in the home after make uninstall (the prefix .local stays): $left"

@@ -5,7 +5,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
@@ -164,10 +163,9 @@ describe('loading', () => {
 describe('tools/serve-web', () => {
   let child, port;
   before(async () => {
-    port = 20000 + Math.floor(Math.random() * 20000);
-    child = childProcess.spawn(process.execPath, [path.resolve(__dirname, '../../tools/serve-web'),
-                                                  s.webBuild(), String(port)], {stdio: ['ignore', 'pipe', 'inherit']});
-    await new Promise((resolve) => child.stdout.once('data', resolve));
+    let origin;
+    ({child, origin} = await s.serveWeb(s.webBuild()));
+    port = Number(new URL(origin).port);
   });
   after(() => child.kill());
 
@@ -209,8 +207,17 @@ describe('long sessions, hidden tabs, forced colours', () => {
         assert.ok(hidden < 20, `${hidden} passes a second hidden`);
         await page.bringToFront();
         await page.waitForFunction(() => !document.hidden, kPoll);
-        const shown = await passes(500);
-        assert.ok(shown > 100, `${shown} passes a second shown`);
+        // Shown, a pass waits for no timer, at most for the next frame: over
+        // frames counted (not time, which a slow machine stretches), a loop
+        // still at the hidden page's pace (a pass each 100 ms) makes one pass
+        // in some six frames, the full-speed loop one or more in each.
+        const frames = 30;
+        const shown = await page.evaluate(async (frames) => {
+          const a = window.vorlindarPage.state().polls;
+          for (let i = 0; i < frames; ++i) await new Promise((r) => requestAnimationFrame(r));
+          return window.vorlindarPage.state().polls - a;
+        }, frames);
+        assert.ok(shown >= frames / 2, `${shown} passes in ${frames} frames shown`);
         await s.typeBytes(page, Buffer.from('health\n'));
         await s.settle(page);
         assert.match(await s.transcriptText(page), />health\r\n/);

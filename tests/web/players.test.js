@@ -58,6 +58,28 @@ async function typeLines(page, how, text) {
   await cdp.detach();
 }
 
+// Six looks on a phone, more lines than the output box shows; then a finger
+// that swipes over that box from `from` to `to` pixels below a row near its
+// top, in steps of 20 pixels.
+async function looksToSwipe(page) {
+  const cdp = await page.createCDPSession();
+  for (let i = 0; i < 6; ++i) {
+    await kTypings.insertText(cdp, 'look');
+    await page.keyboard.press('Enter');
+  }
+  await s.settle(page);
+  const r = await (await page.$('.edit.multiline')).boundingBox();
+  const x = r.x + r.width / 2, y = r.y + 30;
+  return async (from, to) => {
+    const step = from < to ? 20 : -20;
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y: y + from}]});
+    for (let dy = from + step; step > 0 ? dy <= to : dy >= to; dy += step)
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await s.settle(page);
+  };
+}
+
 describe('a phone', () => {
   const env = s.useBrowser();
 
@@ -203,31 +225,37 @@ describe('a phone', () => {
 
   test('a swipe over the output box scrolls its lines as the wheel does', async () => {
     await env.withGame('vorlindar', kOnAPhone, async (page) => {
-      const cdp = await page.createCDPSession();
-      for (let i = 0; i < 6; ++i) {
-        await kTypings.insertText(cdp, 'look');
-        await page.keyboard.press('Enter');
-      }
-      await s.settle(page);
+      const swipe = await looksToSwipe(page);
       const firstRow = () => page.$eval('.edit.multiline .row', (el) => el.textContent);
       const bottom = await firstRow();
-      const r = await (await page.$('.edit.multiline')).boundingBox();
-      const x = r.x + r.width / 2, y = r.y + 30;
       // The finger moves down: the text follows it, the earlier lines come.
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
-      for (let dy = 20; dy <= 200; dy += 20)
-        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      await s.settle(page);
+      await swipe(0, 200);
       const up = await firstRow();
       assert.notEqual(up, bottom);
       // And back up again: the last lines show as before.
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y: y + 200}]});
-      for (let dy = 180; dy >= -400; dy -= 20)
-        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      await s.settle(page);
+      await swipe(200, -400);
       assert.equal(await firstRow(), bottom);
+    });
+  });
+
+  test('turned to another narrow width, the output box stays where the player scrolled it, or on its last page', async () => {
+    await env.withGame('vorlindar', kOnAPhone, async (page) => {
+      const swipe = await looksToSwipe(page);
+      const rows = () => page.$$eval('.edit.multiline .row', (els) => els.map((el) => el.textContent));
+      // On its last page, the box shows its last page at the new width:
+      // swiping further towards the end moves nothing.
+      await page.setViewport({...kPhone, width: 360});
+      await s.settle(page);
+      const last = await rows();
+      await swipe(200, -400);
+      assert.deepEqual(await rows(), last);
+      // Scrolled back, it stays back when the width changes again.
+      await swipe(0, 200);
+      await page.setViewport(kPhone);
+      await s.settle(page);
+      const kept = await rows();
+      await swipe(200, -400);
+      assert.notDeepEqual(kept, await rows());
     });
   });
 });

@@ -5,6 +5,7 @@
 // the state).
 'use strict';
 
+const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -228,8 +229,28 @@ async function pressEnterToQuit(page) {
   await page.waitForFunction(() => window.vorlindarPage.state().state === 'ended', kPoll);
 }
 
+// tools/serve-web (or the server script `tool`) serving `root` at a port it
+// chose itself: {child, origin}, once it printed its address.
+function serveWeb(root, tool = path.resolve(__dirname, '../../tools/serve-web')) {
+  const child = childProcess.spawn(process.execPath, [tool, root, '0'],
+                                   {stdio: ['ignore', 'pipe', 'inherit']});
+  return new Promise((resolve, reject) => {
+    let said = '';
+    const heard = (chunk) => {
+      said += chunk;
+      const at = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(said);
+      if (!at) return;
+      child.stdout.off('data', heard);
+      child.stdout.resume();
+      resolve({child, origin: `http://127.0.0.1:${at[1]}`});
+    };
+    child.stdout.on('data', heard);
+    child.once('exit', (code) => reject(new Error(`serve-web ended (${code})`)));
+  });
+}
+
 module.exports = {
   holdClock, endSession, pressEnterToQuit, useBrowser, newPage, pageUrl,
   webBuild, dataDir, serve, launch, close, openGame, gameState, settle, transcriptText,
-  transcriptBytes, errorsText, typeBytes, chromiumPath,
+  transcriptBytes, errorsText, typeBytes, chromiumPath, serveWeb,
 };
