@@ -14,10 +14,10 @@
 //   SetFocus or window_text), but must not destroy windows.
 // - A front end may leave any hook unset (null): set_front_end fills it once
 //   with the documented default, so the core calls every hook plainly.
-// - This header only grows: new hooks are appended at the end of FrontEnd,
-//   each defaulting to null (a front end that initialises it with designated
-//   initialisers keeps compiling) and given a default in frontends.cpp, new
-//   functions are added beside the old ones.
+// - A new hook defaults to null, so that a front end that initialises the
+//   table with designated initialisers keeps compiling, and is given its
+//   default in frontends.cpp. The front ends are all in this tree and built
+//   with it: what none of them uses any more is taken out.
 #pragma once
 
 #include <cstddef>
@@ -319,11 +319,22 @@ const FrontEnd* find_front_end(std::string_view name);
 // (kModShift, kModControl, kModAlt), the key state when it is taken
 // (WM_KEYDOWN and WM_KEYUP of VK_SHIFT and VK_CONTROL change it after).
 // With Ctrl the key types only a control character: a letter's own
-// (Ctrl+C is 3, whatever `ch` said), any other key none. With Alt it is
-// WM_SYSKEYDOWN with kKeyAltDown, its character kept for WM_SYSCHAR.
+// (Ctrl+C is 3, whatever `ch` said), any other key none. With Alt, and for
+// Alt's own key (VK_MENU) with or without kModAlt, it is WM_SYSKEYDOWN with
+// kKeyAltDown, its character kept for WM_SYSCHAR.
 void post_key(UINT vk, int ch, unsigned mods = 0);
-// The key let go: WM_KEYUP, or WM_SYSKEYUP with Alt held.
+// The key let go: WM_SYSKEYUP with Alt held, WM_KEYUP otherwise. Alt's own
+// release, whatever mods says of Alt, is WM_SYSKEYUP when Alt was the last
+// key pressed and Ctrl is not held, WM_KEYUP after another key, as the
+// system has it.
 void post_key_up(UINT vk, unsigned mods = 0);
+// A key of a desktop keyboard pressed (`down`) or let go, as the X11 window
+// and the page feed them: post_key or post_key_up, but for Ctrl pressed alone
+// (without Alt), which is no key. The game's loop gives the focus back to the
+// input box at every key pressed but Enter and Escape; on the system Ctrl's
+// own press does so too, so that Ctrl+C can never copy the player's
+// selection in the output box. Its release still comes.
+void post_desktop_key(UINT vk, int ch, unsigned mods, bool down);
 // Any input message; hwnd null means "the focus when taken", as for keys.
 // The key state stays as the last key or pointer input left it.
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

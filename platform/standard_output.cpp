@@ -65,28 +65,29 @@ bool write_standard_output(const char* data, size_t n) {
     first_error = EBADF;
     return false;
   }
+  if (write_all(STDOUT_FILENO, data, n)) return true;
+  first_error = errno;
+  return false;
+}
+
+bool write_all(int fd, const char* data, size_t n) {
   while (n > 0) {
-    ssize_t r = ::write(STDOUT_FILENO, data, n);
+    ssize_t r = ::write(fd, data, n);
     if (r < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
         // A non-blocking descriptor (set by whoever shares it): full for
         // now, so wait until it takes more.
-        pollfd p{STDOUT_FILENO, POLLOUT, 0};
+        pollfd p{fd, POLLOUT, 0};
         ::poll(&p, 1, -1);
         continue;
       }
-      first_error = errno;
       return false;
     }
     data += r;
     n -= static_cast<size_t>(r);
   }
   return true;
-}
-
-int standard_output_error() {
-  return first_error;
 }
 
 bool finish_standard_output() {

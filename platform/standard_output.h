@@ -22,8 +22,10 @@ void watch_standard_output();
 // puts a stream of its own over the terminal). Returns false once writing
 // has failed.
 bool write_standard_output(const char* data, size_t n);
-// The error the first failed write met; 0 while none failed.
-int standard_output_error();
+// Writes all of it to a descriptor, through interrupted calls and, on a
+// non-blocking descriptor, waiting for room; false on any other error
+// (errno says which). Safe in a signal handler.
+bool write_all(int fd, const char* data, size_t n);
 // Flushes stdout; when a write failed, says so on standard error
 // ("vorlindar: standard output: No space left on device") and returns
 // false.

@@ -24,7 +24,8 @@ struct LineSpan {
 };
 
 bool window_exists(HWND hwnd);
-// The main window: the first top-level window created that still exists.
+// The main window: the first top-level window created of those that exist
+// and are not being destroyed.
 HWND main_window();
 // Every existing window in creation order; children of one parent likewise.
 std::vector<HWND> all_windows();
@@ -124,7 +125,6 @@ size_t edit_sel_begin(HWND hwnd);
 size_t edit_sel_end(HWND hwnd);
 // The selected bytes of an EDIT.
 std::string_view edit_selected_text(HWND hwnd);
-bool edit_can_undo(HWND hwnd);
 bool edit_read_only(HWND hwnd);
 // One pointer-sized slot per window for the front end's own record.
 void set_window_front_end_data(HWND hwnd, void* data);

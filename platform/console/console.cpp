@@ -63,7 +63,6 @@ bool console_open() {
   con.escape_wait_ns = escape_wait_ns(std::getenv("ESCDELAY"));
   con.opened = true;
   open_terminal();
-  con.byte_wise = !con.tty;
   return true;
 }
 

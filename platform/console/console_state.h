@@ -42,8 +42,7 @@ struct Console {
   char buffer[4096];
   size_t buffer_at = 0;
   size_t buffer_len = 0;
-  bool byte_wise = false;  // not a terminal: read no further than needed
-  int known_waiting = 0;   // bytes known to wait in it (FIONREAD)
+  int known_waiting = 0;  // bytes known to wait in it (FIONREAD; not a terminal)
   long long found_nothing_at = 0;  // when the last poll found nothing (0: it found bytes)
   unsigned idle_passes = 0;        // since then
 
@@ -73,8 +72,6 @@ struct Console {
   bool shown_cr = false;  // the last byte written was a carriage return
   bool tee_out = false;  // standard output is a file: the terminal shows its text too
   int width = 80;
-  bool wrapped_out = false;
-  bool wrapped_err = false;
   // The commands typed this session (a terminal only), for Up and Down:
   // history_at is the one shown, history.size() for the line being typed
   // (kept in history_draft meanwhile); history_shown is the text the box
@@ -98,7 +95,6 @@ void open_terminal();
 void close_terminal();
 // What the signals asked for since the last poll (run first in each poll).
 void act_on_signals();
-bool write_all(int fd, const char* data, size_t n);
 
 // prompt.cpp
 void erase_prompt();

@@ -34,7 +34,7 @@ constexpr unsigned kClockEvery = 16;
 // of anything else.
 Read read_more() {
   con.buffer_at = con.buffer_len = 0;
-  if (!con.byte_wise || con.known_waiting <= 0) {
+  if (con.tty || con.known_waiting <= 0) {
     // After a poll that found nothing, the next waits until kRepollNs have
     // passed, the clock read only every kClockEvery passes: an idle pass
     // costs a count instead of a system call, and a key waits little more
@@ -49,12 +49,14 @@ Read read_more() {
     if (r <= 0) return r < 0 && errno != EINTR ? Read::End : Read::Nothing;
     if (p.revents & POLLNVAL) return Read::End;
   }
-  size_t want = con.byte_wise ? 1 : sizeof con.buffer;
+  // Anything but a terminal is read no further than needed (the game reads
+  // the rest itself at the end).
+  size_t want = con.tty ? sizeof con.buffer : 1;
   ssize_t n = ::read(con.in_fd, con.buffer, want);
   if (n < 0) return errno == EINTR || errno == EAGAIN ? Read::Nothing : Read::End;
   if (n == 0) return Read::End;
   con.buffer_len = static_cast<size_t>(n);
-  if (con.byte_wise) {
+  if (!con.tty) {
     // How many more wait, so that they are read without asking poll first.
     int waiting = 0;
     if (--con.known_waiting <= 0 && ioctl(con.in_fd, FIONREAD, &waiting) == 0)

@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "platform/console/console_state.h"
 #include "platform/frontend.h"
+#include "platform/standard_output.h"
 #include "platform/window_state.h"
 
 namespace platform::console {

@@ -19,7 +19,6 @@
 // SIGINT, SIGTERM and SIGHUP close the main window, as the system's close
 // does; asked again while the game ends, the signal acts as usual.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -109,7 +108,7 @@ ssize_t cookie_write(void* cookie, const char* data, size_t n) {
 
 // The game's own read at the end: the terminal behaves as usual again.
 void before_closing_read() {
-  if (con.wrapped_out) std::fflush(stdout);
+  if (con.original_out) std::fflush(stdout);
   restore_terminal();
 }
 
@@ -212,14 +211,12 @@ void wrap_terminal_streams() {
     if (FILE* f = make_cookie_stream(STDOUT_FILENO, _IOLBF)) {
       con.original_out = stdout;
       stdout = f;
-      con.wrapped_out = true;
     }
   }
   if (same_terminal(STDERR_FILENO, con.in_fd)) {
     if (FILE* f = make_cookie_stream(STDERR_FILENO, _IONBF)) {
       con.original_err = stderr;
       stderr = f;
-      con.wrapped_err = true;
     }
   }
 }
@@ -229,24 +226,6 @@ void restore_at_exit() {
 }
 
 }  // namespace
-
-bool write_all(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t r = ::write(fd, data, n);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {  // non-blocking and full: wait for room
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, -1);
-        continue;
-      }
-      return false;
-    }
-    data += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
 
 void open_terminal() {
   con.tty = isatty(con.in_fd) && tcgetattr(con.in_fd, &con.saved) == 0;

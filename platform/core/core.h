@@ -170,6 +170,7 @@ struct State {
   std::unordered_map<uintptr_t, LocalBlock> local_blocks;
   DWORD last_error = 0;
   unsigned key_mods = 0;  // as of the last message taken
+  bool alt_pressed_last = false;  // the last key fed was Alt's own
   HWND capture = nullptr;
   std::vector<Timer> timers;
   LastPress last_press;
@@ -240,6 +241,9 @@ Insets nonclient_of(const Window& w);
 POINT screen_client_origin(const Window& w);
 
 // Kernel side
+// The record of a font handle; null for the default font (a null or unknown
+// handle).
+const Font* font_of(HFONT font);
 FontMetrics metrics_of(HFONT font);
 // The block a local memory handle names, or none.
 LocalBlock* local_block(HLOCAL mem);

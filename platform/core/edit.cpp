@@ -182,9 +182,11 @@ void edit_replace(Window& w, size_t begin, size_t end, std::string_view insert) 
   apply_edit(w, begin, end, insert);
 }
 
+// The text kept for an undo may be a whole long log: its memory goes too.
 void empty_undo(Window& w) {
   w.es.can_undo = false;
   w.es.undo_text.clear();
+  w.es.undo_text.shrink_to_fit();
 }
 
 // The system's control answers an undo with nothing to undo by putting the
@@ -541,9 +543,7 @@ void replace_text(Window& w, const char* text) {
   if (w.edit) {
     w.es.caret = w.es.anchor = 0;
     // New text empties the undo buffer, as the system's control does.
-    w.es.can_undo = false;
-    w.es.undo_text.clear();
-    w.es.undo_text.shrink_to_fit();
+    empty_undo(w);
     w.es.dragging = false;
     follow_caret(w);
     if (w.es.multiline) {
@@ -932,11 +932,6 @@ void core::paste_into(HWND hwnd, std::string_view text) {
 std::string_view edit_selected_text(HWND hwnd) {
   Window* w = edit_window(hwnd);
   return w ? selected(*w) : std::string_view();
-}
-
-bool edit_can_undo(HWND hwnd) {
-  Window* w = edit_window(hwnd);
-  return w && w->es.can_undo && !w->es.read_only;
 }
 
 bool edit_read_only(HWND hwnd) {

@@ -53,16 +53,18 @@ int advance_of(const Window& w, char c) {
 }
 
 int width_of(const Window& w, size_t from, size_t to) {
-  const FontMetrics m = metrics_of(w.es.font);
-  if (font_info(w.es.font)) return static_cast<int>(to - from) * m.char_width;
+  if (const Font* f = font_of(w.es.font))
+    return static_cast<int>(to - from) * f->metrics.char_width;
   int width = 0;
   for (size_t i = from; i < to; ++i) width += advance_of(w, w.text[i]);
   return width;
 }
 
-size_t fitting(const Window& w, size_t from, size_t to, int width) {
-  if (font_info(w.es.font)) {
-    const int cw = std::max(1, metrics_of(w.es.font).char_width);
+namespace {
+// fitting in the box's font, looked up by the caller (null: the system font).
+size_t fitting_in(const Window& w, const Font* font, size_t from, size_t to, int width) {
+  if (font) {
+    const int cw = std::max(1, font->metrics.char_width);
     return std::min(to - from, static_cast<size_t>(std::max(0, width) / cw));
   }
   size_t i = from;
@@ -71,6 +73,11 @@ size_t fitting(const Window& w, size_t from, size_t to, int width) {
     if (x > width) break;
   }
   return i - from;
+}
+}  // namespace
+
+size_t fitting(const Window& w, size_t from, size_t to, int width) {
+  return fitting_in(w, font_of(w.es.font), from, to, width);
 }
 
 size_t char_near(const Window& w, size_t begin, size_t length, int x) {
@@ -193,7 +200,9 @@ size_t asked_line_break(const Window& w, size_t pos, size_t cols, size_t end) {
 template <typename Lines>
 void wrap_from(const Window& w, int width, Lines& lines, size_t from) {
   const std::string_view text(w.text);
-  const auto fit = [&](size_t pos, size_t end) { return fitting(w, pos, end, width); };
+  // Looked up once, not once a line.
+  const Font* font = font_of(w.es.font);
+  const auto fit = [&](size_t pos, size_t end) { return fitting_in(w, font, pos, end, width); };
   const bool wrap = !(w.style & ES_AUTOHSCROLL);
   if (w.es.word_break)
     wrap_lines(

@@ -220,7 +220,10 @@ LRESULT em_get_line_count(const Window& w) {
 LRESULT em_line_index(const Window& w, WPARAM wparam) {
   if (!w.es.multiline) return 0;
   int line = static_cast<int>(wparam);
-  if (line == -1) line = static_cast<int>(w.es.lines.begun_by(w.es.caret)) - 1;
+  if (line == -1) {
+    if (w.es.lines.empty()) return -1;
+    line = static_cast<int>(line_of(w, w.es.caret));
+  }
   if (line < 0 || line >= static_cast<int>(w.es.lines.size())) return -1;
   return static_cast<LRESULT>(w.es.lines[static_cast<size_t>(line)].begin);
 }
@@ -228,9 +231,8 @@ LRESULT em_line_index(const Window& w, WPARAM wparam) {
 // The length of the line that holds an offset.
 LRESULT em_line_length(const Window& w, WPARAM wparam) {
   if (!w.es.multiline) return static_cast<LRESULT>(w.text.size());
-  const size_t begun = w.es.lines.begun_by(static_cast<size_t>(wparam));
-  if (begun == 0) return 0;
-  return static_cast<LRESULT>(w.es.lines[begun - 1].length);
+  if (w.es.lines.empty()) return 0;
+  return static_cast<LRESULT>(w.es.lines[line_of(w, static_cast<size_t>(wparam))].length);
 }
 
 // The view brought to the caret. A one-line box's view always holds it.

@@ -13,21 +13,16 @@
 namespace platform {
 namespace core {
 
-FontMetrics metrics_of(HFONT font) {
-  if (font) {
-    auto it = state().fonts.find(reinterpret_cast<uintptr_t>(font));
-    if (it != state().fonts.end()) return it->second->metrics;
-  }
-  return FontMetrics{kSystemFontAveCharWidth, kSystemFontHeight};
-}
-
-namespace {
 const Font* font_of(HFONT font) {
   if (!font) return nullptr;
   auto it = state().fonts.find(reinterpret_cast<uintptr_t>(font));
   return it != state().fonts.end() ? it->second.get() : nullptr;
 }
-}  // namespace
+
+FontMetrics metrics_of(HFONT font) {
+  const Font* f = font_of(font);
+  return f ? f->metrics : FontMetrics{kSystemFontAveCharWidth, kSystemFontHeight};
+}
 
 int64_t tick_ms() {
   const int64_t count = fe()->counter();
@@ -88,9 +83,8 @@ FontMetrics font_metrics(HFONT font) {
 }
 
 const FontInfo* font_info(HFONT font) {
-  if (!font) return nullptr;
-  auto it = state().fonts.find(reinterpret_cast<uintptr_t>(font));
-  return it == state().fonts.end() ? nullptr : &it->second->info;
+  const Font* f = font_of(font);
+  return f ? &f->info : nullptr;
 }
 
 }  // namespace platform

@@ -215,15 +215,35 @@ void post_key(UINT vk, int ch, unsigned mods) {
   // Ctrl with a key gives the control's shortcuts their characters, whatever
   // the keyboard's layout typed.
   if (mods & kModControl) ch = char_with_control(vk);
-  const bool alt = (mods & kModAlt) != 0;
+  // Alt's own press holds Alt, whether or not the keyboard counted it yet.
+  const bool alt = (mods & kModAlt) != 0 || vk == VK_MENU;
+  state().alt_pressed_last = vk == VK_MENU;
   const UINT message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
   state().input.push_back(
       {nullptr, message, vk, key_lparam(ch) | (alt ? kKeyAltDown : 0), true, key_state_of(mods)});
 }
 
 void post_key_up(UINT vk, unsigned mods) {
-  const UINT message = (mods & kModAlt) ? WM_SYSKEYUP : WM_KEYUP;
+  // Alt let go is a system key only when it was pressed alone (the press
+  // that would open a menu bar), whatever the keyboard says of Alt as it
+  // goes.
+  const bool system = vk == VK_MENU ? state().alt_pressed_last && !(mods & kModControl)
+                                    : (mods & kModAlt) != 0;
+  const UINT message = system ? WM_SYSKEYUP : WM_KEYUP;
   state().input.push_back({nullptr, message, vk, key_lparam(-1), true, key_state_of(mods)});
+}
+
+void post_desktop_key(UINT vk, int ch, unsigned mods, bool down) {
+  if (!down) {
+    post_key_up(vk, mods);
+    return;
+  }
+  // See frontend.h: Ctrl pressed alone moves no focus.
+  if (vk == VK_CONTROL && !(mods & kModAlt)) {
+    state().alt_pressed_last = false;
+    return;
+  }
+  post_key(vk, ch, mods);
 }
 
 void post_input(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

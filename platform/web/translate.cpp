@@ -139,7 +139,6 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
 
   KeyAction a;
   a.vk = vk;
-  if (down && vk == VK_MENU) alt = true;
   a.modifiers = (shift ? platform::kModShift : 0u) | (control ? platform::kModControl : 0u) |
                 (alt ? platform::kModAlt : 0u);
   if (meta && vk != VK_LWIN) return none;
@@ -147,9 +146,6 @@ KeyAction translate_key(std::string_view key, std::string_view code, unsigned pa
     a.kind = KeyAction::Kind::KeyUp;
     return a;
   }
-  // Ctrl pressed alone moves no focus, so that Ctrl+C can copy from the
-  // output box (the X11 window does the same).
-  if (vk == VK_CONTROL && !alt) return none;
   a.kind = KeyAction::Kind::Key;
   a.ch = ch;
   return a;

@@ -11,7 +11,7 @@
 
 namespace platform::web {
 
-// A key for post_key (Key) or post_key_up (KeyUp).
+// A key pressed (Key) or let go (KeyUp), for post_desktop_key.
 struct KeyAction {
   enum class Kind { None, Key, KeyUp };
   Kind kind = Kind::None;
@@ -33,9 +33,9 @@ struct KeyAction {
 // - navigation keys type nothing; Ctrl with Alt (or AltGraph) typing a
 //   character is AltGr typing it, with neither held (what Ctrl alone makes a
 //   key type is post_key's rule);
-// - Ctrl pressed alone, dead keys, composition and unknown keys are None;
-//   Alt pressed alone holds Alt; keys held with Meta belong to the browser
-//   and the desktop (None).
+// - dead keys, composition and unknown keys are None; keys held with Meta
+//   belong to the browser and the desktop (None). What Ctrl and Alt make of
+//   a key, Ctrl or Alt alone among them, is post_desktop_key's rule.
 KeyAction translate_key(std::string_view key, std::string_view code, unsigned page_modifiers,
                         bool down);
 

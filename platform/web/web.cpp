@@ -300,8 +300,8 @@ HWND window_of(uint32_t id) {
 }
 
 void post_key_action(const KeyAction& a) {
-  if (a.kind == KeyAction::Kind::Key) post_key(a.vk, a.ch, a.modifiers);
-  if (a.kind == KeyAction::Kind::KeyUp) post_key_up(a.vk, a.modifiers);
+  if (a.kind == KeyAction::Kind::None) return;
+  post_desktop_key(a.vk, a.ch, a.modifiers, a.kind == KeyAction::Kind::Key);
 }
 
 // Text that came without keys is typed as its keys would type it, so that

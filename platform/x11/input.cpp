@@ -2,11 +2,7 @@
 // queue routes the pointer to the window under it), and the events of the
 // core's windows.
 //
-// A Ctrl key pressed alone is no key message: on the system the loop would
-// see it and move the focus to the input box before C arrives, so that Ctrl+C
-// could never copy from the output box. Shift and Alt alone are keys as
-// before. Ctrl with a key types nothing unless the key gives a control
-// character (Ctrl+C is 3), which the EDIT takes as its shortcut.
+// Keys go to post_desktop_key, which decides what Ctrl and Alt make of them.
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
@@ -155,22 +151,11 @@ void on_key(XKeyEvent& ev, bool press) {
   if (types_nothing(sym) || types_nothing(base)) ch = -1;
   if (vk == 0 && ch >= 0) vk = vk_for_char(static_cast<unsigned char>(ch));
   if (vk == 0) return;  // a key the game's code page has nothing for
-  // The key state that goes with the message, as GetKeyState would give it;
-  // Alt combinations are system keys, which reach no edit as typing.
+  // The modifiers held, as X had them before the event.
   const unsigned mods = ((ev.state & ShiftMask) ? kModShift : 0u) |
                         ((ev.state & ControlMask) ? kModControl : 0u) |
                         ((ev.state & Mod1Mask) ? kModAlt : 0u);
-  if (!press) {
-    post_key_up(vk, mods);
-    return;
-  }
-  if (vk == VK_MENU) {
-    post_key(vk, ch, mods | kModAlt);
-    return;
-  }
-  // See the top of the file: Ctrl alone moves no focus.
-  if (vk == VK_CONTROL && !(mods & kModAlt)) return;
-  post_key(vk, ch, mods);
+  post_desktop_key(vk, ch, mods, press);
 }
 
 // A point of a window's X window in the main window's client area, where

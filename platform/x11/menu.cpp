@@ -82,14 +82,15 @@ void root_point(int x, int y, int& root_x, int& root_y) {
 }
 
 // A key pressed in the menu, as the core's menu takes it: the character is
-// the key's own (access keys do not depend on Shift), none with Ctrl.
+// the key's own (access keys do not depend on Shift).
 MenuInput menu_key(XKeyEvent& ev) {
   const KeySym sym = XLookupKeysym(&ev, 0);
-  const bool typed = sym >= 0x20 && sym <= 0xFF && !(ev.state & ControlMask);
+  const bool typed = sym >= 0x20 && sym <= 0xFF;
   return {.kind = MenuInput::Kind::Key,
           .vk = vk_for_keysym(sym),
           .ch = typed ? static_cast<int>(sym) : -1,
-          .alt = (ev.state & Mod1Mask) != 0};
+          .alt = (ev.state & Mod1Mask) != 0,
+          .ctrl = (ev.state & ControlMask) != 0};
 }
 
 }  // namespace

@@ -279,6 +279,66 @@ TEST_F(Core, DispatchAndSendCallTheProcedure) {
 
 // --- Classes and creation ----------------------------------------------------
 
+// A desktop keyboard's Ctrl and Alt pressed and let go, alone and with a
+// key, as the X11 window (Alt set in its state as Alt goes) and the page
+// (Alt cleared as it goes) feed them: the messages the system sends for the
+// same keys (seen under Wine), but for Ctrl's own press, which is no key so
+// that Ctrl+C can copy from the output box.
+TEST_F(Core, DesktopKeysCtrlAndAltAloneAndWithAKey) {
+  HWND main = top();
+  HWND in = input_box(main);
+  SetFocus(in);
+  pump();
+  using platform::kModAlt, platform::kModControl;
+  struct Step {
+    UINT vk;
+    unsigned mods;
+    bool down;
+  };
+  struct Message {
+    UINT message;
+    WPARAM vk;
+    bool alt_down;  // kKeyAltDown, the context code
+    bool operator==(const Message&) const = default;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<Message> want;
+  } cases[] = {
+      {"Alt alone, X11",
+       {{VK_MENU, 0, true}, {VK_MENU, kModAlt, false}},
+       {{WM_SYSKEYDOWN, VK_MENU, true}, {WM_SYSKEYUP, VK_MENU, false}}},
+      {"Alt alone, page",
+       {{VK_MENU, kModAlt, true}, {VK_MENU, 0, false}},
+       {{WM_SYSKEYDOWN, VK_MENU, true}, {WM_SYSKEYUP, VK_MENU, false}}},
+      {"Alt with a key",
+       {{VK_MENU, 0, true}, {'A', kModAlt, true}, {'A', kModAlt, false}, {VK_MENU, kModAlt, false}},
+       {{WM_SYSKEYDOWN, VK_MENU, true},
+        {WM_SYSKEYDOWN, 'A', true},
+        {WM_SYSKEYUP, 'A', false},
+        {WM_KEYUP, VK_MENU, false}}},
+      {"Ctrl alone: its release only",
+       {{VK_CONTROL, 0, true}, {VK_CONTROL, kModControl, false}},
+       {{WM_KEYUP, VK_CONTROL, false}}},
+      {"Alt let go with Ctrl held",
+       {{VK_CONTROL, 0, true}, {VK_MENU, kModAlt | kModControl, false}},
+       {{WM_KEYUP, VK_MENU, false}}},
+      {"Ctrl with a key", {{'C', kModControl, true}}, {{WM_KEYDOWN, 'C', false}}},
+  };
+  for (const Case& c : cases) {
+    for (const Step& s : c.steps)
+      platform::post_desktop_key(s.vk, platform::char_for_vk(s.vk), s.mods, s.down);
+    std::vector<Message> got;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      got.push_back({m.message, m.wParam, (m.lParam & platform::kKeyAltDown) != 0});
+      EXPECT_EQ(m.hwnd, in) << c.what;
+    }
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
 TEST_F(Core, ClassRegistrationErrors) {
   struct Case {
     const char* what;

@@ -52,12 +52,13 @@ const KeyCase kKeyCases[] = {
     {"a", "KeyA", kCtrl | kShift, true, {Kind::Key, 'A', 'a', kModCtrl | kModShift}},
     {"1", "Digit1", kCtrl, true, {Kind::Key, '1', '1', kModCtrl}},
     {"Shift", "ShiftLeft", kShift, true, {Kind::Key, VK_SHIFT, -1, kModShift}},
-    // Ctrl alone is no key (Ctrl+C must copy from the output box).
-    {"Control", "ControlLeft", kCtrl, true, {}},
+    // Ctrl and Alt alone are keys; post_desktop_key decides what they do.
+    {"Control", "ControlLeft", kCtrl, true, {Kind::Key, VK_CONTROL, -1, kModCtrl}},
     {"Control", "ControlLeft", 0, false, {Kind::KeyUp, VK_CONTROL, -1, 0}},
-    // Alt goes with the key, which keeps its character; Alt pressed holds Alt.
+    // Alt goes with the key, which keeps its character.
     {"a", "KeyA", kAlt, true, {Kind::Key, 'A', 'a', kModAlt}},
-    {"Alt", "AltLeft", 0, true, {Kind::Key, VK_MENU, -1, kModAlt}},
+    {"Alt", "AltLeft", kAlt, true, {Kind::Key, VK_MENU, -1, kModAlt}},
+    {"Alt", "AltLeft", 0, false, {Kind::KeyUp, VK_MENU, -1, 0}},
     {"a", "KeyA", kAlt, false, {Kind::KeyUp, 'A', -1, kModAlt}},
     {"a", "KeyA", 0, false, {Kind::KeyUp, 'A', -1, 0}},
     {"c", "KeyC", platform::web::kPageMeta, true, {}},
