@@ -370,12 +370,16 @@ unsigned key_modifiers();
 // Helpers shared by front ends.
 // ---------------------------------------------------------------------------
 // A front end that shows a multi-line EDIT at another width than the game
-// gave it (a page on a narrow screen) lays the box out at that width: the
-// box's rectangle takes it, the text wraps again by the box's own rule, and
-// the view shows the last page when `to_end` (else stays in range). The game
-// is not told, as it is not when the desktop changes a font's rendering; what
-// it writes and reads of the text is the same. False for any other window.
-bool lay_out_edit_width(HWND hwnd, int width, bool to_end);
+// gave it (a page on a narrow screen) sets that width, outside its drawing:
+// the text wraps again by the box's own rule and is drawn, pointed at and
+// scrolled at that width (window_drawn_rect, edit_text_rect, the scroll bar),
+// and a box that showed its last page shows its last page again, else the
+// text it showed at its bottom. The game is not told, as it is not when the
+// desktop changes a font's rendering: the box's rectangle is the game's, and
+// the line numbers of its view that the game reads and scrolls by are counted
+// at its own width. 0 (or the box's own width) gives the box its own width
+// back. False for any other window.
+bool set_edit_display_width(HWND hwnd, int width);
 
 // The message box block of front ends without a display:
 //   "\n=== Message box: <caption> ===\n<text>\n=== [OK] ===\n\n"

@@ -14,16 +14,24 @@ void update_shown_rows(HWND hwnd, ShownEdit& shown, bool all,
   for (size_t i = 0; i < shown.rows.size(); ++i) {
     const int row = static_cast<int>(i);
     const EditRow r = edit_row(hwnd, row);
-    ShownRow now{std::string(r.text), r.sel_from, r.sel_to, r.caret};
-    if (!all && shown.rows[i] == now) continue;
-    draw(row, now);
-    shown.rows[i] = std::move(now);
+    // Compared where they are: a row is copied only when it changed.
+    ShownRow& kept = shown.rows[i];
+    const bool same = kept.text == r.text && kept.sel_from == r.sel_from &&
+                      kept.sel_to == r.sel_to && kept.caret == r.caret;
+    if (same && !all) continue;
+    if (!same) {
+      kept.text.assign(r.text);
+      kept.sel_from = r.sel_from;
+      kept.sel_to = r.sel_to;
+      kept.caret = r.caret;
+    }
+    draw(row, kept);
   }
 }
 
-bool update_shown_scroll_bar(HWND hwnd, ShownEdit& shown, bool all) {
+bool update_shown_scroll_bar(HWND hwnd, ShownEdit& shown, const ScrollBarInfo& bar, bool all) {
   const ShownScrollBar now{edit_first_visible_line(hwnd), edit_line_count(hwnd),
-                           edit_visible_lines(hwnd), edit_scroll_bar(hwnd).pressed};
+                           edit_visible_lines(hwnd), bar.pressed};
   if (!all && now == shown.bar) return false;
   shown.bar = now;
   return true;

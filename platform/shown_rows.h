@@ -37,8 +37,9 @@ bool fit_shown_rows(HWND hwnd, ShownEdit& shown);
 // goes to `draw` with its number, and is kept as shown.
 void update_shown_rows(HWND hwnd, ShownEdit& shown, bool all,
                        const std::function<void(int row, const ShownRow& now)>& draw);
-// Whether the scroll bar differs from what was shown (always when `all`);
-// the bar as it is now is kept as shown.
-bool update_shown_scroll_bar(HWND hwnd, ShownEdit& shown, bool all);
+// Whether the scroll bar `bar` (edit_scroll_bar of `hwnd`, read once for the
+// draw) differs from what was shown (always when `all`); the bar as it is now
+// is kept as shown.
+bool update_shown_scroll_bar(HWND hwnd, ShownEdit& shown, const ScrollBarInfo& bar, bool all);
 
 }  // namespace platform

@@ -52,7 +52,8 @@ int window_frame_px(HWND hwnd);
 POINT window_client_origin(HWND hwnd);
 // The part of a window its front end draws: a child's whole rectangle; for a
 // top-level window its client area with the client edge, since the caption
-// and the border around it are the desktop's (or the page's) decoration.
+// and the border around it are the desktop's (or the page's) decoration;
+// an EDIT shown at a front end's width (set_edit_display_width) that wide.
 // Same position as window_rect.
 Rect window_drawn_rect(HWND hwnd);
 std::string_view window_text(HWND hwnd);  // valid until the text changes

@@ -59,6 +59,10 @@ struct EditState {
   int bar_pointer_y = 0;
   int bar_track_line = 0;  // the line the dragged thumb shows (WM_VSCROLL has 16 bits)
   int wheel_rest = 0;      // a turn of the wheel too small to scroll a line yet
+  // The width a front end shows a multi-line box at when it is not the
+  // box's own (a narrow page), 0 when it is: the box is laid out and drawn
+  // at it, while its rectangle stays the game's (set_edit_display_width).
+  int display_width = 0;
   // One level of undo, as the system's control keeps it: the text before
   // the last change, and where that change is in the present text (the
   // bytes [undo_at, undo_at + undo_length) replaced what the old text held
@@ -88,6 +92,12 @@ struct Window {
   void* front_end_data = nullptr;
   std::vector<HWND> children;  // creation order
 };
+
+// The width a window is shown and laid out at: an EDIT's display width when
+// a front end gave it one, else the width of its rectangle.
+inline int shown_width(const Window& w) {
+  return w.es.display_width > 0 ? w.es.display_width : w.rect.width;
+}
 
 struct QueuedMessage {
   enum class Kind {

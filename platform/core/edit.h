@@ -30,6 +30,12 @@ bool set_first_line(Window& w, int line);
 // A multi-line box's view brought to the caret's line; false as above.
 bool scroll_to_caret(Window& w);
 
+// --- A box shown at a front end's width (edit_display_width.cpp)
+// The view's first line and a scroll by lines counted at the box's own
+// width, for a box shown at another (es.display_width).
+int own_first_line(const Window& w);
+bool own_line_scroll(Window& w, int by);
+
 // --- The view's messages (edit_view.cpp)
 // A one-line box's view follows the caret to either side, as little as needed.
 void follow_caret(Window& w);

@@ -10,10 +10,14 @@
 namespace platform::core {
 
 RECT text_rect(const Window& w) {
+  return text_rect_at(w, shown_width(w));
+}
+
+RECT text_rect_at(const Window& w, int width) {
   const FontMetrics m = metrics_of(w.es.font);
   const int lh = std::max(1, m.line_height);
   const Insets ins = nonclient_of(w);
-  const int client_w = std::max(0, w.rect.width - ins.left - ins.right);
+  const int client_w = std::max(0, width - ins.left - ins.right);
   const int client_h = std::max(0, w.rect.height - ins.top - ins.bottom);
   RECT r = w.es.multiline && w.es.has_rect ? w.es.rect : RECT{0, 0, client_w, client_h};
   // The frame the control draws inside its client area: a lone WS_BORDER
@@ -153,15 +157,26 @@ void wrap_lines(std::string_view t, Fit fit, bool short_cut, bool wrap, Lines& l
   }
 }
 
-void wrap_from(const Window& w, LineModel& lines, size_t from) {
-  const RECT r = text_rect(w);
-  const int width = static_cast<int>(r.right - r.left);
+template <typename Lines>
+void wrap_from(const Window& w, int width, Lines& lines, size_t from) {
   wrap_lines(
       std::string_view(w.text), [&](size_t pos, size_t end) { return fitting(w, pos, end, width); },
       true, !(w.style & ES_AUTOHSCROLL), lines, from);
 }
 
+void wrap_from(const Window& w, LineModel& lines, size_t from) {
+  const RECT r = text_rect(w);
+  wrap_from(w, static_cast<int>(r.right - r.left), lines, from);
+}
+
 }  // namespace
+
+void wrap_at_own_width(const Window& w, std::vector<LineSpan>& lines) {
+  lines.clear();
+  if (!w.es.multiline) return;
+  const RECT r = text_rect_at(w, w.rect.width);
+  wrap_from(w, static_cast<int>(r.right - r.left), lines, 0);
+}
 
 void rewrap_all(Window& w) {
   if (!w.es.multiline) return;

@@ -119,6 +119,11 @@ class LineModel {
 // area less the frame the control draws and the margins; a line high in a
 // one-line box, whole lines in a multi-line one.
 RECT text_rect(const Window& w);
+// The same for the box shown `width` pixels wide (text_rect: at shown_width).
+RECT text_rect_at(const Window& w, int width);
+// The lines of a multi-line box as its own width wraps them, whatever width
+// it is shown at.
+void wrap_at_own_width(const Window& w, std::vector<LineSpan>& lines);
 // How far in from the client area's origin the box's own coordinates start
 // (the pointer's, the layer's: inside the frame it draws).
 int drawn_frame_px(const Window& w);

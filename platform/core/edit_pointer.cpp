@@ -157,7 +157,7 @@ ScrollBarInfo bar_info(const Window& w) {
   if (!has_bar(w)) return b;
   const int f = frame_px(w);
   b.shown = true;
-  b.x = w.rect.width - f - kScrollBarPx;
+  b.x = shown_width(w) - f - kScrollBarPx;
   b.top = f;
   b.bottom = w.rect.height - f;
   const int arrow = std::min(kScrollBarPx, (b.bottom - b.top) / 2);

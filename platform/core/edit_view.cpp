@@ -115,7 +115,7 @@ LRESULT em_pos_from_char(const Window& w, WPARAM wparam) {
 LRESULT em_char_from_pos(const Window& w, LPARAM lparam) {
   const POINT p = point_of(lparam);
   const Insets ins = nonclient_of(w);
-  if (p.x < 0 || p.y < 0 || p.x >= w.rect.width - ins.left - ins.right ||
+  if (p.x < 0 || p.y < 0 || p.x >= shown_width(w) - ins.left - ins.right ||
       p.y >= w.rect.height - ins.top - ins.bottom)
     return -1;
   const RECT r = text_rect(w);
@@ -190,13 +190,18 @@ LRESULT em_scroll(Window& w, WPARAM wparam) {
 // line at the bottom) and never above the first line.
 LRESULT em_line_scroll(Window& w, LPARAM lparam) {
   if (!w.es.multiline) return FALSE;
-  set_first_line(w, w.es.first_line + static_cast<int>(lparam));
+  if (w.es.display_width > 0)
+    own_line_scroll(w, static_cast<int>(lparam));
+  else
+    set_first_line(w, w.es.first_line + static_cast<int>(lparam));
   return TRUE;
 }
 
-// A one-line box answers its first character shown.
+// A one-line box answers its first character shown; a box shown at a front
+// end's width, the line its own width shows first.
 LRESULT em_get_first_visible_line(const Window& w) {
-  return w.es.multiline ? w.es.first_line : w.es.first_column;
+  if (!w.es.multiline) return w.es.first_column;
+  return w.es.display_width > 0 ? own_first_line(w) : w.es.first_line;
 }
 
 LRESULT em_get_line_count(const Window& w) {
@@ -234,16 +239,6 @@ using namespace core;
 // What the front ends read
 // ---------------------------------------------------------------------------
 
-bool lay_out_edit_width(HWND hwnd, int width, bool to_end) {
-  Window* w = find_window(hwnd);
-  if (!w || !w->edit || !w->es.multiline || width <= 0) return false;
-  if (w->rect.width != width) {
-    w->rect.width = width;
-    rewrap_all(*w);
-  }
-  set_first_line(*w, to_end ? max_first_line(*w) : w->es.first_line);
-  return true;
-}
 int edit_columns(HWND hwnd) {
   Window* w = find_window(hwnd);
   return w && w->edit ? columns_of(*w) : 0;

@@ -46,7 +46,7 @@ void follow_key_state(const QueuedMessage& m) {
 bool contains(const Window& w, int x, int y) {
   POINT o = client_origin(w);
   int left = o.x - frame_px(w), top = o.y - frame_px(w);
-  return x >= left && y >= top && x < left + w.rect.width && y < top + w.rect.height;
+  return x >= left && y >= top && x < left + shown_width(w) && y < top + w.rect.height;
 }
 
 // The deepest visible window under a point of the main window's client area;

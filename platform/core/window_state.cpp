@@ -76,6 +76,7 @@ Rect window_drawn_rect(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w) return Rect{};
   Rect r = w->rect;
+  r.width = shown_width(*w);
   if (w->parent) return r;
   const Insets nc = nonclient_of(*w);
   const int edge = frame_px(*w);

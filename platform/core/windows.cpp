@@ -149,7 +149,7 @@ LRESULT hit_test(const Window& w, POINT p) {
   const int f = frame_px(w);
   const POINT o = client_origin(w);
   const int x = p.x - (o.x - f), y = p.y - (o.y - f);  // window coordinates
-  const int width = w.rect.width, height = w.rect.height;
+  const int width = shown_width(w), height = w.rect.height;
   if (x < 0 || y < 0 || x >= width || y >= height) return HTNOWHERE;
   if (x < f || y < f || x >= width - f || y >= height - f) return HTBORDER;
   if ((w.style & WS_VSCROLL) && x >= width - f - kScrollBarPx) return HTVSCROLL;

@@ -13,7 +13,7 @@
 //  [X] Drawing: the EDIT boxes as the core lays them out (wrapped rows,
 //      first visible line, selection, caret, scroll bar), only the rows that
 //      changed, at the next empty queue; on a narrow screen the output box
-//      laid out again at the page's width (lay_out_edit_width).
+//      shown at the page's width (set_edit_display_width).
 //  [X] Keyboard (translate.cpp): keys as WM_KEYDOWN/WM_KEYUP with the
 //      character they type in the code page and the modifiers held, Alt as
 //      system keys, AltGr; text that comes without keys (soft keyboards,
@@ -84,9 +84,7 @@ struct PageWindow {
   uint32_t id = 0;
   bool dirty = true;
   bool full = true;
-  bool text_changed = false;
-  int game_width = 0;  // the width the game gave the window
-  ShownEdit shown;     // what the page shows of an EDIT's rows and scroll bar
+  ShownEdit shown;  // what the page shows of an EDIT's rows and scroll bar
 };
 
 struct Web {
@@ -122,33 +120,25 @@ void mark_full(HWND hwnd) {
   mark_dirty(hwnd);
 }
 
-bool has_bar(HWND hwnd) {
-  return edit_scroll_bar(hwnd).shown;
-}
-
 // ---------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------
 
-void send_layout(HWND hwnd) {
+void send_layout(HWND hwnd, bool bar) {
   FontMetrics m = window_font_metrics(hwnd);
   const FontInfo* info = font_info(window_font(hwnd));
-  const Rect r = window_rect(hwnd);
+  const Rect r = window_drawn_rect(hwnd);
   const int f = window_frame_px(hwnd);
   // The formatting rectangle, inside the frame the page draws.
   const Rect text = edit_text_rect(hwnd);
   const int x = std::max(text.x, f), y = std::max(text.y, f);
-  const int width = std::min(text.width, r.width - f - (has_bar(hwnd) ? kScrollBarPx : 0) - x);
+  const int width = std::min(text.width, r.width - f - (bar ? kScrollBarPx : 0) - x);
   int rows = is_multiline_edit(hwnd) ? edit_visible_lines(hwnd) : 1;
-  // The system font's boxes place each character at its own advance.
-  const bool proportional = window_font(hwnd) == nullptr;
-  if (proportional) {
-    unsigned char advances[256];
-    for (int c = 0; c < 256; ++c)
-      advances[c] =
-          static_cast<unsigned char>(font_char_advance(nullptr, static_cast<unsigned char>(c)));
-    web_page_system_font(advances);
-  }
+  // The page places the characters at the advances the core lays the box
+  // out by: a font from CreateFontA in its cells, any other handle (none, or
+  // one the core holds no request for) at the system font's advances, which
+  // it was given at the start.
+  const bool proportional = info == nullptr;
   web_page_edit_layout(id_of(hwnd), x, y, std::max(0, width), proportional ? 0 : m.char_width,
                        m.line_height, rows, info ? info->face : "");
 }
@@ -168,29 +158,20 @@ void send_row(HWND hwnd, int row, const ShownRow& shown) {
                     static_cast<int>(shown.caret));
 }
 
-void send_scroll_bar(HWND hwnd) {
-  const ScrollBarInfo b = edit_scroll_bar(hwnd);
+void send_scroll_bar(HWND hwnd, const ScrollBarInfo& b) {
   web_page_scroll_bar(id_of(hwnd), b.x, b.top, b.bottom - b.top, b.track_top - b.top, b.thumb_top,
                       b.thumb_length, b.pressed == ScrollBarPart::Thumb);
 }
 
-// The rows that changed; all of them, after the layout, when the box is new,
-// shown again or holds another number of rows.
-void draw_rows(HWND hwnd, PageWindow& w) {
+// The rows that changed and the scroll bar when it did; all of them, after
+// the layout, when the box is new, shown again or holds another number of rows.
+void draw_edit(HWND hwnd, PageWindow& w) {
+  const ScrollBarInfo bar = edit_scroll_bar(hwnd);  // read once a draw
   if (fit_shown_rows(hwnd, w.shown)) w.full = true;
-  if (w.full) send_layout(hwnd);
+  if (w.full) send_layout(hwnd, bar.shown);
   update_shown_rows(hwnd, w.shown, w.full,
                     [&](int row, const ShownRow& now) { send_row(hwnd, row, now); });
-}
-
-void draw_multiline(HWND hwnd, PageWindow& w) {
-  // Laid out narrower than the game made it, the box wraps into more lines
-  // than the game counts when it scrolls to its last: new text is shown.
-  if (w.text_changed && driver.narrow_width > 0 && window_rect(hwnd).width != w.game_width)
-    lay_out_edit_width(hwnd, window_rect(hwnd).width, true);
-  w.text_changed = false;
-  draw_rows(hwnd, w);
-  if (has_bar(hwnd) && update_shown_scroll_bar(hwnd, w.shown, w.full)) send_scroll_bar(hwnd);
+  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, w.full)) send_scroll_bar(hwnd, bar);
 }
 
 void draw_dirty() {
@@ -199,10 +180,7 @@ void draw_dirty() {
   for (HWND hwnd : all_windows()) {
     PageWindow* w = rec(hwnd);
     if (!w || !w->dirty) continue;
-    if (is_multiline_edit(hwnd))
-      draw_multiline(hwnd, *w);
-    else if (is_edit(hwnd))
-      draw_rows(hwnd, *w);
+    if (is_edit(hwnd)) draw_edit(hwnd, *w);
     w->dirty = w->full = false;
   }
 }
@@ -214,7 +192,6 @@ void draw_dirty() {
 void on_window_created(HWND hwnd) {
   auto* w = new PageWindow;
   w->id = id_of(hwnd);
-  w->game_width = window_rect(hwnd).width;
   set_window_front_end_data(hwnd, w);
   Rect r = window_drawn_rect(hwnd);
   int kind = is_multiline_edit(hwnd) ? kWindowMultiLine
@@ -243,7 +220,6 @@ void on_window_shown(HWND hwnd, bool visible) {
 }
 
 void on_text_changed(HWND hwnd, size_t) {
-  if (PageWindow* w = rec(hwnd)) w->text_changed = true;
   mark_dirty(hwnd);
 }
 
@@ -252,6 +228,8 @@ void on_text_changed(HWND hwnd, size_t) {
 // far from the picture's right edge as it starts from its left, and wraps
 // there; the one-line boxes keep their width (it is their typing limit) and
 // the page shows the part around their caret. 0 puts the game's widths back.
+// The page's resize event sets it, never the drawing: the core tells the game
+// nothing of it.
 void lay_out_width(int width) {
   HWND main = main_window();
   PageWindow* top = rec(main);
@@ -264,11 +242,11 @@ void lay_out_width(int width) {
     PageWindow* w = rec(child);
     if (!w || !is_multiline_edit(child)) continue;
     const Rect r = window_rect(child);
-    const int fitted = std::clamp(
-        inner - 2 * r.x, kScrollBarPx + 2 * font_margin(window_font(child)) + 16, w->game_width);
-    const int target = driver.narrow_width > 0 ? fitted : w->game_width;
-    if (target == r.width) continue;
-    lay_out_edit_width(child, target, true);
+    const int fitted = std::clamp(inner - 2 * r.x,
+                                  kScrollBarPx + 2 * font_margin(window_font(child)) + 16, r.width);
+    const int target = driver.narrow_width > 0 ? fitted : r.width;
+    if (target == window_drawn_rect(child).width) continue;
+    set_edit_display_width(child, target);
     web_page_window_sized(w->id, target, r.height);
     mark_full(child);
   }
@@ -520,6 +498,12 @@ bool web_clipboard_has_text() {
 bool web_open() {
   driver = Web{};
   driver.opened = true;
+  // The system font's advances, the same for every box in it: told once.
+  unsigned char advances[256];
+  for (int c = 0; c < 256; ++c)
+    advances[c] =
+        static_cast<unsigned char>(font_char_advance(nullptr, static_cast<unsigned char>(c)));
+  web_page_system_font(advances);
   return true;
 }
 

@@ -152,7 +152,6 @@ Font load_font(const char* family, FontMetrics cell, int weight, bool italic) {
 Font load_system_font() {
   Font out;
   out.cell = font_metrics(nullptr);
-  out.proportional = true;
   for (double size = kSystemFontHeight; size >= 4.0; size -= 0.5) {
     XftFont* f = open_font("Liberation Sans", size, 0, false);
     if (!f) break;
@@ -170,37 +169,36 @@ Font load_system_font() {
 }
 
 namespace {
-// Where each character of a line starts, and where the line ends (one more
-// than its characters).
-std::vector<int> char_offsets(const Font& font, std::string_view text) {
+// Where each character of a box's row starts, and where the row ends (one
+// more than its characters): at the advances the core lays the box out by,
+// whatever face draws them.
+std::vector<int> row_offsets(HFONT handle, std::string_view text) {
   std::vector<int> xs(text.size() + 1, 0);
   for (size_t i = 0; i < text.size(); ++i)
-    xs[i + 1] =
-        xs[i] + (font.proportional ? font_char_advance(nullptr, static_cast<unsigned char>(text[i]))
-                                   : font.cell.char_width);
+    xs[i + 1] = xs[i] + font_char_advance(handle, static_cast<unsigned char>(text[i]));
   return xs;
 }
 
+// The face that draws a box's font. A handle the core holds no request for
+// is the system font to it (font_info is null), and so is it here.
 const Font& font_for(HFONT handle) {
-  if (!handle) return driver.system_font.xft ? driver.system_font : driver.default_font;
+  const FontInfo* info = font_info(handle);
+  if (!info) return driver.system_font.xft ? driver.system_font : driver.default_font;
   auto it = driver.fonts.find(handle);
   if (it != driver.fonts.end()) return it->second;
-  const FontInfo* info = font_info(handle);
-  Font f;
-  if (info) {
-    const char* face = info->face[0] ? info->face : "monospace";
-    f = load_font(face, font_metrics(handle), info->weight, info->italic);
-  }
+  const char* face = info->face[0] ? info->face : "monospace";
+  Font f = load_font(face, font_metrics(handle), info->weight, info->italic);
   if (!f.xft) f = driver.default_font;
   f.cell = font_metrics(handle);
   return driver.fonts.emplace(handle, f).first->second;
 }
 
-// One line of an EDIT's text area at (x, y), with its selection and caret.
-void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int width,
+// One line of an EDIT's text area at (x, y), with its selection and caret:
+// in the face `font`, at the advances and line height of the box's `handle`.
+void draw_line(XWin& w, const Font& font, HFONT handle, ColorId background, int x, int y, int width,
                const ShownRow& line) {
-  const int lh = font.cell.line_height;
-  const std::vector<int> xs = char_offsets(font, line.text);
+  const int lh = font_metrics(handle).line_height;
+  const std::vector<int> xs = row_offsets(handle, line.text);
   auto at = [&](long column) {
     return x +
            xs[static_cast<size_t>(std::clamp<long>(column, 0, static_cast<long>(xs.size()) - 1))];
@@ -218,9 +216,9 @@ void draw_line(XWin& w, const Font& font, ColorId background, int x, int y, int 
     picked[static_cast<size_t>(i)] = plain[static_cast<size_t>(i)];
     plain[static_cast<size_t>(i)] = ' ';
   }
-  draw_cells(w.draw, font, kText, x, y + font.baseline, plain);
+  draw_glyphs(w.draw, font.xft, kText, x, y + font.baseline, plain, xs);
   if (line.sel_to > line.sel_from)
-    draw_cells(w.draw, font, kHighlightText, x, y + font.baseline, picked);
+    draw_glyphs(w.draw, font.xft, kHighlightText, x, y + font.baseline, picked, xs);
   if (line.caret >= 0) {
     int cx = at(line.caret);
     if (cx < x + width) fill(w, kText, cx, y, 1, lh);
@@ -245,8 +243,7 @@ void draw_scroll_arrow(XWin& w, int x, int y, int size, bool up, bool enabled) {
   }
 }
 
-void draw_scroll_bar(HWND hwnd, XWin& w) {
-  const ScrollBarInfo b = edit_scroll_bar(hwnd);
+void draw_scroll_bar(XWin& w, const ScrollBarInfo& b) {
   ++driver.counts.scroll_bars;
   fill(w, kTrack, b.x, b.top, kScrollBarPx, b.bottom - b.top);
   bool enabled = b.thumb_length > 0;
@@ -258,41 +255,28 @@ void draw_scroll_bar(HWND hwnd, XWin& w) {
   }
 }
 
-void draw_multiline(HWND hwnd, XWin& w) {
-  const Font& font = font_for(window_font(hwnd));
+// An EDIT, one-line or multi-line: its background and frame when drawn whole,
+// the rows that changed (a one-line box's one row at the top of its text
+// area, as the system's box puts it) and its scroll bar when it changed.
+void draw_edit(HWND hwnd, XWin& w) {
+  const HFONT handle = window_font(hwnd);
+  const Font& font = font_for(handle);
+  const int line_height = font_metrics(handle).line_height;
   const bool read_only = window_style(hwnd) & ES_READONLY;
   const ColorId background = read_only ? kFace : kWindow;
   const int f = window_frame_px(hwnd);
-  const bool bar = edit_scroll_bar(hwnd).shown;
-  int area = w.width - 2 * f - (bar ? kScrollBarPx : 0);
-  const Rect text = text_area(hwnd, w, f, bar);
+  const ScrollBarInfo bar = edit_scroll_bar(hwnd);  // read once a draw
+  const int area = w.width - 2 * f - (bar.shown ? kScrollBarPx : 0);
+  const Rect text = text_area(hwnd, w, f, bar.shown);
   if (fit_shown_rows(hwnd, w.shown)) w.full = true;
   if (w.full) {
     fill(w, background, f, f, area, w.height - 2 * f);
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
   }
   update_shown_rows(hwnd, w.shown, w.full, [&](int row, const ShownRow& line) {
-    draw_line(w, font, background, text.x, text.y + row * font.cell.line_height, text.width, line);
+    draw_line(w, font, handle, background, text.x, text.y + row * line_height, text.width, line);
   });
-  if (bar && update_shown_scroll_bar(hwnd, w.shown, w.full)) draw_scroll_bar(hwnd, w);
-}
-
-void draw_single_line(HWND hwnd, XWin& w) {
-  const Font& font = font_for(window_font(hwnd));
-  const bool read_only = window_style(hwnd) & ES_READONLY;
-  const ColorId background = read_only ? kFace : kWindow;
-  const int f = window_frame_px(hwnd);
-  const int inner = w.width - 2 * f;
-  const Rect text = text_area(hwnd, w, f, false);
-  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
-  if (w.full) {
-    fill(w, background, f, f, inner, w.height - 2 * f);
-    if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
-  }
-  // The text line sits at the top of the area, as the system's box puts it.
-  update_shown_rows(hwnd, w.shown, w.full, [&](int, const ShownRow& line) {
-    draw_line(w, font, background, text.x, text.y, text.width, line);
-  });
+  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, w.full)) draw_scroll_bar(w, bar);
 }
 
 void draw_plain(HWND hwnd, XWin& w) {
@@ -392,10 +376,9 @@ void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
                   static_cast<int>(ucs.size()));
 }
 
-void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
-                std::string_view text) {
-  if (!font.xft || text.empty()) return;
-  const std::vector<int> xs = char_offsets(font, text);
+void draw_glyphs(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
+                 std::string_view text, const std::vector<int>& xs) {
+  if (!font || text.empty()) return;
   std::vector<XftCharSpec> specs;
   specs.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -404,17 +387,22 @@ void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int basel
     specs.push_back(XftCharSpec{ucs, static_cast<short>(x + xs[i]), static_cast<short>(baseline)});
   }
   if (!specs.empty())
-    XftDrawCharSpec(draw, &driver.colors[color], font.xft, specs.data(),
+    XftDrawCharSpec(draw, &driver.colors[color], font, specs.data(),
                     static_cast<int>(specs.size()));
+}
+
+void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
+                std::string_view text) {
+  std::vector<int> xs(text.size() + 1);
+  for (size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<int>(i) * font.cell.char_width;
+  draw_glyphs(draw, font.xft, color, x, baseline, text, xs);
 }
 
 void draw_window(HWND hwnd, XWin& w) {
   if (w.gone || !w.draw) return;
   if (w.full) ++driver.counts.frames;
-  if (is_multiline_edit(hwnd))
-    draw_multiline(hwnd, w);
-  else if (is_edit(hwnd))
-    draw_single_line(hwnd, w);
+  if (is_edit(hwnd))
+    draw_edit(hwnd, w);
   else
     draw_plain(hwnd, w);
   w.full = w.dirty = false;

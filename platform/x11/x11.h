@@ -52,9 +52,6 @@ struct Font {
   XftFont* xft = nullptr;
   FontMetrics cell{};
   int baseline = 0;  // from the top of a line
-  // The system font: each character at its own measured advance
-  // (font_char_advance), not in cells.
-  bool proportional = false;
 };
 
 struct XWin {
@@ -137,8 +134,10 @@ void draw_text(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
                std::string_view text);
 void fill(XWin& w, ColorId c, int x, int y, int width, int height);
 void frame_rect(XWin& w, ColorId c, int x, int y, int width, int height);
-// Characters of `text` (bytes of the code page) at consecutive cells from
-// (x, baseline).
+// Characters of `text` (bytes of the code page) on a baseline, character i
+// from x + xs[i]; draw_cells places them at consecutive cells of the font.
+void draw_glyphs(XftDraw* draw, XftFont* font, ColorId color, int x, int baseline,
+                 std::string_view text, const std::vector<int>& xs);
 void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
                 std::string_view text);
 void draw_window(HWND hwnd, XWin& w);

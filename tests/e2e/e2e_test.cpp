@@ -15,17 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/shell_run.h"
+
 namespace {
 
 const std::string kProgram = std::string(VORLINDAR_BIN_DIR) + "/src/vorlindar";
 const std::string kData = VORLINDAR_TEST_DATA;
-
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -33,26 +28,9 @@ size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct RunResult {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
-
 // Runs `prefix` + vorlindar --console with `input_file` as standard input.
-RunResult run_with_input(const std::string& input_file, const std::string& prefix = "") {
-  char dir[] = "/tmp/vorlindar-e2e-XXXXXX";
-  EXPECT_NE(mkdtemp(dir), nullptr);
-  const std::string out = std::string(dir) + "/out";
-  const std::string err = std::string(dir) + "/err";
-  const std::string cmd = prefix + "'" + kProgram + "' --console < '" + input_file + "' > '" + out +
-                          "' 2> '" + err + "'";
-  const int status = std::system(cmd.c_str());
-  RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  rmdir(dir);
-  return r;
+ShellRun run_with_input(const std::string& input_file, const std::string& prefix = "") {
+  return run_shell(prefix + "'" + kProgram + "' --console < '" + input_file + "'");
 }
 
 struct TranscriptCase {
@@ -66,7 +44,7 @@ TEST_P(Transcript, MatchesByteForByte) {
   const TranscriptCase& c = GetParam();
   const std::string expected = read_file(kData + "/" + c.name + ".expected");
   ASSERT_FALSE(expected.empty());
-  const RunResult r = run_with_input(kData + "/" + c.name + ".in");
+  const ShellRun r = run_with_input(kData + "/" + c.name + ".in");
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(r.err, "");
   if (c.exit_code >= 0) {
@@ -83,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, Transcript,
 
 // Standard input that is not connected ends the run at once after the banner.
 TEST(EndToEnd, NoInputEndsTheRunAtOnceWithExitCodeZero) {
-  const RunResult r = run_with_input("/dev/null");
+  const ShellRun r = run_with_input("/dev/null");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out.rfind("[Whistling Wind Tavern, Alcove]\r\n", 0), 0u);
   EXPECT_EQ(r.out.substr(r.out.size() - 23), "\nPress Enter to quit...");
@@ -99,7 +77,7 @@ TEST(EndToEnd, ASessionFreesEverythingItMade) {
   if (std::system("command -v valgrind > /dev/null 2>&1") != 0) {
     GTEST_SKIP() << "valgrind is not installed";
   }
-  const RunResult r = run_with_input(kData + "/gear.in",
+  const ShellRun r = run_with_input(kData + "/gear.in",
                                      "valgrind --quiet --leak-check=full "
                                      "--errors-for-leak-kinds=definite,indirect,possible "
                                      "--error-exitcode=99 ");

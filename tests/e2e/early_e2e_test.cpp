@@ -7,19 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "tests/shell_run.h"
 
-std::string contents_of(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+namespace {
 
 struct Session {
   const char* name;
@@ -35,29 +27,17 @@ class EarlyTranscript : public testing::TestWithParam<Session> {};
 TEST_P(EarlyTranscript, StandardOutputMatchesByteForByte) {
   const Session& session = GetParam();
   const std::string data = std::string(VORLINDAR_TEST_DATA) + "/" + session.name;
-  const std::string expected = contents_of(data + ".expected");
+  const std::string expected = read_file(data + ".expected");
   ASSERT_FALSE(expected.empty()) << data << ".expected";
 
-  char dir[] = "/tmp/vorlindar-early-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string out_path = std::string(dir) + "/out";
-  const std::string err_path = std::string(dir) + "/err";
-  const std::string command = "'" + std::string(VORLINDAR_BIN_DIR) +
-                              "/early/vorlindar-early' --console < '" + data + ".in' > '" +
-                              out_path + "' 2> '" + err_path + "'";
-  const int status = std::system(command.c_str());
-  const std::string out = contents_of(out_path);
-  const std::string err = contents_of(err_path);
-  std::remove(out_path.c_str());
-  std::remove(err_path.c_str());
-  rmdir(dir);
-
-  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  const ShellRun r = run_shell("'" + std::string(VORLINDAR_BIN_DIR) +
+                               "/early/vorlindar-early' --console < '" + data + ".in'");
+  ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status;
   if (session.exit_code >= 0) {
-    EXPECT_EQ(WEXITSTATUS(status), session.exit_code);
+    EXPECT_EQ(WEXITSTATUS(r.status), session.exit_code);
   }
-  EXPECT_EQ(out, expected);
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
 }
 
 // early_session: sit, an unknown verb, look, wear boots with its debug line,

@@ -18,6 +18,24 @@ using world_test::written_by;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// A figure and the words a band function gives for it (none: nullptr).
+struct Band {
+  float figure;
+  const char* words;
+};
+
+template <size_t N>
+void expect_bands(const char* (*words_of)(float), const Band (&cases)[N]) {
+  for (const Band& c : cases) {
+    const char* words = words_of(c.figure);
+    if (c.words == nullptr) {
+      EXPECT_EQ(words, nullptr) << c.figure;
+    } else {
+      EXPECT_STREQ(words, c.words) << c.figure;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Vitality and injury count
 
@@ -91,11 +109,7 @@ TEST(GetNumberOfInjuredBodyParts, CountsPartsStrictlyBelowFull) {
 // Body-part clauses
 
 TEST(ConditionWord, FollowsTheBandsAtTheirEdges) {
-  struct Case {
-    float condition;
-    const char* word;
-  };
-  const Case cases[] = {
+  const Band cases[] = {
       {0.0f, "completely useless"},
       {-0.0f, "completely useless"},
       {0.0001f, "nearly useless"},
@@ -117,14 +131,7 @@ TEST(ConditionWord, FollowsTheBandsAtTheirEdges) {
       {-1.0f, nullptr},
       {kNaN, nullptr},
   };
-  for (const Case& c : cases) {
-    const char* word = condition_word(c.condition);
-    if (c.word == nullptr) {
-      EXPECT_EQ(word, nullptr) << c.condition;
-    } else {
-      EXPECT_STREQ(word, c.word) << c.condition;
-    }
-  }
+  expect_bands(condition_word, cases);
 }
 
 struct ClauseCase {
@@ -224,11 +231,7 @@ TEST(DisplayBodyPartHealth, PrintsTheCreatureNameLiterally) {
 // Health report
 
 TEST(VitalityPhrase, FollowsTheBandsAtTheirEdges) {
-  struct Case {
-    float vitality;
-    const char* phrase;
-  };
-  const Case cases[] = {
+  const Band cases[] = {
       {0.0f, "dead."},
       {0.0001f, "at death's door."},
       {10.0f, "at death's door."},
@@ -251,22 +254,11 @@ TEST(VitalityPhrase, FollowsTheBandsAtTheirEdges) {
       {-0.0001f, nullptr},
       {kNaN, nullptr},
   };
-  for (const Case& c : cases) {
-    const char* phrase = vitality_phrase(c.vitality);
-    if (c.phrase == nullptr) {
-      EXPECT_EQ(phrase, nullptr) << c.vitality;
-    } else {
-      EXPECT_STREQ(phrase, c.phrase) << c.vitality;
-    }
-  }
+  expect_bands(vitality_phrase, cases);
 }
 
 TEST(FatiguePhrase, FollowsTheBandsAtTheirEdges) {
-  struct Case {
-    float fatigue;
-    const char* phrase;
-  };
-  const Case cases[] = {
+  const Band cases[] = {
       {0.0f, "completely exhausted and unable to move."},
       {0.0001f, "completely exhausted."},
       {10.0f, "completely exhausted."},
@@ -287,14 +279,7 @@ TEST(FatiguePhrase, FollowsTheBandsAtTheirEdges) {
       {-1.0f, nullptr},
       {kNaN, nullptr},
   };
-  for (const Case& c : cases) {
-    const char* phrase = fatigue_phrase(c.fatigue);
-    if (c.phrase == nullptr) {
-      EXPECT_EQ(phrase, nullptr) << c.fatigue;
-    } else {
-      EXPECT_STREQ(phrase, c.phrase) << c.fatigue;
-    }
-  }
+  expect_bands(fatigue_phrase, cases);
 }
 
 TEST(DisplayHealth, ReportsThePlayerAfterTheOpeningScene) {

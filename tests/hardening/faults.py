@@ -104,21 +104,23 @@ def sh(command, exe, *args, stdin=None, env=None):
 
 # --- Standard input and output ----------------------------------------------
 
-def case_stdin_closed(bin_dir, f):
+def expect_a_quiet_whole_run(bin_dir, f, redirect):
+    """Standard input as `redirect` leaves it: each program runs from its
+    banner to its teardown and ends with 0, saying nothing on standard error."""
     for name, exe in PROGRAMS.items():
-        rc, out, err = sh('exec "$0" --console <&-', os.path.join(bin_dir, exe))
-        f.expect(rc == 0, "%s <&-: exit %d" % (name, rc))
-        f.expect(err == b"", "%s <&-: standard error %r" % (name, err[:500]))
-        f.expect(BANNER in out and out.endswith(TEARDOWN), "%s <&-: output %r" % (name, out[-200:]))
+        rc, out, err = sh('exec "$0" --console ' + redirect, os.path.join(bin_dir, exe))
+        what = "%s %s" % (name, redirect.replace(" ", ""))
+        f.expect(rc == 0, "%s: exit %d" % (what, rc))
+        f.expect(err == b"", "%s: standard error %r" % (what, err[:500]))
+        f.expect(BANNER in out and out.endswith(TEARDOWN), "%s: output %r" % (what, out[-200:]))
+
+
+def case_stdin_closed(bin_dir, f):
+    expect_a_quiet_whole_run(bin_dir, f, "<&-")
 
 
 def case_stdin_dev_null(bin_dir, f):
-    for name, exe in PROGRAMS.items():
-        rc, out, err = sh('exec "$0" --console < /dev/null', os.path.join(bin_dir, exe))
-        f.expect(rc == 0, "%s </dev/null: exit %d" % (name, rc))
-        f.expect(err == b"", "%s </dev/null: standard error %r" % (name, err[:500]))
-        f.expect(BANNER in out and out.endswith(TEARDOWN),
-                 "%s </dev/null: output %r" % (name, out[-200:]))
+    expect_a_quiet_whole_run(bin_dir, f, "< /dev/null")
 
 
 def case_stdout_unwritable(bin_dir, f):

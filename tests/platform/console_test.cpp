@@ -263,6 +263,10 @@ class ConsoleFrontEnd : public ::testing::Test {
     wc.lpfnWndProc = main_proc;
     wc.lpszClassName = "main";
     ASSERT_NE(RegisterClassExA(&wc), 0);
+    open_windows();
+  }
+  // The main window and its input box, which has the focus.
+  void open_windows() {
     main_ = CreateWindowExA(0, "main", "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
                             nullptr, nullptr, nullptr);
     input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
@@ -387,11 +391,7 @@ TEST_F(ConsoleFrontEnd, InputThatTypesNothingNeverHoldsTheLoop) {
     // A new session for the next case, as the game's would be.
     fe_->close();
     ASSERT_TRUE(fe_->open());
-    main_ = CreateWindowExA(0, "main", "main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400, nullptr,
-                            nullptr, nullptr, nullptr);
-    input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
-                             main_, nullptr, nullptr, nullptr);
-    SetFocus(input_);
+    open_windows();
   }
 }
 
@@ -715,101 +715,163 @@ bool read_until(int fd, std::string& seen, const std::string& want, size_t from)
   return true;
 }
 
-// The pseudo-terminal's local modes, as the program set them.
-tcflag_t lflag(int master) {
-  termios t{};
-  tcgetattr(master, &t);
-  return t.c_lflag;
+// Why a test at a terminal skips: forkpty's error.
+std::string no_terminal() {
+  return std::string("no pseudo-terminal here: ") + std::strerror(errno);
 }
 
-// Runs argv on a new pseudo-terminal of 80 columns (its controlling
-// terminal), with TERM and LC_ALL as given and, when `stdout_fd` is given,
-// that as its standard output. -1 where the machine has no pseudo-terminals.
-pid_t start_on_terminal(int* master, const std::vector<std::string>& argv,
-                        const char* term = "xterm", const char* locale = "C", int stdout_fd = -1) {
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  pid_t pid = forkpty(master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    if (stdout_fd >= 0) {
-      dup2(stdout_fd, 1);
-      close(stdout_fd);
+// A program on a new pseudo-terminal of 80 columns (its controlling
+// terminal), driven through the master: `seen` is all the terminal has been
+// sent. A program still running when the run goes is killed.
+struct TerminalRun {
+  int master = -1;
+  pid_t pid = -1;
+  std::string seen;
+
+  TerminalRun() = default;
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  ~TerminalRun() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
     }
-    unsetenv("DISPLAY");
-    setenv("TERM", term, 1);
-    setenv("LC_ALL", locale, 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    if (master >= 0) close(master);
   }
-  return pid;
-}
 
-// The echo program, with `flag` as its one argument (or none). The controls
-// the tests look for are xterm's.
-pid_t start_echo_on_terminal(int* master, const char* flag, int stdout_fd = -1) {
-  std::vector<std::string> argv = {kEcho};
-  if (flag) argv.push_back(flag);
-  return start_on_terminal(master, argv, "xterm", "C", stdout_fd);
-}
+  // Runs argv with TERM and LC_ALL as given and, when `stdout_fd` is given,
+  // that as its standard output. False where the machine has no
+  // pseudo-terminals.
+  bool start(const std::vector<std::string>& argv, const char* term = "xterm",
+             const char* locale = "C", int stdout_fd = -1) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+      if (stdout_fd >= 0) {
+        dup2(stdout_fd, 1);
+        close(stdout_fd);
+      }
+      unsetenv("DISPLAY");
+      setenv("TERM", term, 1);
+      setenv("LC_ALL", locale, 1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    return pid > 0;
+  }
+  // The echo program, with `flag` as its one argument (or none). The
+  // controls the tests look for are xterm's.
+  bool start_echo(const char* flag = "--console", int stdout_fd = -1) {
+    std::vector<std::string> argv = {kEcho};
+    if (flag) argv.push_back(flag);
+    return start(argv, "xterm", "C", stdout_fd);
+  }
+  // A shell with job control running `script`; false without bash too.
+  bool start_under_shell(const std::string& script) {
+    if (access("/bin/bash", X_OK) != 0) return false;
+    return start({"/bin/bash", "--norc", "-m", "-c", script});
+  }
 
-// Waits (boundedly) until the program has given the terminal back.
-void wait_for_canonical_mode(int master) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!(lflag(master) & ICANON) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
+  // Types `keys` on the terminal; true when all were written.
+  bool type(const std::string& keys) {
+    return write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+  // Reads until `want` has come (from offset `from` of `seen` on).
+  bool shows(const std::string& want, size_t from = 0) {
+    return read_until(master, seen, want, from);
+  }
+  // The terminal's local modes, as the program set them.
+  tcflag_t local_modes() const {
+    termios t{};
+    tcgetattr(master, &t);
+    return t.c_lflag;
+  }
+  termios modes() const {
+    termios t{};
+    tcgetattr(master, &t);
+    return t;
+  }
+  // Makes the terminal `columns` wide (SIGWINCH to the program).
+  bool resize(int columns) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    return ioctl(master, TIOCSWINSZ, &size) == 0;
+  }
+  // Waits (boundedly) until the program has given the terminal back.
+  void wait_for_canonical_mode() const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(local_modes() & ICANON) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // The program's wait status once it has ended; killed when it has not
+  // ended within `seconds` (when given).
+  int wait(int seconds = -1) {
+    int status = seconds < 0 ? -1 : wait_for(pid, seconds);
+    if (status == -1) {
+      if (seconds >= 0) kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    pid = -1;
+    return status;
+  }
+  // Escape ends the echo program's run and Enter answers its last read; the
+  // wait status.
+  int end_with_escape(bool wait_for_bye = true) {
+    EXPECT_TRUE(type("\x1b"));
+    if (wait_for_bye) {
+      EXPECT_TRUE(shows("bye")) << seen;
+    }
+    wait_for_canonical_mode();
+    EXPECT_TRUE(type("\r"));
+    return wait();
+  }
+};
 
 TEST(ConsoleTerminal, RawDuringTheRunPromptOnItsOwnLineRestoredForTheLastRead) {
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console");
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-  EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
+  TerminalRun run;
+  if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+  EXPECT_FALSE(run.local_modes() & (ICANON | ECHO));
   // Typed characters are not echoed by the terminal; the prompt line shows them.
-  ASSERT_EQ(write(master, "lo", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo")) << seen;
-  ASSERT_EQ(write(master, "ok\r", 3), 3);
-  ASSERT_TRUE(read_until(master, seen, ">look")) << seen;
+  ASSERT_TRUE(run.type("lo"));
+  ASSERT_TRUE(run.shows("\x1b[Jlo")) << run.seen;
+  ASSERT_TRUE(run.type("ok\r"));
+  ASSERT_TRUE(run.shows(">look")) << run.seen;
   // The prompt is erased before the program's text is written.
-  size_t echo = seen.find(">look");
-  EXPECT_NE(seen.rfind("\r\x1b[J", echo), std::string::npos);
-  ASSERT_EQ(write(master, "\x1b", 1), 1);
-  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
+  size_t echo = run.seen.find(">look");
+  EXPECT_NE(run.seen.rfind("\r\x1b[J", echo), std::string::npos);
+  ASSERT_TRUE(run.type("\x1b"));
+  ASSERT_TRUE(run.shows("bye")) << run.seen;
   // The program gives the terminal back as its last read begins.
-  wait_for_canonical_mode(master);
-  EXPECT_TRUE(lflag(master) & ICANON);
-  EXPECT_TRUE(lflag(master) & ECHO);
+  run.wait_for_canonical_mode();
+  EXPECT_TRUE(run.local_modes() & ICANON);
+  EXPECT_TRUE(run.local_modes() & ECHO);
   // The last read runs in canonical mode with echo: the terminal echoes it.
-  ASSERT_EQ(write(master, "z\r", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "got z")) << seen;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  ASSERT_TRUE(run.type("z\r"));
+  ASSERT_TRUE(run.shows("got z")) << run.seen;
+  int status = run.wait();
   EXPECT_TRUE(WIFEXITED(status));
   // The terminal echoed the z before the program answered it.
-  std::string tail = seen.substr(seen.find("bye"));
+  std::string tail = run.seen.substr(run.seen.find("bye"));
   EXPECT_LT(tail.find('z'), tail.find("got z")) << tail;
 }
 
 TEST(ConsoleTerminal, CtrlCClosesTheWindowAndAtTheLastReadEndsTheProgram) {
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, nullptr);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[]")) << seen;
-  ASSERT_EQ(write(master, "\x03", 1), 1);  // the terminal's interrupt character
-  ASSERT_TRUE(read_until(master, seen, "closed")) << seen;
-  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "\x03", 1), 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  TerminalRun run;
+  if (!run.start_echo(nullptr)) GTEST_SKIP() << no_terminal();
+  ASSERT_TRUE(run.shows("cmd=[]")) << run.seen;
+  ASSERT_TRUE(run.type("\x03"));  // the terminal's interrupt character
+  ASSERT_TRUE(run.shows("closed")) << run.seen;
+  ASSERT_TRUE(run.shows("bye")) << run.seen;
+  run.wait_for_canonical_mode();
+  ASSERT_TRUE(run.type("\x03"));
+  int status = run.wait();
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
@@ -818,22 +880,18 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
   char path[] = "/tmp/platform_console_stdout_XXXXXX";
   int out = mkstemp(path);
   ASSERT_GE(out, 0);
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console", out);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
+  TerminalRun run;
+  if (!run.start_echo("--console", out)) GTEST_SKIP() << no_terminal();
   // The terminal shows the game as usual, as with tee.
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]\r\n")) << seen;
-  ASSERT_EQ(write(master, "ab", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;  // drawn on the terminal
-  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, ">ab\r\n")) << seen;
-  ASSERT_TRUE(read_until(master, seen, "bye\r\n")) << seen;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "q\r", 2), 2);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  ASSERT_TRUE(run.shows("cmd=[--console]\r\n")) << run.seen;
+  ASSERT_TRUE(run.type("ab"));
+  ASSERT_TRUE(run.shows("\x1b[Jab")) << run.seen;  // drawn on the terminal
+  ASSERT_TRUE(run.type("\r\x1b"));
+  ASSERT_TRUE(run.shows(">ab\r\n")) << run.seen;
+  ASSERT_TRUE(run.shows("bye\r\n")) << run.seen;
+  run.wait_for_canonical_mode();
+  ASSERT_TRUE(run.type("q\r"));
+  run.wait();
   lseek(out, 0, SEEK_SET);
   std::string file = read_all(out);
   close(out);
@@ -847,27 +905,24 @@ TEST(ConsoleTerminal, ThePromptNeverGoesToAStandardOutputThatIsNotTheTerminal) {
 TEST(ConsoleTerminal, APipeGetsTheGameAndTheTerminalOnlyTheLineTyped) {
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console", out[1]);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  TerminalRun run;
+  if (!run.start_echo("--console", out[1])) GTEST_SKIP() << no_terminal();
   close(out[1]);
-  std::string piped, seen;
+  std::string piped;
   ASSERT_TRUE(read_until(out[0], piped, "cmd=[--console]\n")) << piped;
-  ASSERT_EQ(write(master, "ab", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;  // drawn on the terminal
-  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
+  ASSERT_TRUE(run.type("ab"));
+  ASSERT_TRUE(run.shows("\x1b[Jab")) << run.seen;  // drawn on the terminal
+  ASSERT_TRUE(run.type("\r\x1b"));
   ASSERT_TRUE(read_until(out[0], piped, "bye\n")) << piped;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "q\r", 2), 2);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  read_until(master, seen, "\x01");  // the rest, up to the terminal's end
-  close(master);
+  run.wait_for_canonical_mode();
+  ASSERT_TRUE(run.type("q\r"));
+  int status = run.wait();
+  run.shows("\x01");  // the rest, up to the terminal's end
   piped += read_all(out[0]);
   close(out[0]);
   EXPECT_EQ(piped, "cmd=[--console]\n>ab\nbye\ngot q\n");
   for (const char* text : {"cmd=", ">ab", "bye"})
-    EXPECT_EQ(seen.find(text), std::string::npos) << text << " on the terminal: " << seen;
+    EXPECT_EQ(run.seen.find(text), std::string::npos) << text << " on the terminal: " << run.seen;
   EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
@@ -878,26 +933,22 @@ TEST(ConsoleTerminal, SignalsCloseTheWindowOrGiveTheTerminalBackBeforeEnding) {
   };
   for (Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGUSR1, false},
                  Case{SIGSEGV, false}, Case{SIGPIPE, false}}) {
-    int master = -1;
-    pid_t pid = start_echo_on_terminal(&master, "--console");
-    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    std::string seen;
-    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-    ASSERT_FALSE(lflag(master) & ICANON);
-    kill(pid, c.sig);
+    TerminalRun run;
+    if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+    ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+    ASSERT_FALSE(run.local_modes() & ICANON);
+    kill(run.pid, c.sig);
     if (c.closes) {
-      EXPECT_TRUE(read_until(master, seen, "closed")) << c.sig << seen;
-      kill(pid, SIGKILL);
+      EXPECT_TRUE(run.shows("closed")) << c.sig << run.seen;
+      kill(run.pid, SIGKILL);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    int status = run.wait();
     if (!c.closes) {
       ASSERT_TRUE(WIFSIGNALED(status)) << c.sig;
       EXPECT_EQ(WTERMSIG(status), c.sig);
-      EXPECT_TRUE(lflag(master) & ICANON) << c.sig;
-      EXPECT_TRUE(lflag(master) & ECHO) << c.sig;
+      EXPECT_TRUE(run.local_modes() & ICANON) << c.sig;
+      EXPECT_TRUE(run.local_modes() & ECHO) << c.sig;
     }
-    close(master);
   }
 }
 
@@ -920,125 +971,87 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-termios modes_of(int master) {
-  termios t{};
-  tcgetattr(master, &t);
-  return t;
-}
-
 // Waits (boundedly) until the terminal's modes are `want` or not.
-bool wait_for_modes(int master, const termios& want, bool equal) {
+bool wait_for_modes(const TerminalRun& run, const termios& want, bool equal) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (same_modes(modes_of(master), want) != equal) {
+  while (same_modes(run.modes(), want) != equal) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
 }
 
-// A shell with job control around the echo program.
-pid_t start_under_shell(int* master, const std::string& script) {
-  if (access("/bin/bash", X_OK) != 0) return -1;
-  return start_on_terminal(master, {"/bin/bash", "--norc", "-m", "-c", script});
-}
-
 std::string quoted_echo() {
   return "'" + kEcho + "' --console";
 }
 
-// Escape ends the echo program's run and Enter answers its last read; the
-// wait status. The terminal is closed.
-int end_with_escape(pid_t pid, int master, std::string& seen, bool wait_for_bye = true) {
-  EXPECT_EQ(write(master, "\x1b", 1), 1);
-  if (wait_for_bye) {
-    EXPECT_TRUE(read_until(master, seen, "bye")) << seen;
-  }
-  wait_for_canonical_mode(master);
-  EXPECT_EQ(write(master, "\r", 1), 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
-  return status;
-}
-
 TEST(ConsoleTerminal, CtrlZGivesTheTerminalBackAndFgPutsTheGameAndItsLineBack) {
   const termios before = fresh_terminal_modes();
-  int master = -1;
-  pid_t pid = start_under_shell(&master, quoted_echo() +
-                                             "; echo \"[stopped $?]\"; read -r line; "
-                                             "echo \"[read $line]\"; fg; echo \"[ended $?]\"");
-  if (pid < 0) GTEST_SKIP() << "no bash or no pseudo-terminal here";
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-  ASSERT_TRUE(wait_for_modes(master, before, false));
-  ASSERT_EQ(write(master, "lo", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo")) << seen;
-  ASSERT_EQ(write(master, "\x1a", 1), 1);  // the terminal's suspend character
-  ASSERT_TRUE(read_until(master, seen, "[stopped 148]")) << seen;  // 128 + SIGTSTP
-  EXPECT_TRUE(same_modes(modes_of(master), before)) << "the modes while stopped";
+  TerminalRun run;
+  if (!run.start_under_shell(quoted_echo() +
+                             "; echo \"[stopped $?]\"; read -r line; "
+                             "echo \"[read $line]\"; fg; echo \"[ended $?]\""))
+    GTEST_SKIP() << "no bash or no pseudo-terminal here";
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+  ASSERT_TRUE(wait_for_modes(run, before, false));
+  ASSERT_TRUE(run.type("lo"));
+  ASSERT_TRUE(run.shows("\x1b[Jlo")) << run.seen;
+  ASSERT_TRUE(run.type("\x1a"));  // the terminal's suspend character
+  ASSERT_TRUE(run.shows("[stopped 148]")) << run.seen;  // 128 + SIGTSTP
+  EXPECT_TRUE(same_modes(run.modes(), before)) << "the modes while stopped";
   // The shell reads a line in them, and then brings the game back with fg.
-  ASSERT_EQ(write(master, "go\r", 3), 3);
-  ASSERT_TRUE(read_until(master, seen, "[read go]")) << seen;
+  ASSERT_TRUE(run.type("go\r"));
+  ASSERT_TRUE(run.shows("[read go]")) << run.seen;
   // The shell's fg continues it: the game's modes and the line typed so far.
-  size_t stopped = seen.find("[read go]");
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo", stopped)) << seen.substr(stopped);
-  ASSERT_TRUE(wait_for_modes(master, before, false));
-  EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
-  ASSERT_EQ(write(master, "ok\r", 3), 3);
-  ASSERT_TRUE(read_until(master, seen, ">look")) << seen;
-  ASSERT_EQ(write(master, "\x1b", 1), 1);
-  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-  ASSERT_TRUE(wait_for_modes(master, before, true));
-  ASSERT_EQ(write(master, "z\r", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "[ended 27]")) << seen;
-  EXPECT_TRUE(same_modes(modes_of(master), before)) << "the modes after the run";
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  size_t stopped = run.seen.find("[read go]");
+  ASSERT_TRUE(run.shows("\x1b[Jlo", stopped)) << run.seen.substr(stopped);
+  ASSERT_TRUE(wait_for_modes(run, before, false));
+  EXPECT_FALSE(run.local_modes() & (ICANON | ECHO));
+  ASSERT_TRUE(run.type("ok\r"));
+  ASSERT_TRUE(run.shows(">look")) << run.seen;
+  ASSERT_TRUE(run.type("\x1b"));
+  ASSERT_TRUE(run.shows("bye")) << run.seen;
+  ASSERT_TRUE(wait_for_modes(run, before, true));
+  ASSERT_TRUE(run.type("z\r"));
+  ASSERT_TRUE(run.shows("[ended 27]")) << run.seen;
+  EXPECT_TRUE(same_modes(run.modes(), before)) << "the modes after the run";
+  run.wait();
 }
 
 // Started in the background, the program stops when it would take the
 // terminal (SIGTTOU) and runs once the shell brings it to the foreground.
 TEST(ConsoleTerminal, StartedInTheBackgroundItWaitsForTheForeground) {
-  int master = -1;
-  pid_t pid = start_under_shell(&master, quoted_echo() +
-                                             " & until [ -n \"$(jobs -s)\" ]; do sleep 0.05; "
-                                             "done; echo \"[waiting]\"; fg; echo \"[ended $?]\"");
-  if (pid < 0) GTEST_SKIP() << "no bash or no pseudo-terminal here";
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-  size_t waiting = seen.find("[waiting]");
-  ASSERT_NE(waiting, std::string::npos) << seen;
-  EXPECT_LT(waiting, seen.find("cmd=[--console]")) << seen;
-  EXPECT_NE(seen.find("Stopped"), std::string::npos) << seen;
-  ASSERT_EQ(write(master, "hi\r\x1b", 4), 4);
-  ASSERT_TRUE(read_until(master, seen, ">hi")) << seen;
-  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "\r", 1), 1);
-  EXPECT_TRUE(read_until(master, seen, "[ended 27]")) << seen;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  TerminalRun run;
+  if (!run.start_under_shell(quoted_echo() +
+                             " & until [ -n \"$(jobs -s)\" ]; do sleep 0.05; "
+                             "done; echo \"[waiting]\"; fg; echo \"[ended $?]\""))
+    GTEST_SKIP() << "no bash or no pseudo-terminal here";
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+  size_t waiting = run.seen.find("[waiting]");
+  ASSERT_NE(waiting, std::string::npos) << run.seen;
+  EXPECT_LT(waiting, run.seen.find("cmd=[--console]")) << run.seen;
+  EXPECT_NE(run.seen.find("Stopped"), std::string::npos) << run.seen;
+  ASSERT_TRUE(run.type("hi\r\x1b"));
+  ASSERT_TRUE(run.shows(">hi")) << run.seen;
+  ASSERT_TRUE(run.shows("bye")) << run.seen;
+  run.wait_for_canonical_mode();
+  ASSERT_TRUE(run.type("\r"));
+  EXPECT_TRUE(run.shows("[ended 27]")) << run.seen;
+  run.wait();
 }
 
 // Alt+b (ESC b, a shell's word-back) keeps the line and ends nothing; so does
 // Alt with an arrow key.
 TEST(ConsoleTerminal, AltKeysKeepTheLine) {
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console");
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-  ASSERT_EQ(write(master, "look", 4), 4);
-  ASSERT_EQ(write(master,
-                  "\x1b"
-                  "b",
-                  2),
-            2);
-  ASSERT_EQ(write(master, "\x1b[1;3D!\r", 9), 9);
-  ASSERT_TRUE(read_until(master, seen, ">look!")) << seen;
-  int status = end_with_escape(pid, master, seen);
+  TerminalRun run;
+  if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+  ASSERT_TRUE(run.type("look"));
+  ASSERT_TRUE(run.type("\x1b"
+                       "b"));
+  ASSERT_TRUE(run.type("\x1b[1;3D!\r"));
+  ASSERT_TRUE(run.shows(">look!")) << run.seen;
+  int status = run.end_with_escape();
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 27);
 }
@@ -1047,23 +1060,18 @@ TEST(ConsoleTerminal, AltKeysKeepTheLine) {
 // of a 30-column line on its second row of 20; the line is erased from its
 // first row down and drawn again in what fits.
 TEST(ConsoleTerminal, ResizingDrawsTheLineAgainWithNothingLeftOfTheOld) {
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console");
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  TerminalRun run;
+  if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
   const std::string line = "abcdefghijklmnopqrstuvwxyz0123";
-  ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  ASSERT_TRUE(read_until(master, seen, "\x1b[J" + line + "\r\x1b[30C")) << seen;
-  size_t before = seen.size();
-  winsize narrow{};
-  narrow.ws_row = 24;
-  narrow.ws_col = 20;
-  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &narrow), 0);  // SIGWINCH to the program
+  ASSERT_TRUE(run.type(line));
+  ASSERT_TRUE(run.shows("\x1b[J" + line + "\r\x1b[30C")) << run.seen;
+  size_t before = run.seen.size();
+  ASSERT_TRUE(run.resize(20));
   // Up one row, erase to the end of the screen, the last 18 characters.
-  ASSERT_TRUE(read_until(master, seen, "\x1b[A\r\x1b[J" + line.substr(12) + "\r\x1b[18C"))
-      << seen.substr(before);
-  end_with_escape(pid, master, seen);
+  ASSERT_TRUE(run.shows("\x1b[A\r\x1b[J" + line.substr(12) + "\r\x1b[18C"))
+      << run.seen.substr(before);
+  run.end_with_escape();
 }
 
 // In a UTF-8 locale the terminal's UTF-8 is typed as the code page's bytes
@@ -1074,23 +1082,20 @@ TEST(ConsoleTerminal, Utf8TypedAsTheCodePageAndShownAsUtf8) {
   int out = mkstemp(path);
   ASSERT_GE(out, 0);
   for (bool to_file : {false, true}) {
-    int master = -1;
-    pid_t pid =
-        start_on_terminal(&master, {kEcho, "--console"}, "xterm", "C.UTF-8", to_file ? out : -1);
-    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    std::string seen;
+    TerminalRun run;
+    if (!run.start({kEcho, "--console"}, "xterm", "C.UTF-8", to_file ? out : -1))
+      GTEST_SKIP() << no_terminal();
     if (!to_file) {
-      ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+      ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
     }
     // e acute, a character Windows-1252 lacks (o double acute), the euro sign.
-    const std::string typed = "caf\xc3\xa9\xc5\x91\xe2\x82\xac";
-    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    ASSERT_TRUE(read_until(master, seen, "\x1b[Jcaf\xc3\xa9\xe2\x82\xac\r\x1b[5C")) << seen;
-    ASSERT_EQ(write(master, "\x7f\r", 2), 2);  // Backspace takes the whole euro sign
+    ASSERT_TRUE(run.type("caf\xc3\xa9\xc5\x91\xe2\x82\xac"));
+    ASSERT_TRUE(run.shows("\x1b[Jcaf\xc3\xa9\xe2\x82\xac\r\x1b[5C")) << run.seen;
+    ASSERT_TRUE(run.type("\x7f\r"));  // Backspace takes the whole euro sign
     if (!to_file) {
-      ASSERT_TRUE(read_until(master, seen, ">caf\xc3\xa9\r\n")) << seen;
+      ASSERT_TRUE(run.shows(">caf\xc3\xa9\r\n")) << run.seen;
     }
-    end_with_escape(pid, master, seen, !to_file);
+    run.end_with_escape(!to_file);
   }
   lseek(out, 0, SEEK_SET);
   std::string file = read_all(out);
@@ -1105,19 +1110,17 @@ TEST(ConsoleTerminal, Utf8TypedAsTheCodePageAndShownAsUtf8) {
 // change or the program's text.
 TEST(ConsoleTerminal, ADumbTerminalGetsAPlainLine) {
   for (const char* term : {"dumb", "no-such-terminal-vorlindar"}) {
-    int master = -1;
-    pid_t pid = start_on_terminal(&master, {kEcho, "--console"}, term);
-    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    std::string seen;
-    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-    ASSERT_EQ(write(master, "lok", 3), 3);
-    ASSERT_TRUE(read_until(master, seen, "lok")) << seen;
-    ASSERT_EQ(write(master, "\x7f", 1), 1);
-    ASSERT_TRUE(read_until(master, seen, "lok\r\nlo")) << seen;
-    ASSERT_EQ(write(master, "ok\r", 3), 3);
-    ASSERT_TRUE(read_until(master, seen, "lok\r\nlook\r\n>look\r\n")) << seen;
-    end_with_escape(pid, master, seen);
-    EXPECT_EQ(seen.find('\x1b'), std::string::npos) << term << ": " << seen;
+    TerminalRun run;
+    if (!run.start({kEcho, "--console"}, term)) GTEST_SKIP() << no_terminal();
+    ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+    ASSERT_TRUE(run.type("lok"));
+    ASSERT_TRUE(run.shows("lok")) << run.seen;
+    ASSERT_TRUE(run.type("\x7f"));
+    ASSERT_TRUE(run.shows("lok\r\nlo")) << run.seen;
+    ASSERT_TRUE(run.type("ok\r"));
+    ASSERT_TRUE(run.shows("lok\r\nlook\r\n>look\r\n")) << run.seen;
+    run.end_with_escape();
+    EXPECT_EQ(run.seen.find('\x1b'), std::string::npos) << term << ": " << run.seen;
   }
 }
 
@@ -1138,16 +1141,13 @@ TEST(ConsoleTerminal, NoTerminfoEntryShowsItsPadding) {
   for (const char* needed : {"vt100", "vt102", "xterm"})
     EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
   for (const std::string& term : names) {
-    int master = -1;
-    pid_t pid = start_on_terminal(&master, {kEcho, "--console"}, term.c_str());
-    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    std::string seen;
-    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << term << seen;
-    const std::string keys = "abc\x1b[D\x1b[Dx";
-    ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    EXPECT_TRUE(read_until(master, seen, "axbc")) << term << ": " << seen;
-    end_with_escape(pid, master, seen);
-    EXPECT_EQ(seen.find("$<"), std::string::npos) << term << ": " << seen;
+    TerminalRun run;
+    if (!run.start({kEcho, "--console"}, term.c_str())) GTEST_SKIP() << no_terminal();
+    ASSERT_TRUE(run.shows("cmd=[--console]")) << term << run.seen;
+    ASSERT_TRUE(run.type("abc\x1b[D\x1b[Dx"));
+    EXPECT_TRUE(run.shows("axbc")) << term << ": " << run.seen;
+    run.end_with_escape();
+    EXPECT_EQ(run.seen.find("$<"), std::string::npos) << term << ": " << run.seen;
   }
 }
 
@@ -1156,23 +1156,21 @@ TEST(ConsoleTerminal, NoTerminfoEntryShowsItsPadding) {
 // stop and no SIGCONT comes; the game's mode is back at once and the line
 // drawn again.
 TEST(ConsoleTerminal, CtrlZThatCannotStopKeepsTheGamesMode) {
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console");
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-  ASSERT_EQ(write(master, "lo", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo")) << seen;
-  size_t before = seen.size();
-  ASSERT_EQ(write(master, "\x1a", 1), 1);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jlo", before)) << seen.substr(before);
-  EXPECT_FALSE(lflag(master) & (ICANON | ECHO));
+  TerminalRun run;
+  if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+  ASSERT_TRUE(run.type("lo"));
+  ASSERT_TRUE(run.shows("\x1b[Jlo")) << run.seen;
+  size_t before = run.seen.size();
+  ASSERT_TRUE(run.type("\x1a"));
+  ASSERT_TRUE(run.shows("\x1b[Jlo", before)) << run.seen.substr(before);
+  EXPECT_FALSE(run.local_modes() & (ICANON | ECHO));
   // Keys come one by one again, without Enter, and Escape is a key.
-  ASSERT_EQ(write(master, "o", 1), 1);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jloo", before)) << seen.substr(before);
-  ASSERT_EQ(write(master, "k\r", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, ">look")) << seen;
-  int status = end_with_escape(pid, master, seen);
+  ASSERT_TRUE(run.type("o"));
+  ASSERT_TRUE(run.shows("\x1b[Jloo", before)) << run.seen.substr(before);
+  ASSERT_TRUE(run.type("k\r"));
+  ASSERT_TRUE(run.shows(">look")) << run.seen;
+  int status = run.end_with_escape();
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 27);
 }
@@ -1206,41 +1204,35 @@ TEST(ConsoleTerminal, TerminalHabitsEditTheLine) {
        "one\rtwo\rdr" + up + up + down + down + "y\r", ">dry"},
   };
   for (const Case& c : cases) {
-    int master = -1;
-    pid_t pid = start_echo_on_terminal(&master, "--console");
-    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-    std::string seen;
-    ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-    ASSERT_EQ(write(master, c.keys.data(), c.keys.size()), static_cast<ssize_t>(c.keys.size()));
+    TerminalRun run;
+    if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+    ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+    ASSERT_TRUE(run.type(c.keys));
     // Escape once the line has come: its echo is then the last.
-    EXPECT_TRUE(read_until(master, seen, c.echoed + "\r\n")) << c.what << ": " << seen;
-    end_with_escape(pid, master, seen);
-    size_t last = seen.rfind('>');
+    EXPECT_TRUE(run.shows(c.echoed + "\r\n")) << c.what << ": " << run.seen;
+    run.end_with_escape();
+    size_t last = run.seen.rfind('>');
     ASSERT_NE(last, std::string::npos) << c.what;
-    EXPECT_EQ(seen.substr(last, c.echoed.size() + 2), c.echoed + "\r\n") << c.what;
+    EXPECT_EQ(run.seen.substr(last, c.echoed.size() + 2), c.echoed + "\r\n") << c.what;
   }
 }
 
 // Ctrl-D on an empty line closes the game as Ctrl-C does; Ctrl-L clears the
 // screen and draws the line again.
 TEST(ConsoleTerminal, CtrlDOnAnEmptyLineClosesAndCtrlLRedraws) {
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console");
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
-  ASSERT_EQ(write(master, "ab\x0c", 3), 3);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[H\x1b[2J")) << seen;  // xterm's clear
-  size_t cleared = seen.find("\x1b[H\x1b[2J");
-  ASSERT_TRUE(read_until(master, seen, "ab", cleared)) << seen.substr(cleared);
-  ASSERT_EQ(write(master, "\x7f\x7f\x04", 3), 3);
-  ASSERT_TRUE(read_until(master, seen, "closed")) << seen;
-  ASSERT_TRUE(read_until(master, seen, "bye")) << seen;
-  wait_for_canonical_mode(master);
-  ASSERT_EQ(write(master, "\r", 1), 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(master);
+  TerminalRun run;
+  if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
+  ASSERT_TRUE(run.type("ab\x0c"));
+  ASSERT_TRUE(run.shows("\x1b[H\x1b[2J")) << run.seen;  // xterm's clear
+  size_t cleared = run.seen.find("\x1b[H\x1b[2J");
+  ASSERT_TRUE(run.shows("ab", cleared)) << run.seen.substr(cleared);
+  ASSERT_TRUE(run.type("\x7f\x7f\x04"));
+  ASSERT_TRUE(run.shows("closed")) << run.seen;
+  ASSERT_TRUE(run.shows("bye")) << run.seen;
+  run.wait_for_canonical_mode();
+  ASSERT_TRUE(run.type("\r"));
+  int status = run.wait();
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -1249,11 +1241,9 @@ TEST(ConsoleTerminal, CtrlDOnAnEmptyLineClosesAndCtrlLRedraws) {
 // output box's rule (the break at the last blank that fits, the blank
 // dropped), and a resize counts for what comes after it.
 TEST(ConsoleTerminal, TheGamesLinesWrapAtWordsAtTheTerminalsWidth) {
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console");
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
-  std::string seen;
-  ASSERT_TRUE(read_until(master, seen, "cmd=[--console]")) << seen;
+  TerminalRun run;
+  if (!run.start_echo()) GTEST_SKIP() << no_terminal();
+  ASSERT_TRUE(run.shows("cmd=[--console]")) << run.seen;
   const std::string line = "the quick brown fox jumps over the lazy dog again";
   struct Case {
     int width;
@@ -1262,17 +1252,14 @@ TEST(ConsoleTerminal, TheGamesLinesWrapAtWordsAtTheTerminalsWidth) {
   for (const Case& c : {Case{40, ">the quick brown fox jumps over the lazy\r\ndog again\r\n"},
                         Case{25, ">the quick brown fox\r\njumps over the lazy dog\r\nagain\r\n"},
                         Case{80, ">" + line + "\r\n"}}) {
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = static_cast<unsigned short>(c.width);
-    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    ASSERT_TRUE(run.resize(c.width));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // SIGWINCH taken
-    size_t from = seen.size();
-    ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    ASSERT_EQ(write(master, "\r", 1), 1);
-    EXPECT_TRUE(read_until(master, seen, c.shown, from)) << c.width << ": " << seen.substr(from);
+    size_t from = run.seen.size();
+    ASSERT_TRUE(run.type(line));
+    ASSERT_TRUE(run.type("\r"));
+    EXPECT_TRUE(run.shows(c.shown, from)) << c.width << ": " << run.seen.substr(from);
   }
-  end_with_escape(pid, master, seen);
+  run.end_with_escape();
 }
 
 // A standard output whose reader goes away (`vorlindar --console | head`):
@@ -1281,31 +1268,22 @@ TEST(ConsoleTerminal, TheGamesLinesWrapAtWordsAtTheTerminalsWidth) {
 TEST(ConsoleTerminal, AReaderGoneLeavesTheCursorOnAFreshLine) {
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);  // the program holds no read end of its own
-  int master = -1;
-  pid_t pid = start_echo_on_terminal(&master, "--console", out[1]);
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here: " << std::strerror(errno);
+  TerminalRun run;
+  if (!run.start_echo("--console", out[1])) GTEST_SKIP() << no_terminal();
   close(out[1]);
   std::string piped;
   ASSERT_TRUE(read_until(out[0], piped, "cmd=[--console]\n")) << piped;
   close(out[0]);
-  std::string seen;
-  ASSERT_EQ(write(master, "ab", 2), 2);
-  ASSERT_TRUE(read_until(master, seen, "\x1b[Jab")) << seen;
+  ASSERT_TRUE(run.type("ab"));
+  ASSERT_TRUE(run.shows("\x1b[Jab")) << run.seen;
   // Enter, then Escape: the program's flush at the end meets the closed pipe.
-  ASSERT_EQ(write(master, "\r\x1b", 2), 2);
-  int status = wait_for(pid, 60);
-  if (status == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  std::string rest;
-  read_until(master, rest, "\x01");  // whatever is left (the terminal's end comes first)
-  seen += rest;
-  close(master);
+  ASSERT_TRUE(run.type("\r\x1b"));
+  int status = run.wait(60);
+  run.shows("\x01");  // whatever is left (the terminal's end comes first)
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGPIPE);
-  size_t typed = seen.rfind("ab");
-  EXPECT_NE(seen.find("\r\x1b[J", typed), std::string::npos) << seen;
+  size_t typed = run.seen.rfind("ab");
+  EXPECT_NE(run.seen.find("\r\x1b[J", typed), std::string::npos) << run.seen;
 }
 
 }  // namespace

@@ -928,7 +928,7 @@ TEST_F(Core, SetFontChangesTheWrapWidth) {
 }
 
 // A front end showing the box narrower (a phone's page) wraps it by the same
-// rule at the width it gives, shows the last page when asked, and gives the
+// rule at the width it gives, keeps the last page shown, and gives the
 // game's width back; other windows are left alone.
 TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
   HWND main = top();
@@ -941,9 +941,10 @@ TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
   SetWindowTextA(out, text.c_str());
   const std::vector<std::string> wide = platform::headless::lines(out);
   ASSERT_EQ(platform::edit_first_visible_line(out), 0);
+  SendMessageA(out, EM_LINESCROLL, 0, 100);  // to the last page, as the game's writer does
 
   // (202 - 17 scroll bar - 2 margins of 3) / 7 = 25 columns.
-  ASSERT_TRUE(platform::lay_out_edit_width(out, 202, true));
+  ASSERT_TRUE(platform::set_edit_display_width(out, 202));
   EXPECT_EQ(platform::edit_columns(out), 25);
   const std::vector<std::string> narrow = platform::headless::lines(out);
   EXPECT_GT(narrow.size(), wide.size());
@@ -956,12 +957,84 @@ TEST_F(Core, AFrontEndsNarrowerLayoutWrapsTheBoxByItsOwnRule) {
   EXPECT_EQ(platform::edit_first_visible_line(out),
             platform::edit_line_count(out) - platform::edit_visible_lines(out));
 
-  ASSERT_TRUE(platform::lay_out_edit_width(out, 770, false));
+  ASSERT_TRUE(platform::set_edit_display_width(out, 0));
   EXPECT_EQ(platform::headless::lines(out), wide);
   EXPECT_EQ(platform::edit_first_visible_line(out),
             std::max(0, platform::edit_line_count(out) - platform::edit_visible_lines(out)));
-  EXPECT_FALSE(platform::lay_out_edit_width(in, 100, true));
+  EXPECT_FALSE(platform::set_edit_display_width(in, 100));
   EXPECT_EQ(platform::edit_columns(in), (765 - 2 * 2) / 7);  // the system font's average
+}
+
+// Shown narrower, the box stays the game's: its rectangle, and the line
+// numbers it reads and scrolls by, counted at its own width (the writer
+// scrolls by the lines it counted to its last, which must show the last line
+// drawn); the parent hears nothing of the width, and a view the player moved
+// keeps the text it showed at its bottom.
+TEST_F(Core, ABoxShownNarrowerKeepsTheGamesRectangleAndLineNumbers) {
+  HWND main = top();
+  HWND out = output_box(main);
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+  std::string text;
+  int game_lines = 0;  // the writer's count: a line end each, every line fits its width
+  for (; game_lines < 40; ++game_lines)
+    text += "word" + std::to_string(game_lines) + " of a longer line that wraps\r\n";
+  SetWindowTextA(out, text.c_str());
+  // The writer's scroll: by the distance from the first line shown to its count.
+  auto scroll_as_the_writer = [&] {
+    const LRESULT first = SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageA(out, EM_LINESCROLL, 0, game_lines - first);
+  };
+  scroll_as_the_writer();
+  const int visible = platform::edit_visible_lines(out);
+  const LRESULT own_first = SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0);
+  ASSERT_EQ(own_first, game_lines + 1 - visible);
+  RECT window{}, client{};
+  GetWindowRect(out, &window);
+  GetClientRect(out, &client);
+  g_seen.clear();
+
+  ASSERT_TRUE(platform::set_edit_display_width(out, 202));
+  RECT narrow_window{}, narrow_client{};
+  GetWindowRect(out, &narrow_window);
+  GetClientRect(out, &narrow_client);
+  EXPECT_EQ(narrow_window.right - narrow_window.left, window.right - window.left);
+  EXPECT_EQ(narrow_client.right, client.right);
+  EXPECT_EQ(platform::window_rect(out).width, 770);
+  EXPECT_EQ(platform::window_drawn_rect(out).width, 202);
+  EXPECT_EQ(platform::edit_scroll_bar(out).x, 202 - platform::kScrollBarPx);
+  const int count = platform::edit_line_count(out);
+  EXPECT_EQ(platform::edit_first_visible_line(out), count - visible);
+  EXPECT_EQ(SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0), own_first);
+  for (const Seen& m : g_seen) EXPECT_FALSE(m.msg == WM_COMMAND && HIWORD(m.wparam) == EN_VSCROLL);
+
+  // New text, as the writer puts it in and scrolls to it: the last line drawn shows.
+  for (int i = 0; i < 3; ++i, ++game_lines) {
+    const LRESULT end = GetWindowTextLengthA(out);
+    SendMessageA(out, EM_SETSEL, end, end);
+    SendMessageA(out, EM_REPLACESEL, FALSE,
+                 reinterpret_cast<LPARAM>("and one more line that the narrow box wraps\r\n"));
+    scroll_as_the_writer();
+    EXPECT_EQ(platform::edit_first_visible_line(out), platform::edit_line_count(out) - visible)
+        << i;
+  }
+  // A scroll of the game's short of its last page ends the view where its
+  // own view would end: with the line that is one up from the last.
+  SendMessageA(out, EM_LINESCROLL, 0, -1);
+  const std::string last_game_line = "and one more line that the narrow box wraps";
+  const std::string bottom(platform::edit_row(out, visible - 1).text);
+  EXPECT_TRUE(last_game_line.ends_with(bottom)) << bottom;
+  EXPECT_NE(platform::edit_first_visible_line(out), platform::edit_line_count(out) - visible);
+
+  // The player pages up; the game's width back keeps the text at the bottom.
+  SendMessageA(out, EM_SCROLL, SB_PAGEUP, 0);
+  SendMessageA(out, EM_SCROLL, SB_PAGEUP, 0);
+  const std::string narrow_bottom(platform::edit_row(out, visible - 1).text);
+  ASSERT_TRUE(platform::set_edit_display_width(out, 0));
+  EXPECT_EQ(platform::window_drawn_rect(out).width, 770);
+  const std::string wide_bottom(platform::edit_row(out, visible - 1).text);
+  EXPECT_NE(wide_bottom.find(narrow_bottom), std::string::npos)
+      << wide_bottom << " / " << narrow_bottom;
+  EXPECT_LT(platform::edit_first_visible_line(out), platform::edit_line_count(out) - visible);
 }
 
 TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {

@@ -18,23 +18,33 @@ class GameBoxes : public ::testing::Test {
     return DefWindowProcA(hwnd, msg, wparam, lparam);
   }
 
+  // A window class of the program's instance answered by `proc`; 0 when
+  // refused.
+  static ATOM register_class(const char* name, WNDPROC proc) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = platform::headless::instance();
+    wc.lpszClassName = name;
+    return RegisterClassExA(&wc);
+  }
+  // The game's output box, in the window `parent`.
+  static HWND create_output_box(HWND parent) {
+    return CreateWindowExA(
+        0, "EDIT", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
+        770, 310, parent, nullptr, platform::headless::instance(), nullptr);
+  }
+
   void SetUp() override {
     platform::headless::reset();
     platform::headless::set_message_boxes_to_stderr(false);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = main_proc;
-    wc.hInstance = platform::headless::instance();
-    wc.lpszClassName = "vorlindar";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_NE(register_class("vorlindar", main_proc), 0);
     main_ = CreateWindowExA(WS_EX_CLIENTEDGE, "vorlindar", "vorlindar", WS_OVERLAPPEDWINDOW, 0, 0,
                             800, 400, nullptr, nullptr, platform::headless::instance(), nullptr);
     input_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 330, 765, 18,
                              main_, nullptr, platform::headless::instance(), nullptr);
-    output_ = CreateWindowExA(
-        0, "EDIT", "",
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
-        770, 310, main_, nullptr, platform::headless::instance(), nullptr);
+    output_ = create_output_box(main_);
     ASSERT_TRUE(main_ && input_ && output_);
     HFONT cell_font = CreateFontA(16, 8, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,

@@ -9,12 +9,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/shell_run.h"
 #include "vorlindar_version.h"
 
 namespace {
@@ -215,34 +215,11 @@ TEST(VersionText, IsNameAndThreePartVersion) {
 // exists, so nothing of the game reaches standard output and standard input
 // is never read.
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-struct ProgramRun {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
-
-ProgramRun run_program(const std::string& program, const std::string& args) {
-  char dir[] = "/tmp/vorlindar-options-XXXXXX";
-  EXPECT_NE(mkdtemp(dir), nullptr);
-  const std::string out = std::string(dir) + "/out";
-  const std::string err = std::string(dir) + "/err";
+ShellRun run_program(const std::string& program, const std::string& args) {
   // No display, and standard input that would end a game at once: were the
   // game started by mistake, its transcript would show on standard output.
-  const std::string cmd = "env -u DISPLAY '" + std::string(VORLINDAR_BIN_DIR) + "/" + program +
-                          "' " + args + " < /dev/null > '" + out + "' 2> '" + err + "'";
-  const int status = std::system(cmd.c_str());
-  ProgramRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  rmdir(dir);
-  return r;
+  return run_shell("env -u DISPLAY '" + std::string(VORLINDAR_BIN_DIR) + "/" + program + "' " +
+                   args + " < /dev/null");
 }
 
 struct ProgramCase {
@@ -276,7 +253,7 @@ class BuiltProgram : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(BuiltProgram, AnswersBeforeAnyWindow) {
   const ProgramCase& c = GetParam();
-  const ProgramRun r = run_program(c.program, c.args);
+  const ShellRun r = run_program(c.program, c.args);
   EXPECT_EQ(r.exit_code, c.exit_code);
   const std::string name = platform::program_name(c.program);
   EXPECT_EQ(r.out, std::string(c.out) == "usage" ? platform::usage_text(name) : c.out);
@@ -290,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, BuiltProgram, ::testing::ValuesIn(kProgra
 
 // "--" ends the options and the game then runs as with no options at all.
 TEST(BuiltProgram, DoubleDashAloneStillPlays) {
-  const ProgramRun r = run_program("src/vorlindar", "--console --");
+  const ShellRun r = run_program("src/vorlindar", "--console --");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out.find("[Whistling Wind Tavern, Alcove]"), std::string::npos);
   EXPECT_NE(r.out.find("Press Enter to quit..."), std::string::npos);

@@ -368,12 +368,7 @@ LRESULT CALLBACK destroying_parent_proc(HWND hwnd, UINT msg, WPARAM wparam, LPAR
 }
 
 TEST_F(Pointer, AParentMayDestroyTheBoxWhenItScrolls) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = destroying_parent_proc;
-  wc.hInstance = platform::headless::instance();
-  wc.lpszClassName = "destroying parent";
-  ASSERT_NE(RegisterClassExA(&wc), 0);
+  ASSERT_NE(register_class("destroying parent", destroying_parent_proc), 0);
   // The pointer goes to the window under it: the game's window is out of the way.
   const WPARAM font = static_cast<WPARAM>(SendMessageA(output_, WM_GETFONT, 0, 0));
   DestroyWindow(main_);
@@ -422,10 +417,7 @@ TEST_F(Pointer, AParentMayDestroyTheBoxWhenItScrolls) {
     SCOPED_TRACE(c.what);
     HWND parent = CreateWindowExA(0, "destroying parent", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 400,
                                   nullptr, nullptr, platform::headless::instance(), nullptr);
-    HWND box = CreateWindowExA(
-        0, "EDIT", "",
-        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 10, 10,
-        770, 310, parent, nullptr, platform::headless::instance(), nullptr);
+    HWND box = create_output_box(parent);
     ASSERT_TRUE(parent && box);
     SendMessageA(box, WM_SETFONT, font, FALSE);
     std::string text;

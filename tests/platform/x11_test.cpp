@@ -436,6 +436,11 @@ class X11Window : public ::testing::Test {
     names.insert(names.begin(), {"windowfocus", "--sync", std::to_string(w), "key"});
     return xdotool(names);
   }
+  // A click of `button` at (x, y) of window `w`.
+  int click(Window w, int x, int y, int button = 1) {
+    return xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x),
+                    std::to_string(y), "click", std::to_string(button)});
+  }
 
   Display* d_ = nullptr;
   Child child_;
@@ -915,9 +920,7 @@ TEST_F(X11Window, KeysTypedThroughAChangingKeymapAreAllTaken) {
 TEST_F(X11Window, ClickFocusesAndTheLoopRestoresTheInputBox) {
   Window w = start(kDemo);
   ASSERT_NE(w, 0u);
-  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(kOutX + 100),
-                     std::to_string(kOutY + 100), "click", "1"}),
-            0);
+  ASSERT_EQ(click(w, kOutX + 100, kOutY + 100), 0);
   ASSERT_EQ(type(w, "xlook\n"), 0);
   ASSERT_EQ(keys(w, {"Escape"}), 0);
   ASSERT_TRUE(finish().has_value());
@@ -945,14 +948,14 @@ TEST_F(X11Window, ScrollBarWheelArrowsTrackAndThumb) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  ASSERT_EQ(xdotool(with(at(kOutX + 200, kOutY + 100), {"click", "4"})), 0);
+  ASSERT_EQ(click(w, kOutX + 200, kOutY + 100, 4), 0);
   EXPECT_TRUE(first_shown_is(17)) << "the wheel scrolls three lines";
-  ASSERT_EQ(xdotool(with(at(bar_x, kOutY + 5), {"click", "1"})), 0);
+  ASSERT_EQ(click(w, bar_x, kOutY + 5), 0);
   EXPECT_TRUE(first_shown_is(16)) << "the up arrow scrolls one line";
-  ASSERT_EQ(xdotool(with(at(kOutX + 200, kOutY + 100), {"click", "5"})), 0);
+  ASSERT_EQ(click(w, kOutX + 200, kOutY + 100, 5), 0);
   EXPECT_TRUE(first_shown_is(19)) << "the wheel scrolls back down";
   // The thumb is below the top of the track: a click there pages up to the top.
-  ASSERT_EQ(xdotool(with(at(bar_x, kOutY + kBarW + 2), {"click", "1"})), 0);
+  ASSERT_EQ(click(w, bar_x, kOutY + kBarW + 2), 0);
   EXPECT_TRUE(wait_until(d_, w, [&](const Image& im) {
     return cells_shown(im, 0) > 0 && line_ink(im, 0).first == 0 && cells_shown(im, 2) == 1;
   })) << "a click on the track pages up";
@@ -993,9 +996,7 @@ TEST_P(X11MessageBox, BlocksTheLoopUntilDismissed) {
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(d_, box, &a));
     // OK sits at the bottom right: 12 pixels in, 11 up, 75 by 23.
-    ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(box), std::to_string(a.width - 40),
-                       std::to_string(a.height - 20), "click", "1"}),
-              0);
+    ASSERT_EQ(click(box, a.width - 40, a.height - 20), 0);
   } else {
     ASSERT_EQ(keys(box, {GetParam().key}), 0);
   }
@@ -1228,9 +1229,10 @@ TEST_F(X11Clipboard, DoubleClickAndCtrlCCopyAWordOfTheOutputBox) {
     ASSERT_TRUE(wait_until(d_, w, [](const Image& im) {
       return line_ink(im, 6).second >= 0 && input_ink(im) <= kInH;
     }));
-    std::vector<std::string> click = at_cell(w, 11, 1);
-    for (const char* a : {"click", "--repeat", "2", "--delay", "80", "1"}) click.push_back(a);
-    ASSERT_EQ(xdotool(click), 0);
+    std::vector<std::string> double_click = at_cell(w, 11, 1);
+    for (const char* a : {"click", "--repeat", "2", "--delay", "80", "1"})
+      double_click.push_back(a);
+    ASSERT_EQ(xdotool(double_click), 0);
     std::string primary = selection_text("primary", "mahogany ");
     ASSERT_EQ(keys(w, {"ctrl+c"}), 0);
     std::string copied = selection_text("clipboard", "mahogany ");
@@ -1304,9 +1306,7 @@ TEST_F(X11Clipboard, DragSelectsAndTheMiddleButtonPastesIt) {
   drag.push_back("1");
   ASSERT_EQ(xdotool(drag), 0);
   EXPECT_EQ(selection_text("primary", "Demo"), "Demo");
-  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(kInX + 100),
-                     std::to_string(kInY + kInH / 2), "click", "2"}),
-            0);
+  ASSERT_EQ(click(w, kInX + 100, kInY + kInH / 2, 2), 0);
   ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return input_ink(im) > 2 * kInH; }))
       << "nothing pasted";
   ASSERT_EQ(keys(w, {"Return", "Escape"}), 0);
@@ -1347,9 +1347,7 @@ class X11Menu : public X11Clipboard {
  protected:
   // Right-click at (x, y) of the main window; the menu that comes.
   Window open_menu(Window w, int x, int y) {
-    if (xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y),
-                 "click", "3"}) != 0)
-      return 0;
+    if (click(w, x, y, 3) != 0) return 0;
     return find_menu(d_);
   }
   // An item's label is drawn dark when enabled, grey when not.
@@ -1362,8 +1360,7 @@ class X11Menu : public X11Clipboard {
     return darkest < 0x40;
   }
   int choose(Window menu, MenuItem item) {
-    return xdotool({"mousemove", "--window", std::to_string(menu), "40",
-                    std::to_string(kMenuItemTop[item] + kMenuItemH / 2), "click", "1"});
+    return click(menu, 40, kMenuItemTop[item] + kMenuItemH / 2);
   }
   bool menu_gone() {
     auto end = std::chrono::steady_clock::now() + kWindowTimeout;
@@ -1399,9 +1396,7 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
 
   // The input box. The menu gave the output box the focus: a click takes it
   // back, or the first key typed would only move it.
-  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), std::to_string(kInX + 100),
-                     std::to_string(kInY + kInH / 2), "click", "1"}),
-            0);
+  ASSERT_EQ(click(w, kInX + 100, kInY + kInH / 2), 0);
   ASSERT_EQ(type(w, "look at"), 0);
   menu = open_menu(w, kInX + 100, kInY + kInH / 2);
   ASSERT_NE(menu, 0u);
@@ -1437,7 +1432,7 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
   }
   menu = open_menu(w, kInX + 100, kInY + kInH / 2);
   ASSERT_NE(menu, 0u);
-  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(w), "700", "50", "click", "1"}), 0);
+  ASSERT_EQ(click(w, 700, 50), 0);
   EXPECT_TRUE(menu_gone()) << "a click outside did not dismiss the menu";
   EXPECT_TRUE(still_running(child_.pid)) << "Escape in the menu reached the game";
   // The undo selected what came back; End keeps it.
@@ -1664,6 +1659,44 @@ TEST_F(X11Layer, WrappedLinesAreDrawnAsTheCoreBreaksThem) {
     }
     EXPECT_EQ(std::max(0, ink_first + 1) / kCharW, static_cast<int>(lead));
     EXPECT_EQ(cells_shown(*im, row), static_cast<int>(end) + 1);
+  }
+}
+
+// The input box's caret: the leftmost column of its text area that holds a
+// run of the text's colour as high as a line, in the main window's
+// coordinates; -1 where none does.
+int input_caret_x(const Image& im) {
+  for (int x = kInX + 1; x < kInX + kInW - 1; ++x) {
+    int run = 0;
+    for (int y = kInY + 1; y < kInY + kInH - 1 && run < kLineH; ++y)
+      run = im.at(x, y) == 0 ? run + 1 : 0;
+    if (run >= kLineH) return x;
+  }
+  return -1;
+}
+
+// Whatever font handle a box holds, its characters and caret are placed at
+// the advances the core lays it out by: no handle and one the core holds no
+// request for are the system font to it (eight blanks 32 pixels, not eight
+// cells), a font of CreateFontA its cells.
+TEST_F(X11Layer, ABoxIsDrawnAtTheAdvancesTheCoreLaysItOutBy) {
+  const HFONT cells = CreateFontA(16, 9, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0,
+                                  0, 0, "Courier New");
+  struct Case {
+    const char* name;
+    HFONT font;
+  };
+  for (const Case& c : {Case{"none", nullptr}, Case{"unknown", reinterpret_cast<HFONT>(0x5EED0)},
+                        Case{"cells", cells}}) {
+    SCOPED_TRACE(c.name);
+    SendMessageA(input_, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), TRUE);
+    SetWindowTextA(input_, "        ");
+    SendMessageA(input_, EM_SETSEL, 8, 8);
+    settle();
+    auto im = grab(d_, xid_);
+    ASSERT_NE(im->img, nullptr);
+    EXPECT_EQ(input_caret_x(*im), kInX + platform::edit_text_rect(input_).x +
+                                      8 * platform::font_char_advance(c.font, ' '));
   }
 }
 

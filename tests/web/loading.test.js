@@ -15,16 +15,14 @@ const s = require('./session.js');
 const kPoll = {polling: 10};
 
 // A page of the server whose requests for `pattern` are answered by `answer`.
-async function openAnswered(browser, server, pattern, answer) {
-  const page = await browser.newPage();
-  page.vorlindarErrors = [];
-  page.on('pageerror', (err) => page.vorlindarErrors.push(String(err)));
+async function openAnswered(env, pattern, answer) {
+  const page = await env.newPage();
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     if (pattern.test(request.url())) answer(request);
     else request.continue();
   });
-  await page.goto(`http://127.0.0.1:${server.address().port}/vorlindar.html`);
+  await page.goto(env.url('vorlindar'));
   return page;
 }
 
@@ -76,22 +74,17 @@ async function addQuietFrame(page) {
 }
 
 describe('loading', () => {
-  let server, browser;
-  before(async () => {
-    server = await s.serve(s.webBuild());
-    browser = await s.launch();
-  });
-  after(async () => s.close(browser, server));
+  const env = s.useBrowser();
 
   test('says it is loading from the first paint, and fetches the program beside page.js', async () => {
-    const page = await browser.newPage();
+    const page = await env.newPage();
     try {
       const cdp = await page.createCDPSession();
       await cdp.send('Network.enable');
       await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
       await cdp.send('Network.emulateNetworkConditions',
                      {offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 200000});
-      await page.goto(`http://127.0.0.1:${server.address().port}/vorlindar.html`, {waitUntil: 'domcontentloaded'});
+      await page.goto(env.url('vorlindar'), {waitUntil: 'domcontentloaded'});
       assert.match(await noticeText(page), /Loading/);
       await page.waitForFunction(() => window.vorlindarPage.stats().banner !== null, {polling: 10, timeout: 60000});
       assert.equal(await noticeText(page), '');
@@ -112,7 +105,7 @@ describe('loading', () => {
 
   test('runs without a word where the program is not served as application/wasm', async () => {
     const wasm = fs.readFileSync(path.join(s.webBuild(), 'vorlindar.wasm'));
-    const page = await openAnswered(browser, server, /\.wasm$/,
+    const page = await openAnswered(env, /\.wasm$/,
                                     (r) => r.respond({status: 200, contentType: 'application/octet-stream', body: wasm}));
     try {
       await page.waitForFunction(() => window.vorlindarPage.state().state === 'running', kPoll);
@@ -128,10 +121,10 @@ describe('loading', () => {
 
   test('says what to do when the program is missing or the page is a file', async () => {
     const cases = [
-      {how: 'missing program', open: () => openAnswered(browser, server, /\.wasm$/, (r) => r.respond({status: 404, body: ''})),
+      {how: 'missing program', open: () => openAnswered(env, /\.wasm$/, (r) => r.respond({status: 404, body: ''})),
        message: /vorlindar\.wasm\) was not found beside this page\..*make web.*tools\/serve-web/},
       {how: 'file://', open: async () => {
-        const page = await browser.newPage();
+        const page = await env.newPage();
         await page.goto(`file://${path.join(s.webBuild(), 'vorlindar.html')}`);
         return page;
       }, message: /cannot start from a file.*tools\/serve-web.*http:\/\/127\.0\.0\.1:8000\//},
@@ -151,8 +144,7 @@ describe('loading', () => {
   });
 
   test('asks before a reload ends a game in progress', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await s.typeBytes(page, Buffer.from('look\n'));
       await s.settle(page);
       const asked = new Promise((resolve) => page.once('dialog', async (d) => {
@@ -165,9 +157,7 @@ describe('loading', () => {
       // Stayed: the same game goes on.
       assert.match(await s.transcriptText(page), />look\r\n/);
       assert.equal((await s.gameState(page)).state, 'running');
-    } finally {
-      await page.close();
-    }
+    });
   });
 });
 
@@ -201,43 +191,37 @@ describe('tools/serve-web', () => {
 });
 
 describe('long sessions, hidden tabs, forced colours', () => {
-  let server, browser;
-  before(async () => {
-    server = await s.serve(s.webBuild());
-    browser = await s.launch();
-  });
-  after(async () => s.close(browser, server));
+  const env = s.useBrowser();
 
   test('a hidden page turns its loop fewer than 20 times a second, and at full speed when seen again', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    const front = await browser.newPage();
-    try {
-      const passes = async (ms) => page.evaluate(async (ms) => {
-        const a = window.vorlindarPage.state().polls;
-        const t = performance.now();
-        await new Promise((r) => setTimeout(r, ms));
-        return (window.vorlindarPage.state().polls - a) * 1000 / (performance.now() - t);
-      }, ms);
-      await front.bringToFront();
-      await page.waitForFunction(() => document.hidden, kPoll);
-      const hidden = await passes(3000);
-      assert.ok(hidden < 20, `${hidden} passes a second hidden`);
-      await page.bringToFront();
-      await page.waitForFunction(() => !document.hidden, kPoll);
-      const shown = await passes(500);
-      assert.ok(shown > 100, `${shown} passes a second shown`);
-      await s.typeBytes(page, Buffer.from('health\n'));
-      await s.settle(page);
-      assert.match(await s.transcriptText(page), />health\r\n/);
-    } finally {
-      await front.close();
-      await page.close();
-    }
+    await env.withGame('vorlindar', async (page) => {
+      const front = await env.browser.newPage();
+      try {
+        const passes = async (ms) => page.evaluate(async (ms) => {
+          const a = window.vorlindarPage.state().polls;
+          const t = performance.now();
+          await new Promise((r) => setTimeout(r, ms));
+          return (window.vorlindarPage.state().polls - a) * 1000 / (performance.now() - t);
+        }, ms);
+        await front.bringToFront();
+        await page.waitForFunction(() => document.hidden, kPoll);
+        const hidden = await passes(3000);
+        assert.ok(hidden < 20, `${hidden} passes a second hidden`);
+        await page.bringToFront();
+        await page.waitForFunction(() => !document.hidden, kPoll);
+        const shown = await passes(500);
+        assert.ok(shown > 100, `${shown} passes a second shown`);
+        await s.typeBytes(page, Buffer.from('health\n'));
+        await s.settle(page);
+        assert.match(await s.transcriptText(page), />health\r\n/);
+      } finally {
+        await front.close();
+      }
+    });
   });
 
   test('30,000 commands: the pane stays small and follows, Save transcript keeps every byte', {timeout: 300000}, async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await page.bringToFront();
       await addQuietFrame(page);
       for (let done = 0; done < 30000; done += 500) await dispatchCommands(page, 500, done % 1000 ? 'health' : 'look');
@@ -292,14 +276,11 @@ describe('long sessions, hidden tabs, forced colours', () => {
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
       await dispatchCommands(page, 3, 'look');
       assert.ok((await below()).below <= 1);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('commands a few milliseconds apart: the pane follows each, though its scrolls are told a frame late', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await page.bringToFront();
       await addQuietFrame(page);
       const behind = await page.evaluate(async () => {
@@ -323,14 +304,11 @@ describe('long sessions, hidden tabs, forced colours', () => {
         return behind;
       });
       assert.deepEqual(behind, []);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('in forced colours the caret and the selection still show', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       const cdp = await page.createCDPSession();
       await cdp.send('Emulation.setEmulatedMedia', {features: [{name: 'forced-colors', value: 'active'}]});
       assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
@@ -356,8 +334,6 @@ describe('long sessions, hidden tabs, forced colours', () => {
       assert.ok(await page.$eval('.edit.single .selected', (el) => getComputedStyle(el).backgroundColor !==
                                  getComputedStyle(el.closest('.win')).backgroundColor));
       assert.ok(await shows('.edit.single .selected'), 'the selection shows');
-    } finally {
-      await page.close();
-    }
+    });
   });
 });

@@ -9,7 +9,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {describe, test} = require('node:test');
 const s = require('./session.js');
 
 const kPoll = {polling: 10};
@@ -26,16 +26,10 @@ async function chord(page, modifier, key, options) {
 }
 
 describe('the page', () => {
-  let server, browser;
-  before(async () => {
-    server = await s.serve(s.webBuild());
-    browser = await s.launch();
-  });
-  after(async () => s.close(browser, server));
+  const env = s.useBrowser();
 
   test('waits for Enter after the game, takes no other key, then offers to start again', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await typeLine(page, 'quit');
       await page.waitForFunction(() => window.vorlindarPage.state().state === 'waiting', {polling: 10});
       assert.match(await s.transcriptText(page), />quit\r\n\r\n\r\n\nPress Enter to quit\.\.\.$/);
@@ -50,14 +44,11 @@ describe('the page', () => {
       await page.waitForFunction(() => window.vorlindarPage && window.vorlindarPage.state().state === 'running',
                                  {polling: 10});
       assert.match(await s.transcriptText(page), /^\[Whistling Wind Tavern, Alcove\]/);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('Ctrl+C copies the input box selection; Ctrl+V pastes a command that Enter runs', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await s.typeBytes(page, Buffer.from('look'));
       await chord(page, 'Shift', 'Home');
       await chord(page, 'Control', 'KeyC');
@@ -72,14 +63,11 @@ describe('the page', () => {
       await page.keyboard.press('Enter');
       await s.settle(page);
       assert.match(await s.transcriptText(page), /\r\n>health\r\n/);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('goblins arrive and lumber away on the page clock', {timeout: 120000}, async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       // The first can come after 5 seconds and may leave 8 seconds after it came.
       await page.waitForFunction(() => /wanders into the room\./.test(
           document.getElementById('transcript').textContent), {polling: 50, timeout: 60000});
@@ -87,14 +75,11 @@ describe('the page', () => {
           document.getElementById('transcript').textContent), {polling: 50, timeout: 60000});
       assert.match(await s.transcriptText(page), /An ugly goblin wanders into the room\.\r\n\r\n/);
       assert.equal(await s.errorsText(page), '');
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('goblins keep the game clock\'s times on the browser\'s virtual time', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       // When each announcement reaches the transcript, on the page's clock,
       // which is virtual from here on: the budget runs as fast as the game
       // takes its turns, and the game's counter reads the same clock.
@@ -130,14 +115,11 @@ describe('the page', () => {
       assert.ok(left[0] - arrived[0] >= 8000 - kSlack, JSON.stringify(times));
       assert.match(await s.transcriptText(page), /An ugly goblin lumbers away\.\r\n\r\n/);
       assert.equal(await s.errorsText(page), '');
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('the game\'s busy loop leaves the page its frames and its keys', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await page.bringToFront();
       // Animation frames come while the game turns (the page would stand
       // still without them) ...
@@ -150,19 +132,16 @@ describe('the page', () => {
       // ... and so do keys, between two passes of the loop.
       await typeLine(page, 'health');
       assert.match(await s.transcriptText(page), />health\r\n  \[DEBUG\] actual vitality/);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('a failed system call\'s report is a modal dialog of the page that holds the game until OK', async () => {
-    const page = await s.openGame(browser, server, 'web-report-demo');
-    const alerts = [];
-    page.on('dialog', async (d) => {
-      alerts.push(d.type());
-      await d.dismiss();
-    });
-    try {
+    await env.withGame('web-report-demo', async (page) => {
+      const alerts = [];
+      page.on('dialog', async (d) => {
+        alerts.push(d.type());
+        await d.dismiss();
+      });
       const box = '#message-box';
       const expected = '--Description--\nerror 1400: Failed to destroy the window.\n\n' +
           '--Microsoft\u00ae Description--\nInvalid window handle.\r\n\n\nFILE: src/main\nLINE: 31\n';
@@ -195,14 +174,11 @@ describe('the page', () => {
       assert.equal(text, 'Demo ready.\r\n>fail\r\nReported\r\n\r\n>fail\r\nReported\r\n\r\n');
       assert.deepEqual(alerts, []);
       assert.deepEqual(page.vorlindarErrors, []);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('the window after look, with a command typed, as a picture', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       // The picture once the shipped face is in (the page asks for it at
       // once, but the browser may still be loading it).
       await page.evaluate(() => document.fonts.load('12px "Vorlindar Mono"'));
@@ -222,8 +198,6 @@ describe('the page', () => {
       assert.equal(png.readUInt32BE(20), 400);
       // The output box uses the shipped font where the system has no Courier New.
       assert.ok(await page.evaluate(() => document.fonts.check('12px "Vorlindar Mono"')));
-    } finally {
-      await page.close();
-    }
+    });
   });
 });

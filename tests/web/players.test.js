@@ -7,23 +7,12 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {describe, test} = require('node:test');
 const s = require('./session.js');
 
 const kPoll = {polling: 10};
 const kPhone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
-
-async function openPhone(browser, server, program, how = {}) {
-  const page = await browser.newPage();
-  if (how.stillClock) await s.holdClock(page);
-  page.vorlindarErrors = [];
-  page.on('pageerror', (err) => page.vorlindarErrors.push(String(err)));
-  await page.setViewport(kPhone);
-  await page.goto(`http://127.0.0.1:${server.address().port}/${program}.html`);
-  await page.waitForFunction(() => window.vorlindarPage && window.vorlindarPage.state().state === 'running',
-                             kPoll);
-  return page;
-}
+const kOnAPhone = {viewport: kPhone};
 
 async function focused(page) {
   return page.evaluate(() => document.activeElement && (document.activeElement.id ||
@@ -69,13 +58,30 @@ async function typeLines(page, how, text) {
   await cdp.detach();
 }
 
+// Six looks on a phone, more lines than the output box shows; then a finger
+// that swipes over that box from `from` to `to` pixels below a row near its
+// top, in steps of 20 pixels.
+async function looksToSwipe(page) {
+  const cdp = await page.createCDPSession();
+  for (let i = 0; i < 6; ++i) {
+    await kTypings.insertText(cdp, 'look');
+    await page.keyboard.press('Enter');
+  }
+  await s.settle(page);
+  const r = await (await page.$('.edit.multiline')).boundingBox();
+  const x = r.x + r.width / 2, y = r.y + 30;
+  return async (from, to) => {
+    const step = from < to ? 20 : -20;
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y: y + from}]});
+    for (let dy = from + step; step > 0 ? dy <= to : dy >= to; dy += step)
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await s.settle(page);
+  };
+}
+
 describe('a phone', () => {
-  let server, browser;
-  before(async () => {
-    server = await s.serve(s.webBuild());
-    browser = await s.launch();
-  });
-  after(async () => s.close(browser, server));
+  const env = s.useBrowser();
 
   // The window at the page's width: nothing cut, no sideways scrolling, text
   // of 12 px at least, the output box wrapping at its new width.
@@ -103,9 +109,7 @@ describe('a phone', () => {
                    {name: '420 px (200 % zoom)', viewport: {width: 420, height: 900, deviceScaleFactor: 2}}];
   for (const {name, viewport} of kNarrow) {
     test(`lays the window out at ${name}`, async () => {
-      const page = viewport.isMobile ? await openPhone(browser, server, 'vorlindar')
-                                     : await s.openGame(browser, server, 'vorlindar');
-      try {
+      await env.withGame('vorlindar', viewport.isMobile ? kOnAPhone : {}, async (page) => {
         await page.setViewport(viewport);
         await s.typeBytes(page, Buffer.from('look\nhealth\n'));
         await s.settle(page);
@@ -129,15 +133,12 @@ describe('a phone', () => {
         assert.equal(await page.$eval('.edit.multiline', (el) => el.offsetWidth), 770);
         assert.ok(await page.$$eval('.edit.multiline .row', (rows) => rows.some((r) => r.textContent.startsWith(
             'A large mahogany table sits in the center of the room.  Two dwarves are arguing about metals in the'))));
-      } finally {
-        await page.close();
-      }
+      });
     });
   }
 
   test('has a device-width page whose text field takes the focus from a tap', async () => {
-    const page = await openPhone(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', kOnAPhone, async (page) => {
       assert.equal(await page.$eval('meta[name=viewport]', (el) => el.content),
                    'width=device-width, initial-scale=1');
       assert.equal(await page.evaluate(() => window.innerWidth), 390);
@@ -147,9 +148,7 @@ describe('a phone', () => {
       await page.touchscreen.tap(r.x + 20, r.y + 20);
       await page.waitForFunction(() => document.activeElement.id === 'command', kPoll);
       assert.equal(await page.$eval('#command', (el) => el.type), 'text');
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   for (const how of Object.keys(kTypings)) {
@@ -157,8 +156,7 @@ describe('a phone', () => {
       const session = 'gear';
       const input = fs.readFileSync(path.join(s.dataDir(), `${session}.in`), 'latin1');
       const expected = fs.readFileSync(path.join(s.dataDir(), `${session}.expected`));
-      const page = await openPhone(browser, server, 'vorlindar', {stillClock: true});
-      try {
+      await env.withGame('vorlindar', {...kOnAPhone, stillClock: true}, async (page) => {
         await typeLines(page, how, input);
         await page.waitForFunction(() => window.vorlindarPage.state().state === 'waiting', kPoll);
         await s.pressEnterToQuit(page);
@@ -166,15 +164,12 @@ describe('a phone', () => {
         // The field shows what the box holds: nothing, after the last Enter.
         assert.equal(await page.$eval('#command', (el) => el.value), '');
         assert.deepEqual(page.vorlindarErrors, []);
-      } finally {
-        await page.close();
-      }
+      });
     });
   }
 
   test('a composition shows in the box once committed, and an Android backspace deletes', async () => {
-    const page = await openPhone(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', kOnAPhone, async (page) => {
       const cdp = await page.createCDPSession();
       await kTypings.composition(cdp, 'looks');
       await s.settle(page);
@@ -191,14 +186,11 @@ describe('a phone', () => {
       // The field shows the box's text and caret, as the keyboard needs for its next word.
       assert.deepEqual(await page.$eval('#command', (el) => [el.value, el.selectionStart, el.selectionEnd]),
                        ['look', 4, 4]);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('the input box, wider than the phone, shows its caret and takes a tap where it shows', async () => {
-    const page = await openPhone(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', kOnAPhone, async (page) => {
       const cdp = await page.createCDPSession();
       const line = 'look at the long line of a command that goes on past the edge';
       await kTypings.insertText(cdp, line);
@@ -228,42 +220,43 @@ describe('a phone', () => {
       await s.settle(page);
       assert.equal((await caret()).column, k);
       assert.equal(await page.$eval('#command', (el) => el.selectionStart), k);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('a swipe over the output box scrolls its lines as the wheel does', async () => {
-    const page = await openPhone(browser, server, 'vorlindar');
-    try {
-      const cdp = await page.createCDPSession();
-      for (let i = 0; i < 6; ++i) {
-        await kTypings.insertText(cdp, 'look');
-        await page.keyboard.press('Enter');
-      }
-      await s.settle(page);
+    await env.withGame('vorlindar', kOnAPhone, async (page) => {
+      const swipe = await looksToSwipe(page);
       const firstRow = () => page.$eval('.edit.multiline .row', (el) => el.textContent);
       const bottom = await firstRow();
-      const r = await (await page.$('.edit.multiline')).boundingBox();
-      const x = r.x + r.width / 2, y = r.y + 30;
       // The finger moves down: the text follows it, the earlier lines come.
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
-      for (let dy = 20; dy <= 200; dy += 20)
-        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      await s.settle(page);
+      await swipe(0, 200);
       const up = await firstRow();
       assert.notEqual(up, bottom);
       // And back up again: the last lines show as before.
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y: y + 200}]});
-      for (let dy = 180; dy >= -400; dy -= 20)
-        await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y + dy}]});
-      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      await s.settle(page);
+      await swipe(200, -400);
       assert.equal(await firstRow(), bottom);
-    } finally {
-      await page.close();
-    }
+    });
+  });
+
+  test('turned to another narrow width, the output box stays where the player scrolled it, or on its last page', async () => {
+    await env.withGame('vorlindar', kOnAPhone, async (page) => {
+      const swipe = await looksToSwipe(page);
+      const rows = () => page.$$eval('.edit.multiline .row', (els) => els.map((el) => el.textContent));
+      // On its last page, the box shows its last page at the new width:
+      // swiping further towards the end moves nothing.
+      await page.setViewport({...kPhone, width: 360});
+      await s.settle(page);
+      const last = await rows();
+      await swipe(200, -400);
+      assert.deepEqual(await rows(), last);
+      // Scrolled back, it stays back when the width changes again.
+      await swipe(0, 200);
+      await page.setViewport(kPhone);
+      await s.settle(page);
+      const kept = await rows();
+      await swipe(200, -400);
+      assert.notDeepEqual(kept, await rows());
+    });
   });
 });
 
@@ -280,16 +273,10 @@ function axText(node) {
 }
 
 describe('a screen reader and the keyboard', () => {
-  let server, browser;
-  before(async () => {
-    server = await s.serve(s.webBuild());
-    browser = await s.launch();
-  });
-  after(async () => s.close(browser, server));
+  const env = s.useBrowser();
 
   test('finds a named command textbox, a read-only output textbox and a log of new text', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await s.typeBytes(page, Buffer.from('health\n'));
       await s.settle(page);
       await page.waitForFunction(() => /actual vitality/.test(document.getElementById('transcript').textContent), kPoll);
@@ -321,14 +308,11 @@ describe('a screen reader and the keyboard', () => {
       assert.ok(text.indexOf('>health') > text.indexOf('Obvious exits'));
       // The box the field stands for is not read twice.
       assert.equal(await page.$eval('.edit.single', (el) => el.getAttribute('aria-hidden')), 'true');
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('Tab leaves the game for the page\'s buttons and the pane, Shift+Tab comes back', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       assert.equal(await focused(page), 'command');
       const order = [];
       for (let i = 0; i < 2; ++i) {
@@ -345,14 +329,11 @@ describe('a screen reader and the keyboard', () => {
       await s.typeBytes(page, Buffer.from('look'));
       await s.settle(page);
       assert.equal((await inputBoxText(page)).trimEnd(), 'look');
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('the browser keeps its keys; the boxes\' keys are the game\'s', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       // Whether the page took each key; the browser's action itself is held
       // back here (a reload or a print dialog would end the test).
       await page.evaluate(() => {
@@ -389,14 +370,11 @@ describe('a screen reader and the keyboard', () => {
         return [plain.defaultPrevented, zoom.defaultPrevented];
       });
       assert.deepEqual(wheel, [true, false]);
-    } finally {
-      await page.close();
-    }
+    });
   });
 
   test('with the focus in the transcript pane, its keys and copy are the page\'s', async () => {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await page.focus('#transcript');
       await page.evaluate(() => {
         window.taken = [];
@@ -415,8 +393,6 @@ describe('a screen reader and the keyboard', () => {
       assert.match(await page.evaluate(() => navigator.clipboard.readText()), /Whistling Wind Tavern/);
       await s.settle(page);
       assert.equal((await inputBoxText(page)).trim(), '');
-    } finally {
-      await page.close();
-    }
+    });
   });
 });

@@ -6,7 +6,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {after, before, describe, test} = require('node:test');
+const {describe, test} = require('node:test');
 const s = require('./session.js');
 
 // The game's boxes in the main window's client area (which starts 2 pixels
@@ -78,23 +78,15 @@ async function chooseItem(page, label) {
 }
 
 describe('the pointer', () => {
-  let server, browser;
-  before(async () => {
-    server = await s.serve(s.webBuild());
-    browser = await s.launch();
-  });
-  after(async () => s.close(browser, server));
+  const env = s.useBrowser();
 
   async function withGame(body) {
-    const page = await s.openGame(browser, server, 'vorlindar');
-    try {
+    await env.withGame('vorlindar', async (page) => {
       await s.settle(page);
       await body(page);
       assert.equal(await s.errorsText(page), '');
       assert.deepEqual(page.vorlindarErrors, []);
-    } finally {
-      await page.close();
-    }
+    });
   }
 
   // A word is a run of characters other than blanks, with the blanks after

@@ -1,6 +1,8 @@
 // What the browser tests share: a static server of the build folder on
 // 127.0.0.1, headless Chromium (the system's, never a downloaded one) driven
-// by puppeteer-core, and the page's fixed points (the transcript, the state).
+// by puppeteer-core, both started for each suite by useBrowser(), a game's
+// page opened until it runs, and the page's fixed points (the transcript,
+// the state).
 'use strict';
 
 const fs = require('node:fs');
@@ -105,23 +107,64 @@ async function holdClock(page) {
   });
 }
 
-// One page of `program` ("vorlindar" or "vorlindar-early"), started and
-// running; clipboard access granted to its origin. `how.stillClock`: the
-// page's clock held still (holdClock).
-async function openGame(browser, server, program, how = {}) {
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const context = browser.defaultBrowserContext();
-  await context.overridePermissions(origin,
-                                    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+function origin(server) {
+  return `http://127.0.0.1:${server.address().port}`;
+}
+
+// The served page of `program` ("vorlindar", "vorlindar-early", ...).
+function pageUrl(server, program) {
+  return `${origin(server)}/${program}.html`;
+}
+
+// A new tab whose uncaught errors are kept in page.vorlindarErrors.
+async function newPage(browser) {
   const page = await browser.newPage();
-  if (how.stillClock) await holdClock(page);
   page.vorlindarErrors = [];
   page.on('pageerror', (err) => page.vorlindarErrors.push(String(err)));
-  await page.setViewport({width: 840, height: 900});
-  await page.goto(`${origin}/${program}.html`);
+  return page;
+}
+
+// One page of `program`, started and running; clipboard access granted to
+// its origin. `how.stillClock`: the page's clock held still (holdClock);
+// `how.viewport`: other than a desktop window of 840 by 900.
+async function openGame(browser, server, program, how = {}) {
+  const context = browser.defaultBrowserContext();
+  await context.overridePermissions(origin(server),
+                                    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const page = await newPage(browser);
+  if (how.stillClock) await holdClock(page);
+  await page.setViewport(how.viewport || {width: 840, height: 900});
+  await page.goto(pageUrl(server, program));
   await page.waitForFunction(() => window.vorlindarPage &&
                                    window.vorlindarPage.state().state === 'running', kPoll);
   return page;
+}
+
+// The browser and the page server of the describe block that calls this:
+// started before its first test, closed after its last. Its open(program,
+// how) is openGame's; withGame(program, [how,] body) runs body(page) on a
+// game's page and closes the page however the body ends.
+function useBrowser() {
+  const {after, before} = require('node:test');  // the benchmarks load this file outside node --test
+  const env = {browser: null, server: null};
+  before(async () => {
+    env.server = await serve(webBuild());
+    env.browser = await launch();
+  });
+  after(async () => close(env.browser, env.server));
+  env.url = (program) => pageUrl(env.server, program);
+  env.newPage = () => newPage(env.browser);
+  env.open = (program, how) => openGame(env.browser, env.server, program, how);
+  env.withGame = async (program, how, body) => {
+    if (typeof how === 'function') [how, body] = [{}, how];
+    const page = await env.open(program, how);
+    try {
+      await body(page);
+    } finally {
+      await page.close();
+    }
+  };
+  return env;
 }
 
 async function gameState(page) {
@@ -186,7 +229,7 @@ async function pressEnterToQuit(page) {
 }
 
 module.exports = {
-  holdClock, endSession, pressEnterToQuit,
+  holdClock, endSession, pressEnterToQuit, useBrowser, newPage, pageUrl,
   webBuild, dataDir, serve, launch, close, openGame, gameState, settle, transcriptText,
   transcriptBytes, errorsText, typeBytes, chromiumPath,
 };

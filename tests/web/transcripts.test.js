@@ -8,7 +8,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
+const {describe, test} = require('node:test');
 const s = require('./session.js');
 
 const sessions = fs.readdirSync(s.dataDir()).filter((f) => f.endsWith('.in')).map((f) => f.slice(0, -3));
@@ -18,12 +18,7 @@ function programOf(session) {
 }
 
 describe('console transcripts typed into the page', () => {
-  let server, browser;
-  before(async () => {
-    server = await s.serve(s.webBuild());
-    browser = await s.launch();
-  });
-  after(async () => s.close(browser, server));
+  const env = s.useBrowser();
 
   const cases = sessions.map((session) => ({session, end: 'close'}));
   for (const session of sessions)
@@ -33,8 +28,7 @@ describe('console transcripts typed into the page', () => {
     test(`${session} (${programOf(session)}, ended by ${end})`, async () => {
       const input = fs.readFileSync(path.join(s.dataDir(), `${session}.in`));
       const expected = fs.readFileSync(path.join(s.dataDir(), `${session}.expected`));
-      const page = await s.openGame(browser, server, programOf(session), {stillClock: true});
-      try {
+      await env.withGame(programOf(session), {stillClock: true}, async (page) => {
         await s.typeBytes(page, input);
         await s.endSession(page, end);
         await s.pressEnterToQuit(page);
@@ -43,9 +37,7 @@ describe('console transcripts typed into the page', () => {
         assert.equal(await s.transcriptText(page), new TextDecoder('windows-1252').decode(expected));
         assert.equal(await s.errorsText(page), '');
         assert.deepEqual(page.vorlindarErrors, []);
-      } finally {
-        await page.close();
-      }
+      });
     });
   }
 });
