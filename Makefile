@@ -172,6 +172,8 @@ windows:
 # The source release, dist/vorlindar-<version>.tar.gz: the last commit (or
 # DIST_REF) as git archive packs it (uncommitted changes are not in it), in a
 # folder vorlindar-<version>/, with its time in packaging/source-date-epoch.
+# There is no build tree to ask for the version here (the release tests are
+# given their build tree's): it is read from project() in CMakeLists.txt.
 DIST_REF ?= HEAD
 VERSION := $(shell sed -n '/^project/s/.*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# debian-package.sh SOURCE-DIR WORK-DIR [DEB_BUILD_OPTIONS]: the source
-# package as a distribution builds it: the sources copied into a clean
-# folder, `dpkg-buildpackage -us -uc -b` (dh with CMake; its tests are the
-# CTest suites that need no network or display, unless the options say
-# nocheck), then the binary package lintian-clean at the pedantic level
-# (overrides in debian/ say why), hardened by hardening-check, with its
-# -dbgsym package beside it; and `debian/rules clean` leaves the sources as
-# they were.
+# debian-package.sh SOURCE-DIR WORK-DIR VERSION [DEB_BUILD_OPTIONS]: the
+# source package of VERSION (the build tree's) as a distribution builds it:
+# the sources copied into a clean folder, `dpkg-buildpackage -us -uc -b` (dh
+# with CMake; its tests are the CTest suites that need no network or display,
+# unless the options say nocheck), then the binary package lintian-clean at
+# the pedantic level (overrides in debian/ say why), hardened by
+# hardening-check, with its -dbgsym package beside it; and `debian/rules
+# clean` leaves the sources as they were.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-[ $# -ge 2 ] || fail "usage: debian-package.sh SOURCE-DIR WORK-DIR [DEB_BUILD_OPTIONS]"
-source="$1" work="$2" options="${3:-}"
+[ $# -ge 3 ] || fail "usage: debian-package.sh SOURCE-DIR WORK-DIR VERSION [DEB_BUILD_OPTIONS]"
+source="$1" work="$2" version="$3" options="${4:-}"
 need git dpkg-buildpackage dpkg-checkbuilddeps dh lintian hardening-check
-version=$(sed -n 's/^project(vorlindar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 rm -rf "$work"
 tree="$work/vorlindar-$version"

@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# reproducible.sh SOURCE-DIR WORK-DIR: the sources copied into two folders of
-# different names and depths, each built as a user builds them (`make
-# package`, `make windows-dist`) with the last commit's SOURCE_DATE_EPOCH:
-# the Debian package, both Windows programs and the Windows zip must be
-# byte-identical. The
-# second copy's Windows build runs with host compiler and linker flags in the
-# environment, as a package build exports them: they must not reach the cross
-# compiler (a leaked -Wl,-z,relro would fail the link; a leaked -D or -O
-# would change the program). Then `make clean` leaves the first copy as it was.
+# reproducible.sh SOURCE-DIR WORK-DIR VERSION: the sources of VERSION (the
+# build tree's) copied into two folders of different names and depths, each
+# built as a user builds them (`make package`, `make windows-dist`) with the
+# last commit's SOURCE_DATE_EPOCH: the Debian package, both Windows programs
+# and the Windows zip must be byte-identical. The second copy's Windows build
+# runs with host compiler and linker flags in the environment, as a package
+# build exports them: they must not reach the cross compiler (a leaked
+# -Wl,-z,relro would fail the link; a leaked -D or -O would change the
+# program). Then `make clean` leaves the first copy as it was.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-[ $# -eq 2 ] || fail "usage: reproducible.sh SOURCE-DIR WORK-DIR"
-source="$1" work="$2"
+[ $# -eq 3 ] || fail "usage: reproducible.sh SOURCE-DIR WORK-DIR VERSION"
+source="$1" work="$2" version="$3"
 need git make dpkg-deb dpkg-shlibdeps sha256sum
 epoch=$(git -C "$source" log -1 --format=%ct)
-version=$(sed -n 's/^project(vorlindar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 windows=1
 for tool in i686-w64-mingw32-g++ zip wixl; do

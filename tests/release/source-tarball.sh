@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# source-tarball.sh SOURCE-DIR WORK-DIR CTEST-SMOKE: `make dist` gives
-# vorlindar-<version>.tar.gz (git archive of the last commit) with every file
-# the commit has, in vorlindar-<version>/, and the commit's time in
-# packaging/source-date-epoch; unpacked in an empty folder, it configures and
-# builds, tests included, with no network (in a network namespace of its own
-# where unshare can make one) and passes the tests matching CTEST-SMOKE (each
-# program run from the unpacked tree; the main tree runs the whole suite from
-# the same sources); `make package` there gives the .deb.
+# source-tarball.sh SOURCE-DIR WORK-DIR VERSION CTEST-SMOKE: `make dist` gives
+# vorlindar-VERSION.tar.gz (git archive of the last commit; VERSION the build
+# tree's) with every file the commit has, in vorlindar-VERSION/, and the
+# commit's time in packaging/source-date-epoch; unpacked in an empty folder,
+# it configures and builds, tests included, with no network (in a network
+# namespace of its own where unshare can make one) and passes the tests
+# matching CTEST-SMOKE (each program run from the unpacked tree; the main tree
+# runs the whole suite from the same sources); `make package` there gives the
+# .deb.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-[ $# -eq 3 ] || fail "usage: source-tarball.sh SOURCE-DIR WORK-DIR CTEST-SMOKE"
-source="$1" work="$2" smoke="$3"
+[ $# -eq 4 ] || fail "usage: source-tarball.sh SOURCE-DIR WORK-DIR VERSION CTEST-SMOKE"
+source="$1" work="$2" version="$3" smoke="$4"
 need git make cmake
-version=$(sed -n 's/^project(vorlindar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 rm -rf "$work"
 mkdir -p "$work/dist" "$work/unpacked"
 # One commit throughout, however the branch moves meanwhile.

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# wine-msi.sh WINDOWS-BUILD PREFIX WORK DATA-DIR: the Windows installer as a
-# user meets it, under Wine: made by the windows_dist target of the cross
-# build, installed silently (msiexec /i /qn) into a copy of the test run's
-# Wine prefix; both programs in Program Files, a Start Menu shortcut for each,
-# an Add/Remove Programs entry with the game's icon; the installed game plays
-# a session into its window; then msiexec /x /qn removes it, and neither the
-# files nor the registry keep anything of it.
+# wine-msi.sh WINDOWS-BUILD PREFIX WORK DATA-DIR VERSION: the Windows
+# installer of VERSION (the build tree's) as a user meets it, under Wine: made
+# by the windows_dist target of the cross build, installed silently (msiexec
+# /i /qn) into a copy of the test run's Wine prefix; both programs in Program
+# Files, a Start Menu shortcut for each, an Add/Remove Programs entry with the
+# game's icon; the installed game plays a session into its window; then
+# msiexec /x /qn removes it, and neither the files nor the registry keep
+# anything of it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 windows_scripts="$here/../windows"
 . "$windows_scripts/wine-common.sh"
-[ $# -eq 4 ] || fail "usage: wine-msi.sh WINDOWS-BUILD PREFIX WORK DATA-DIR"
-build="$1" shared_prefix="$2" work="$3" data="$4"
+[ $# -eq 5 ] || fail "usage: wine-msi.sh WINDOWS-BUILD PREFIX WORK DATA-DIR VERSION"
+build="$1" shared_prefix="$2" work="$3" data="$4" version="$5"
 need_wine
 export USER="${USER:-$(id -un)}"
 command -v i686-w64-mingw32-g++ >/dev/null 2>&1 ||
@@ -20,7 +21,6 @@ for tool in wixl msiinfo; do
   command -v $tool >/dev/null 2>&1 || skip "$tool is not installed (make test installs it as root)"
 done
 [ -f "$shared_prefix/.vorlindar-ready" ] || fail "no Wine prefix at $shared_prefix (the wine_prefix test makes it)"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 cmake --build "$build" --target windows_dist >"$build/windows-dist.log" 2>&1 ||
   { cat "$build/windows-dist.log" >&2; fail "the windows_dist target failed"; }
