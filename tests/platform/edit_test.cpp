@@ -733,4 +733,41 @@ TEST_F(Edit, AfterNcDestroyTheBoxIsAPlainWindow) {
   }
 }
 
+// --- The text's block of local memory (EM_GETHANDLE, EM_SETHANDLE) ----------------
+
+// The box's own block is its text: given back, whether it was read through
+// before the text changed or never, it leaves the text as it is now.
+TEST_F(Edit, TheBoxGivenItsOwnHandleBackKeepsItsText) {
+  struct Case {
+    const char* what;
+    bool read_first;  // locked and unlocked before the text changes
+    bool replace;     // EM_REPLACESEL at the end, else WM_SETTEXT
+  };
+  for (const Case& c : {Case{"never read, set", false, false}, Case{"read, set", true, false},
+                        Case{"never read, added to", false, true},
+                        Case{"read, added to", true, true}}) {
+    SCOPED_TRACE(c.what);
+    const HWND box = create_output_box(main_);  // a box that has given out no handle yet
+    SetWindowTextA(box, "first");
+    const HLOCAL mem = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
+    ASSERT_NE(mem, nullptr);
+    if (c.read_first) {
+      EXPECT_STREQ(static_cast<const char*>(LocalLock(mem)), "first");
+      LocalUnlock(mem);
+    }
+    if (c.replace) {
+      SendMessageA(box, EM_SETSEL, 5, 5);
+      SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(" and a longer second"));
+    } else {
+      SetWindowTextA(box, "first and a longer second");
+    }
+    SendMessageA(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
+    EXPECT_EQ(platform::headless::text(box), "first and a longer second");
+    EXPECT_EQ(reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0)), mem);
+    EXPECT_STREQ(static_cast<const char*>(LocalLock(mem)), "first and a longer second");
+    LocalUnlock(mem);
+    DestroyWindow(box);
+  }
+}
+
 }  // namespace
