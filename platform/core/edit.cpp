@@ -610,7 +610,8 @@ LRESULT em_get_limit_text(const Window& w) {
 
 // The text in a block of local memory, a multi-line box's only: locked, the
 // block holds the text as it is then. The box keeps the block (the same
-// handle every time) and frees it when it goes.
+// handle every time, but for a fixed block of the program's that the text
+// outgrew: it has moved) and frees it when it goes.
 LRESULT em_get_handle(Window& w) {
   if (!w.es.multiline) return 0;
   LocalBlock* b = local_block(w.es.handle);
@@ -619,6 +620,8 @@ LRESULT em_get_handle(Window& w) {
     b = local_block(w.es.handle);
     if (!b) return 0;
     b->owner = handle_of(w);
+  } else if (!b->moveable) {
+    bring_up_to_date(*b);
   }
   return reinterpret_cast<LRESULT>(w.es.handle);
 }

@@ -51,8 +51,8 @@ enum class Op {
   DlgCode,     // WM_GETDLGCODE with a WM_KEYDOWN of vk (mods 1: a WM_CHAR of vk; vk 0: none)
   WordBreak,   // EM_SETWORDBREAKPROC: a = 1 the comma procedure, 0 none; then EM_GETWORDBREAKPROC
   Handle,      // EM_GETHANDLE: whether there is one, the same as before, and its text locked
-  SetHandle,   // EM_SETHANDLE of text in a new moveable block; a = 2: of the box's own
-               // handle, asked for anew and not locked
+  SetHandle,   // EM_SETHANDLE of text in a new block (a = 1: LPTR, else moveable); a = 2: of
+               // the box's own handle, asked for anew and not locked
   TopLevel,    // a top-level window of style vk asked to be a by b: its window rectangle
   SetFont,     // WM_SETFONT of the game's font face at height a, width b
   Destroy,     // DestroyWindow of a SuperEdit box: what its text answered on the way
@@ -174,6 +174,9 @@ Step handle() {
 }
 Step set_handle(std::string text) {
   return Step{Op::SetHandle, std::move(text)};
+}
+Step set_fixed_handle(std::string text) {
+  return Step{Op::SetHandle, std::move(text), 0, 0, 1};
 }
 Step give_handle_back() {
   return Step{Op::SetHandle, {}, 0, 0, 2};
@@ -456,7 +459,7 @@ std::string describe(const Step& s) {
       return "EM_GETHANDLE";
     case Op::SetHandle:
       return s.a == 2 ? "EM_SETHANDLE its own handle"
-                      : "EM_SETHANDLE " + shown(s.text);
+                      : std::string("EM_SETHANDLE ") + (s.a == 1 ? "LPTR " : "") + shown(s.text);
     case Op::SetFont:
       snprintf(buf, sizeof buf, "WM_SETFONT %dx%d", s.a, s.b);
       return buf;
@@ -943,7 +946,7 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       if (s.a == 2) {
         mem = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
       } else {
-        mem = LocalAlloc(LMEM_MOVEABLE, s.text.size() + 1);
+        mem = LocalAlloc(s.a == 1 ? LPTR : LMEM_MOVEABLE, s.text.size() + 1);
         char* p = static_cast<char*>(LocalLock(mem));
         memcpy(p, s.text.c_str(), s.text.size() + 1);
         LocalUnlock(mem);
@@ -1706,6 +1709,13 @@ void add_styles(std::vector<Scenario>& out) {
                  {set_text("first"), give_handle_back(), handle(), set_text("second text"),
                   give_handle_back(), type("typed"), give_handle_back(), handle(),
                   send(EM_CANUNDO)},
+                 true,
+                 kEditable});
+  // A block that is not moveable, and the text growing past it.
+  out.push_back({"handle_fixed",
+                 Box::Input,
+                 {set_text("before"), set_fixed_handle("fixed"), handle(),
+                  type(" and a text much longer than the block"), handle()},
                  true,
                  kEditable});
   // The smallest top-level windows the system makes.

@@ -2,6 +2,7 @@
 // headless front end and its in-process clipboard.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -768,6 +769,34 @@ TEST_F(Edit, TheBoxGivenItsOwnHandleBackKeepsItsText) {
     LocalUnlock(mem);
     DestroyWindow(box);
   }
+}
+
+// A fixed block (LPTR) is taken as the system's control takes it; its handle
+// is its address, so when the text outgrows it the block moves and the box
+// answers the new handle, and the old one names no block.
+TEST_F(Edit, AFixedBlockTheTextOutgrowsMovesWithItsHandle) {
+  const HLOCAL mem = LocalAlloc(LPTR, 6);
+  ASSERT_NE(mem, nullptr);
+  std::memcpy(LocalLock(mem), "fixed", 6);
+  SendMessageA(output_, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
+  EXPECT_EQ(platform::headless::text(output_), "fixed");
+  EXPECT_EQ(reinterpret_cast<HLOCAL>(SendMessageA(output_, EM_GETHANDLE, 0, 0)), mem);
+
+  const std::string longer = "fixed, and a text much longer than the block";
+  SetWindowTextA(output_, longer.c_str());
+  const HLOCAL moved = reinterpret_cast<HLOCAL>(SendMessageA(output_, EM_GETHANDLE, 0, 0));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved, mem);
+  const char* bytes = static_cast<const char*>(LocalLock(moved));
+  EXPECT_EQ(static_cast<const void*>(bytes), static_cast<const void*>(moved));
+  EXPECT_EQ(bytes, longer);
+  EXPECT_GE(LocalSize(moved), longer.size() + 1);
+  SetLastError(0);
+  EXPECT_EQ(LocalSize(mem), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  // The box goes on with its block, and gives it back as its own.
+  SendMessageA(output_, EM_SETHANDLE, reinterpret_cast<WPARAM>(moved), 0);
+  EXPECT_EQ(platform::headless::text(output_), longer);
 }
 
 }  // namespace
