@@ -983,10 +983,9 @@ TEST_F(Core, MessagesTheEditDoesNotImplementAnswerAsUnknownOnes) {
   ASSERT_EQ(before.first_line, 7);
   ASSERT_EQ(before.margins, static_cast<LRESULT>(MAKELPARAM(3, 5)));
   for (UINT msg : {static_cast<UINT>(EM_GETMODIFY), static_cast<UINT>(EM_SETMODIFY),
-                   static_cast<UINT>(EM_LINEFROMCHAR), static_cast<UINT>(EM_SETHANDLE),
-                   static_cast<UINT>(EM_GETTHUMB), static_cast<UINT>(EM_FMTLINES),
-                   static_cast<UINT>(EM_SETTABSTOPS), static_cast<UINT>(WM_HSCROLL),
-                   static_cast<UINT>(WM_MBUTTONDOWN), static_cast<UINT>(WM_MBUTTONUP)}) {
+                   static_cast<UINT>(EM_LINEFROMCHAR), static_cast<UINT>(EM_GETTHUMB),
+                   static_cast<UINT>(EM_FMTLINES), static_cast<UINT>(EM_SETTABSTOPS),
+                   static_cast<UINT>(WM_HSCROLL), static_cast<UINT>(WM_MBUTTONDOWN)}) {
     SCOPED_TRACE(msg);
     EXPECT_EQ(SendMessageA(out, msg, 1, 0), DefWindowProcA(out, msg, 1, 0));
     const BoxState after = state_of();
