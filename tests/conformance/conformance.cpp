@@ -51,7 +51,8 @@ enum class Op {
   DlgCode,     // WM_GETDLGCODE with a WM_KEYDOWN of vk (mods 1: a WM_CHAR of vk; vk 0: none)
   WordBreak,   // EM_SETWORDBREAKPROC: a = 1 the comma procedure, 0 none; then EM_GETWORDBREAKPROC
   Handle,      // EM_GETHANDLE: whether there is one, the same as before, and its text locked
-  SetHandle,   // EM_SETHANDLE of a new moveable block holding text
+  SetHandle,   // EM_SETHANDLE of text in a new block (a = 1: LPTR, else moveable); a = 2: of
+               // the box's own handle, asked for anew and not locked
   TopLevel,    // a top-level window of style vk asked to be a by b: its window rectangle
   SetFont,     // WM_SETFONT of the game's font face at height a, width b
   Destroy,     // DestroyWindow of a SuperEdit box: what its text answered on the way
@@ -173,6 +174,12 @@ Step handle() {
 }
 Step set_handle(std::string text) {
   return Step{Op::SetHandle, std::move(text)};
+}
+Step set_fixed_handle(std::string text) {
+  return Step{Op::SetHandle, std::move(text), 0, 0, 1};
+}
+Step give_handle_back() {
+  return Step{Op::SetHandle, {}, 0, 0, 2};
 }
 Step set_font(int height, int width) {
   return Step{Op::SetFont, {}, 0, 0, height, width};
@@ -451,7 +458,8 @@ std::string describe(const Step& s) {
     case Op::Handle:
       return "EM_GETHANDLE";
     case Op::SetHandle:
-      return "EM_SETHANDLE " + shown(s.text);
+      return s.a == 2 ? "EM_SETHANDLE its own handle"
+                      : std::string("EM_SETHANDLE ") + (s.a == 1 ? "LPTR " : "") + shown(s.text);
     case Op::SetFont:
       snprintf(buf, sizeof buf, "WM_SETFONT %dx%d", s.a, s.b);
       return buf;
@@ -934,11 +942,16 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       return;
     }
     case Op::SetHandle: {
-      HLOCAL mem = LocalAlloc(LMEM_MOVEABLE, s.text.size() + 1);
-      char* p = static_cast<char*>(LocalLock(mem));
-      memcpy(p, s.text.c_str(), s.text.size() + 1);
-      LocalUnlock(mem);
-      g_handle_set = mem;
+      HLOCAL mem = nullptr;
+      if (s.a == 2) {
+        mem = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
+      } else {
+        mem = LocalAlloc(s.a == 1 ? LPTR : LMEM_MOVEABLE, s.text.size() + 1);
+        char* p = static_cast<char*>(LocalLock(mem));
+        memcpy(p, s.text.c_str(), s.text.size() + 1);
+        LocalUnlock(mem);
+        g_handle_set = mem;
+      }
       r = SendMessageA(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
       break;
     }
@@ -1689,6 +1702,22 @@ void add_styles(std::vector<Scenario>& out) {
   out.push_back(
       {"handle_output", Box::Output, {set_text("one\r\ntwo"), handle(), set_handle("x"), handle()}});
   out.push_back({"handle_input", Box::Input, {type("ab"), handle(), set_handle("x"), handle()}});
+  // The box given its own handle back keeps its text: never read through
+  // the handle, read before the text changed, and after typing.
+  out.push_back({"handle_own",
+                 Box::Input,
+                 {set_text("first"), give_handle_back(), handle(), set_text("second text"),
+                  give_handle_back(), type("typed"), give_handle_back(), handle(),
+                  send(EM_CANUNDO)},
+                 true,
+                 kEditable});
+  // A block that is not moveable, and the text growing past it.
+  out.push_back({"handle_fixed",
+                 Box::Input,
+                 {set_text("before"), set_fixed_handle("fixed"), handle(),
+                  type(" and a text much longer than the block"), handle()},
+                 true,
+                 kEditable});
   // The smallest top-level windows the system makes.
   out.push_back(
       {"top_level_sizes",

@@ -983,10 +983,9 @@ TEST_F(Core, MessagesTheEditDoesNotImplementAnswerAsUnknownOnes) {
   ASSERT_EQ(before.first_line, 7);
   ASSERT_EQ(before.margins, static_cast<LRESULT>(MAKELPARAM(3, 5)));
   for (UINT msg : {static_cast<UINT>(EM_GETMODIFY), static_cast<UINT>(EM_SETMODIFY),
-                   static_cast<UINT>(EM_LINEFROMCHAR), static_cast<UINT>(EM_SETHANDLE),
-                   static_cast<UINT>(EM_GETTHUMB), static_cast<UINT>(EM_FMTLINES),
-                   static_cast<UINT>(EM_SETTABSTOPS), static_cast<UINT>(WM_HSCROLL),
-                   static_cast<UINT>(WM_MBUTTONDOWN), static_cast<UINT>(WM_MBUTTONUP)}) {
+                   static_cast<UINT>(EM_LINEFROMCHAR), static_cast<UINT>(EM_GETTHUMB),
+                   static_cast<UINT>(EM_FMTLINES), static_cast<UINT>(EM_SETTABSTOPS),
+                   static_cast<UINT>(WM_HSCROLL), static_cast<UINT>(WM_MBUTTONDOWN)}) {
     SCOPED_TRACE(msg);
     EXPECT_EQ(SendMessageA(out, msg, 1, 0), DefWindowProcA(out, msg, 1, 0));
     const BoxState after = state_of();
@@ -1132,6 +1131,56 @@ TEST_F(Core, ABoxShownNarrowerKeepsTheGamesRectangleAndLineNumbers) {
   EXPECT_LT(platform::edit_first_visible_line(out), platform::edit_line_count(out) - visible);
 }
 
+// A line of the box's own cut without a blank (a word longer than the line,
+// or where a word break procedure broke it) ends where the next one begins;
+// shown narrower, where a narrow line begins too. The game's scroll ends the
+// view with that own line, not with the next.
+int CALLBACK breaks_after_commas(LPSTR text, int current, int length, int action) {
+  if (action == WB_ISDELIMITER) return current < length && text[current] == ',';
+  if (action != WB_LEFT) return length;
+  for (int i = current - 1; i > 0; --i)
+    if (text[i - 1] == ',') return i;
+  return 0;
+}
+
+TEST_F(Core, ABoxShownNarrowerScrollsToTheEndOfAnOwnLineCutWithoutABlank) {
+  // Own lines of 105 bytes (106 columns, a long word cut one short), narrow
+  // lines of 35 (36 columns at 275 pixels): every own line ends where a
+  // narrow one begins.
+  std::string word, commas;
+  for (int i = 0; i < 40 * 105; ++i) word += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 40 * 3; ++i) commas += std::string(34, static_cast<char>('a' + i % 26)) + ",";
+  struct Case {
+    const char* name;
+    const std::string& text;
+    EDITWORDBREAKPROCA word_break;
+  };
+  for (const Case& c : {Case{"a long word", word, nullptr},
+                        Case{"broken after commas", commas, breaks_after_commas}}) {
+    SCOPED_TRACE(c.name);
+    HWND main = top();
+    HWND out = output_box(main);
+    SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+    SendMessageA(out, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(c.word_break));
+    SetWindowTextA(out, c.text.c_str());
+    ASSERT_EQ(SendMessageA(out, EM_GETLINECOUNT, 0, 0), 40);
+    ASSERT_EQ(SendMessageA(out, EM_LINEINDEX, 1, 0), 105);
+    ASSERT_TRUE(platform::set_edit_display_width(out, 275));
+    ASSERT_EQ(platform::edit_columns(out), 36);
+    ASSERT_EQ(platform::edit_line_count(out), 120);
+    const int visible = platform::edit_visible_lines(out);
+
+    SendMessageA(out, EM_LINESCROLL, 0, 5);
+    EXPECT_EQ(SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
+    // The own view's bottom line, 5 + visible - 1, is the narrow lines from
+    // 3 * (5 + visible - 1) to 3 * (5 + visible) - 1.
+    EXPECT_EQ(platform::edit_first_visible_line(out), 3 * (5 + visible) - visible);
+    const std::string own_bottom = c.text.substr((5 + visible - 1) * 105, 105);
+    const std::string bottom(platform::edit_row(out, visible - 1).text);
+    EXPECT_TRUE(own_bottom.ends_with(bottom)) << bottom;
+    DestroyWindow(main);
+  }
+}
 TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {
   HWND main = top();
   HWND out = output_box(main);
