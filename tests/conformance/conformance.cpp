@@ -57,6 +57,8 @@ enum class Op {
   SetFont,     // WM_SETFONT of the game's font face at height a, width b
   Destroy,     // DestroyWindow of a SuperEdit box: what its text answered on the way
   Menu,        // the context menu of a SuperEdit box, from the keyboard, with the keys in text
+  KeyEvent,    // vk alone pressed (a 1) or let go (a 0), the keys held staying held: the key
+               // messages a SuperEdit box got (b 1: Ctrl's own press without Alt shown too)
 };
 
 struct Step {
@@ -190,6 +192,9 @@ Step destroy() {
 Step menu(std::string keys) {
   return Step{Op::Menu, std::move(keys)};
 }
+Step key_event(UINT vk, bool down, bool lone_ctrl_shown = false) {
+  return Step{Op::KeyEvent, {}, vk, 0, down ? 1 : 0, lone_ctrl_shown ? 1 : 0};
+}
 Step top_level(DWORD style, int width, int height) {
   return Step{Op::TopLevel, {}, static_cast<UINT>(style), 0, width, height};
 }
@@ -228,6 +233,12 @@ const char* vk_name(UINT vk) {
       return "Tab";
     case VK_SPACE:
       return "Space";
+    case VK_CONTROL:
+      return "Ctrl";
+    case VK_MENU:
+      return "Alt";
+    case VK_SHIFT:
+      return "Shift";
     default:
       break;
   }
@@ -271,6 +282,14 @@ const char* message_name(UINT msg) {
       return "WM_CHAR";
     case WM_KEYDOWN:
       return "WM_KEYDOWN";
+    case WM_KEYUP:
+      return "WM_KEYUP";
+    case WM_SYSKEYDOWN:
+      return "WM_SYSKEYDOWN";
+    case WM_SYSKEYUP:
+      return "WM_SYSKEYUP";
+    case WM_SYSCHAR:
+      return "WM_SYSCHAR";
     case WM_GETDLGCODE:
       return "WM_GETDLGCODE";
     case EM_GETLIMITTEXT:
@@ -473,6 +492,8 @@ std::string describe(const Step& s) {
       for (char c : s.text) keys += std::string(keys.empty() ? "" : "+") + vk_name(static_cast<unsigned char>(c));
       return "context menu, keys " + keys;
     }
+    case Op::KeyEvent:
+      return std::string(s.a ? "press " : "let go ") + vk_name(s.vk);
   }
   return "?";
 }
@@ -590,9 +611,29 @@ int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
 // the EDIT's own WM_NCDESTROY is kept here.
 // While its context menu is up, and until the menu's choice is made, the
 // messages that the menu sends are kept, with who holds the pointer then.
+// While a key goes down or up, the key messages it gives the box are kept,
+// each with the context code (lParam's bit 29: Alt held).
 WNDPROC g_edit_proc = nullptr;
-bool g_watch_destroy = false, g_watch_menu = false;
-std::string g_destroy_seen, g_menu_seen;
+bool g_watch_destroy = false, g_watch_menu = false, g_watch_keys = false, g_lone_ctrl_shown = false;
+std::string g_destroy_seen, g_menu_seen, g_keys_seen;
+bool is_key_message(UINT msg) {
+  for (UINT m : {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR})
+    if (msg == m) return true;
+  return false;
+}
+void watch_key(UINT msg, WPARAM wparam, LPARAM lparam) {
+  const bool alt = (lparam & (1 << 29)) != 0;
+  // Ctrl pressed alone is no key in our layer (keys_ctrl_alone shows it);
+  // elsewhere it is left out, so that the keys after it are still compared.
+  if (msg == WM_KEYDOWN && wparam == VK_CONTROL && !alt && !g_lone_ctrl_shown) return;
+  const bool is_char = msg == WM_CHAR || msg == WM_SYSCHAR;
+  char buf[64];
+  snprintf(buf, sizeof buf, "%s%s(%s%s)", g_keys_seen.empty() ? "" : ", ", message_name(msg),
+           is_char ? std::to_string(static_cast<int>(wparam)).c_str()
+                   : vk_name(static_cast<UINT>(wparam)),
+           alt ? ",alt" : "");
+  g_keys_seen += buf;
+}
 bool menu_sends(UINT msg) {
   for (UINT m : {EM_SETSEL, WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR, WM_UNDO, EM_UNDO,
                  WM_CAPTURECHANGED})
@@ -600,6 +641,7 @@ bool menu_sends(UINT msg) {
   return false;
 }
 LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (g_watch_keys && is_key_message(msg)) watch_key(msg, wparam, lparam);
   if (g_watch_menu && menu_sends(msg)) {
     const HWND holder = GetCapture();
     char buf[96];
@@ -986,6 +1028,14 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       driver_settle();
       return;
     }
+    case Op::KeyEvent:
+      g_keys_seen.clear();
+      g_watch_keys = true;
+      g_lone_ctrl_shown = s.b != 0;
+      driver_key_event(s.vk, s.a != 0);
+      g_watch_keys = false;
+      answer = g_keys_seen.empty() ? "nothing" : g_keys_seen;
+      return;
     case Op::TopLevel: {
       HWND top = CreateWindowExA(0, "conformance", "small", s.vk, 30, 40, s.a, s.b, nullptr,
                                  nullptr, g_instance, nullptr);
@@ -1790,6 +1840,38 @@ void add_notes(std::vector<Scenario>& out) {
                  kAutoScroll});
 }
 
+// Ctrl and Alt held together (as AltGr holds them) with a letter, each
+// pressed first, and let go without a letter between: which key messages
+// each press and release gives, with or without Alt's context code, and
+// whether a character follows.
+void add_modifier_keys(std::vector<Scenario>& out) {
+  const Custom watched = {WS_BORDER, 300, 18, "SuperEdit"};
+  auto held = [](UINT first, UINT second, bool letter) {
+    std::vector<Step> steps = {key_event(first, true), key_event(second, true)};
+    if (letter) {
+      steps.push_back(key_event('E', true));
+      steps.push_back(key_event('E', false));
+    }
+    steps.push_back(key_event(second, false));
+    steps.push_back(key_event(first, false));
+    return steps;
+  };
+  out.push_back({"keys_ctrl_alt_letter", Box::Input, held(VK_CONTROL, VK_MENU, true), false,
+                 watched});
+  // Ctrl let go first: Alt's release then comes without Ctrl.
+  std::vector<Step> ctrl_first_up = held(VK_CONTROL, VK_MENU, true);
+  std::swap(ctrl_first_up[4], ctrl_first_up[5]);
+  out.push_back({"keys_ctrl_alt_letter_ctrl_up_first", Box::Input, ctrl_first_up, false, watched});
+  out.push_back({"keys_alt_ctrl_letter", Box::Input, held(VK_MENU, VK_CONTROL, true), false,
+                 watched});
+  out.push_back({"keys_ctrl_alt", Box::Input, held(VK_CONTROL, VK_MENU, false), false, watched});
+  out.push_back({"keys_ctrl_alone",
+                 Box::Input,
+                 {key_event(VK_CONTROL, true, true), key_event(VK_CONTROL, false, true)},
+                 false,
+                 watched});
+}
+
 // --- Seeded random sequences ------------------------------------------------------
 
 struct Random {
@@ -1847,6 +1929,7 @@ int main(int argc, char** argv) {
   add_answers(scenarios);
   add_styles(scenarios);
   add_notes(scenarios);
+  add_modifier_keys(scenarios);
   add_random(scenarios, random_count);
   for (const Scenario& sc : scenarios) run_scenario(sc);
   printf("end of %zu scenarios\n", scenarios.size());
