@@ -1529,6 +1529,16 @@ void add_answers(std::vector<Scenario>& out) {
     at_blanks.push_back(send(EM_LINEINDEX, 1));
   }
   out.push_back({"margins_wrap_blank", Box::Output, at_blanks});
+  // Rectangles about a character wide (the margins take 6 pixels): up to one
+  // character's width no line breaks, a pixel more breaks after every character.
+  std::vector<Step> narrow;
+  for (int width : {-7, 0, 7, 8}) {
+    narrow.push_back(set_rect(0, 0, 6 + width, 300));
+    narrow.push_back(get_rect());
+    narrow.push_back(set_text("0123456789\r\n0123"));
+    narrow.push_back(send(EM_GETLINECOUNT));
+  }
+  out.push_back({"rect_output_narrow", Box::Output, narrow});
   // EM_SCROLL: by lines and pages, with what it scrolled in its answer.
   out.push_back(
       {"em_scroll_output",

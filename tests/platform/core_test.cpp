@@ -795,6 +795,25 @@ TEST_F(Core, TheLineMessagesCountTheBlanksAtASoftBreakWithTheLineBefore) {
   EXPECT_EQ(platform::headless::lines(out)[0], head + "  ");
 }
 
+// A formatting rectangle no wider than a character (EM_SETRECT may give one
+// of less than none) breaks no line; a pixel more breaks after every one.
+TEST_F(Core, ARectangleNoWiderThanACharacterBreaksNoLine) {
+  HWND out = output_box(top());
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+  SendMessageA(out, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+  struct Case {
+    RECT rect;
+    LRESULT lines;
+  };
+  for (const Case& c : {Case{{5, 5, 4, 4}, 2}, Case{{0, 0, 0, 300}, 2}, Case{{0, 0, 7, 300}, 2},
+                        Case{{0, 0, 8, 300}, 14}}) {
+    SCOPED_TRACE(c.rect.right);
+    SendMessageA(out, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&c.rect));
+    SetWindowTextA(out, "0123456789\r\n0123");
+    EXPECT_EQ(SendMessageA(out, EM_GETLINECOUNT, 0, 0), c.lines);
+  }
+}
+
 // The shared-prefix re-wrap must give exactly what wrapping the whole text
 // gives, for every way the game grows its history.
 TEST_F(Core, GrowingTheTextWrapsAsAFreshBoxWould) {
