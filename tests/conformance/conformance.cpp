@@ -1581,11 +1581,27 @@ void add_answers(std::vector<Scenario>& out) {
                   send(EM_LINELENGTH, 0),
                   send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(30, 30)),
                   send(EM_LINELENGTH, 0)}});
-  // A line broken at a blank.
-  out.push_back({"margins_wrap_blank",
-                 Box::Output,
-                 {set_text(std::string(50, '0') + " " + std::string(60, '0')),
-                  send(EM_LINELENGTH, 0)}});
+  // A line broken at one blank and at three: the line messages count them
+  // with the line before, wherever in them the offset is.
+  std::vector<Step> at_blanks;
+  for (int blanks : {1, 3}) {
+    at_blanks.push_back(
+        set_text(std::string(50, '0') + std::string(blanks, ' ') + std::string(60, '0')));
+    for (int at : {0, 50, 49 + blanks, 50 + blanks}) at_blanks.push_back(send(EM_LINELENGTH, at));
+    at_blanks.push_back(get_line(0, 60));
+    at_blanks.push_back(send(EM_LINEINDEX, 1));
+  }
+  out.push_back({"margins_wrap_blank", Box::Output, at_blanks});
+  // Rectangles about a character wide (the margins take 6 pixels): up to one
+  // character's width no line breaks, a pixel more breaks after every character.
+  std::vector<Step> narrow;
+  for (int width : {-7, 0, 7, 8}) {
+    narrow.push_back(set_rect(0, 0, 6 + width, 300));
+    narrow.push_back(get_rect());
+    narrow.push_back(set_text("0123456789\r\n0123"));
+    narrow.push_back(send(EM_GETLINECOUNT));
+  }
+  out.push_back({"rect_output_narrow", Box::Output, narrow});
   // EM_SCROLL: by lines and pages, with what it scrolled in its answer.
   out.push_back(
       {"em_scroll_output",

@@ -774,6 +774,60 @@ TEST_F(Core, SoftWrapAtTheBoxWidth) {
   }
 }
 
+// The rows keep the blanks at a soft break out, the line messages count them
+// with the line before (up to the next line's start), as the system's do.
+TEST_F(Core, TheLineMessagesCountTheBlanksAtASoftBreakWithTheLineBefore) {
+  HWND out = output_box(top());
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+  const std::string head(50, 'a'), tail(60, 'b');
+  struct Case {
+    const char* what;
+    std::string text;
+    int at;      // an offset of the first line, or of the blanks after it
+    int length;  // EM_LINELENGTH there, and EM_GETLINE of line 0
+  };
+  const std::vector<Case> cases = {
+      {"one blank", head + " " + tail, 0, 51},
+      {"the blank itself", head + " " + tail, 50, 51},
+      {"the last of three blanks, in no row", head + "   " + tail, 52, 53},
+      {"a word cut without a blank", std::string(110, 'a'), 0, 105},
+      {"a hard line end keeps its blank", "a \r\nb", 0, 2},
+      {"the last line", head, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWindowTextA(out, c.text.c_str());
+    EXPECT_EQ(SendMessageA(out, EM_LINELENGTH, static_cast<WPARAM>(c.at), 0), c.length);
+    char buf[128] = {};
+    const WORD size = sizeof buf;
+    std::memcpy(buf, &size, sizeof size);
+    ASSERT_EQ(SendMessageA(out, EM_GETLINE, 0, reinterpret_cast<LPARAM>(buf)), c.length);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(c.length)),
+              c.text.substr(0, static_cast<size_t>(c.length)));
+  }
+  SetWindowTextA(out, (head + "   " + tail).c_str());
+  EXPECT_EQ(platform::headless::lines(out)[0], head + "  ");
+}
+
+// A formatting rectangle no wider than a character (EM_SETRECT may give one
+// of less than none) breaks no line; a pixel more breaks after every one.
+TEST_F(Core, ARectangleNoWiderThanACharacterBreaksNoLine) {
+  HWND out = output_box(top());
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+  SendMessageA(out, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+  struct Case {
+    RECT rect;
+    LRESULT lines;
+  };
+  for (const Case& c : {Case{{5, 5, 4, 4}, 2}, Case{{0, 0, 0, 300}, 2}, Case{{0, 0, 7, 300}, 2},
+                        Case{{0, 0, 8, 300}, 14}}) {
+    SCOPED_TRACE(c.rect.right);
+    SendMessageA(out, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&c.rect));
+    SetWindowTextA(out, "0123456789\r\n0123");
+    EXPECT_EQ(SendMessageA(out, EM_GETLINECOUNT, 0, 0), c.lines);
+  }
+}
+
 // The shared-prefix re-wrap must give exactly what wrapping the whole text
 // gives, for every way the game grows its history.
 TEST_F(Core, GrowingTheTextWrapsAsAFreshBoxWould) {
