@@ -1755,6 +1755,34 @@ void add_styles(std::vector<Scenario>& out) {
                  true, super_line});
   out.push_back({"menu_items_lines", Box::Input,
                  with_menu({menu("A"), menu("T"), menu("U"), menu(escape)}), true, super_lines});
+  // Space in the menu, and the arrows over greyed items: with nothing
+  // selected, Cut, Copy and Delete are greyed between Undo and Paste. Each
+  // run ends with Escape, which a menu that has already gone leaves to the
+  // box.
+  const auto keys_of = [](std::initializer_list<UINT> vks) {
+    std::string k;
+    for (UINT vk : vks) k += static_cast<char>(vk);
+    return k;
+  };
+  const std::vector<Step> nothing_selected = {clip("x"), type("one"), set_sel(3, 3)};
+  const auto after_nothing_selected = [&](std::vector<Step> steps) {
+    std::vector<Step> s = nothing_selected;
+    s.insert(s.end(), steps.begin(), steps.end());
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string keys;
+  } menu_key_runs[] = {
+      {"menu_space", keys_of({VK_DOWN, VK_SPACE, VK_DOWN, VK_RETURN, VK_ESCAPE})},
+      {"menu_space_greyed", keys_of({VK_DOWN, VK_DOWN, VK_SPACE, VK_UP, VK_RETURN, VK_ESCAPE})},
+      {"menu_greyed_down", keys_of({VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE})},
+      {"menu_greyed_up", keys_of({VK_UP, VK_UP, VK_UP, VK_RETURN, VK_ESCAPE})},
+      {"menu_greyed_enter", keys_of({VK_DOWN, VK_DOWN, VK_RETURN, VK_UP, VK_RETURN, VK_ESCAPE})},
+      {"menu_enter_none", keys_of({VK_RETURN, VK_DOWN, VK_RETURN, VK_ESCAPE})},
+  };
+  for (const auto& run : menu_key_runs)
+    out.push_back({run.name, Box::Input, after_nothing_selected({menu(run.keys)}), true, super_line});
   // The text read through the handle of its storage, as it changes, and a
   // text given in a block of the program's.
   out.push_back({"handle_text",

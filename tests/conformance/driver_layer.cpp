@@ -57,6 +57,7 @@ void driver_menu_keys(const std::string& vks) {
     if (vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 'a');
     if (vk == VK_RETURN) ch = '\r';
     if (vk == VK_ESCAPE) ch = 27;
+    if (vk == VK_SPACE) ch = ' ';
     inputs.push_back({.kind = platform::MenuInput::Kind::Key, .vk = vk, .ch = ch});
   }
   platform::headless::answer_menu_inputs(std::move(inputs));
