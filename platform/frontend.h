@@ -129,8 +129,8 @@ const FontInfo* font_info(HFONT font);
 // character key gives its byte. Arrows, Home, End, Delete give none.
 // ---------------------------------------------------------------------------
 //
-// A key pressed with Alt held comes as WM_SYSKEYDOWN with the same wParam and
-// lParam plus bit 29 (kKeyAltDown, the system's context code);
+// A key pressed with Alt held (and not Ctrl) comes as WM_SYSKEYDOWN with the
+// same wParam and lParam plus bit 29 (kKeyAltDown, the system's context code);
 // TranslateMessage posts WM_SYSCHAR for it, which no EDIT types.
 inline constexpr LPARAM kKeyHasChar = LPARAM(1) << 25;
 inline constexpr LPARAM kKeyAltDown = LPARAM(1) << 29;
@@ -319,14 +319,16 @@ const FrontEnd* find_front_end(std::string_view name);
 // (kModShift, kModControl, kModAlt), the key state when it is taken
 // (WM_KEYDOWN and WM_KEYUP of VK_SHIFT and VK_CONTROL change it after).
 // With Ctrl the key types only a control character: a letter's own
-// (Ctrl+C is 3, whatever `ch` said), any other key none. With Alt, and for
-// Alt's own key (VK_MENU) with or without kModAlt, it is WM_SYSKEYDOWN with
-// kKeyAltDown, its character kept for WM_SYSCHAR.
+// (Ctrl+C is 3, whatever `ch` said), any other key none; with Ctrl and Alt
+// both, nothing. With Alt, and for Alt's own key (VK_MENU) with or without
+// kModAlt, lParam has kKeyAltDown; without Ctrl (nor Ctrl's own key) it is
+// WM_SYSKEYDOWN, its character kept for WM_SYSCHAR, as the system has it.
 void post_key(UINT vk, int ch, unsigned mods = 0);
-// The key let go: WM_SYSKEYUP with Alt held, WM_KEYUP otherwise. Alt's own
-// release, whatever mods says of Alt, is WM_SYSKEYUP when Alt was the last
-// key pressed and Ctrl is not held, WM_KEYUP after another key, as the
-// system has it.
+// The key let go: WM_SYSKEYUP with Alt held and Ctrl not (Ctrl's own release
+// lets Ctrl go), WM_KEYUP otherwise, with kKeyAltDown while Alt stays held.
+// Alt's own release, whatever mods says of Alt, is WM_SYSKEYUP when Alt was
+// the last key pressed and Ctrl is not held, WM_KEYUP after another key, as
+// the system has it.
 void post_key_up(UINT vk, unsigned mods = 0);
 // A key of a desktop keyboard pressed (`down`) or let go, as the X11 window
 // and the page feed them: post_key or post_key_up, but for Ctrl pressed alone

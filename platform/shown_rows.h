@@ -16,7 +16,6 @@ struct ShownRow {
   std::string text;                 // the row's bytes, as the box holds them
   long sel_from = -1, sel_to = -1;  // columns of the selection on this row
   long caret = -1;                  // column of the caret, -1 when not here
-  bool operator==(const ShownRow&) const = default;
 };
 
 struct ShownScrollBar {

@@ -268,10 +268,8 @@ typedef int(CALLBACK* EDITWORDBREAKPROCA)(LPSTR text, int current, int length, i
 #define SB_PAGEUP 2
 #define SB_PAGEDOWN 3
 // WM_HSCROLL's codes are the same numbers, sideways.
-#define SB_LINELEFT 0
 #define SB_LINERIGHT 1
 #define SB_PAGELEFT 2
-#define SB_PAGERIGHT 3
 #define SB_THUMBPOSITION 4
 #define SB_THUMBTRACK 5
 #define SB_TOP 6
@@ -523,7 +521,6 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD
 #define LMEM_MOVEABLE 0x0002
 #define LMEM_ZEROINIT 0x0040
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
-#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
 #define ERROR_NOT_LOCKED 158L
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
 LPVOID WINAPI LocalLock(HLOCAL mem);

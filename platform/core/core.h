@@ -247,6 +247,9 @@ const Font* font_of(HFONT font);
 FontMetrics metrics_of(HFONT font);
 // The block a local memory handle names, or none.
 LocalBlock* local_block(HLOCAL mem);
+// Copies an EDIT's text into the block it owns, unless the block is locked;
+// a fixed block that grows moves, and the box's handle with it.
+void bring_up_to_date(LocalBlock& b);
 // Milliseconds of the front end's counter: the clock of timers and double clicks.
 int64_t tick_ms();
 

@@ -610,7 +610,8 @@ LRESULT em_get_limit_text(const Window& w) {
 
 // The text in a block of local memory, a multi-line box's only: locked, the
 // block holds the text as it is then. The box keeps the block (the same
-// handle every time) and frees it when it goes.
+// handle every time, but for a fixed block of the program's that the text
+// outgrew: it has moved) and frees it when it goes.
 LRESULT em_get_handle(Window& w) {
   if (!w.es.multiline) return 0;
   LocalBlock* b = local_block(w.es.handle);
@@ -619,20 +620,26 @@ LRESULT em_get_handle(Window& w) {
     b = local_block(w.es.handle);
     if (!b) return 0;
     b->owner = handle_of(w);
+  } else if (!b->moveable) {
+    bring_up_to_date(*b);
   }
   return reinterpret_cast<LRESULT>(w.es.handle);
 }
 
 // The text a program put in a block of local memory becomes the box's, and
-// the block with it; the block the box had is the program's again.
+// the block with it; the block the box had is the program's again. The
+// box's own block is its text as it is (the block copies it in only when
+// locked): given back, the text stays.
 LRESULT em_set_handle(Window& w, WPARAM wparam) {
   if (!w.es.multiline) return 0;
   const HLOCAL mem = reinterpret_cast<HLOCAL>(wparam);
   LocalBlock* b = local_block(mem);
   if (!b) return 0;
+  const bool own = b->owner == handle_of(w);
   if (LocalBlock* old = local_block(w.es.handle); old && old->owner == handle_of(w))
     old->owner = nullptr;
-  const std::string text(b->bytes.get(), strnlen(b->bytes.get(), b->size));
+  const std::string text = own ? std::string(w.text.data(), w.text.size())
+                               : std::string(b->bytes.get(), strnlen(b->bytes.get(), b->size));
   b->owner = handle_of(w);
   w.es.handle = mem;
   replace_text(w, text.c_str());

@@ -60,7 +60,11 @@ bool own_line_scroll(Window& w, int by) {
   const long target =
       std::clamp(static_cast<long>(own_first_line(w, own)) + by, 0L, static_cast<long>(own_max));
   const size_t last = std::min(own.size() - 1, static_cast<size_t>(target + visible - 1));
-  const int bottom = static_cast<int>(line_of(w, own[last].begin + own[last].length));
+  // By the line's last byte: a line cut without a blank ends where the next
+  // begins, which may begin a line of the view too.
+  const LineSpan& end_line = own[last];
+  const size_t last_byte = end_line.begin + std::max<size_t>(end_line.length, 1) - 1;
+  const int bottom = static_cast<int>(line_of(w, last_byte));
   return set_first_line(w, bottom - visible + 1);
 }
 

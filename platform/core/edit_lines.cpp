@@ -203,7 +203,9 @@ void wrap_from(const Window& w, int width, Lines& lines, size_t from) {
   // Looked up once, not once a line.
   const Font* font = font_of(w.es.font);
   const auto fit = [&](size_t pos, size_t end) { return fitting_in(w, font, pos, end, width); };
-  const bool wrap = !(w.style & ES_AUTOHSCROLL);
+  // A rectangle no wider than a character (EM_SETRECT may give less than
+  // none: it is shown a character wide) breaks no line, as the system's.
+  const bool wrap = !(w.style & ES_AUTOHSCROLL) && width > metrics_of(w.es.font).char_width;
   if (w.es.word_break)
     wrap_lines(
         text, fit,

@@ -141,6 +141,21 @@ LRESULT em_char_from_pos(const Window& w, LPARAM lparam) {
       MAKELPARAM(std::min<size_t>(at, 0xFFFF), std::min<size_t>(line, 0xFFFF)));
 }
 
+// The length the line messages give a wrapped line. The system's control
+// ends a line broken at blanks after them, where ours leaves them to no line
+// (so that no row the front ends draw ends in them): the messages count them
+// in, up to the next line's start, as the system's answers do.
+namespace {
+size_t answered_length(const Window& w, size_t line) {
+  const LineSpan l = w.es.lines[line];
+  if (line + 1 >= w.es.lines.size()) return l.length;
+  const size_t next = w.es.lines[line + 1].begin;
+  const size_t end = l.begin + l.length;
+  const bool soft = std::memchr(w.text.data() + end, '\n', next - end) == nullptr;
+  return soft ? next - l.begin : l.length;
+}
+}  // namespace
+
 // A line into a buffer whose first word is its size: as many bytes as fit,
 // with a terminator when there is room; a buffer of 0 gets nothing and the
 // answer is the line's length. A one-line box's line is its text whatever
@@ -154,7 +169,7 @@ LRESULT em_get_line(const Window& w, WPARAM wparam, LPARAM lparam) {
     if (line < 0) line = static_cast<long>(line_of(w, w.es.caret));
     if (static_cast<size_t>(line) >= w.es.lines.size()) return 0;
     begin = w.es.lines[static_cast<size_t>(line)].begin;
-    length = w.es.lines[static_cast<size_t>(line)].length;
+    length = answered_length(w, static_cast<size_t>(line));
   }
   WORD size = 0;
   std::memcpy(&size, out, sizeof size);
@@ -228,11 +243,12 @@ LRESULT em_line_index(const Window& w, WPARAM wparam) {
   return static_cast<LRESULT>(w.es.lines[static_cast<size_t>(line)].begin);
 }
 
-// The length of the line that holds an offset.
+// The length of the line that holds an offset (a blank skipped at a soft
+// break is held by the line before it).
 LRESULT em_line_length(const Window& w, WPARAM wparam) {
   if (!w.es.multiline) return static_cast<LRESULT>(w.text.size());
   if (w.es.lines.empty()) return 0;
-  return static_cast<LRESULT>(w.es.lines[line_of(w, static_cast<size_t>(wparam))].length);
+  return static_cast<LRESULT>(answered_length(w, line_of(w, static_cast<size_t>(wparam))));
 }
 
 // The view brought to the caret. A one-line box's view always holds it.

@@ -189,23 +189,34 @@ LocalBlock* local_block(HLOCAL mem) {
   return it != state().local_blocks.end() ? &it->second : nullptr;
 }
 
-namespace {
-
 // A multi-line EDIT's block holds its text as it is now, when the block is
-// not locked already (a locked block keeps its address and its size).
+// not locked already (a locked block keeps its address and its size). A
+// fixed block that grows moves, and its handle, its address, with it: the
+// box's handle is the new one, and the old names no block (the system's
+// control reallocates such a block, which may move it).
 void bring_up_to_date(LocalBlock& b) {
-  const Window* w = find_window(b.owner);
+  Window* w = find_window(b.owner);
   if (!w || !w->edit || b.locks > 0) return;
   const size_t need = w->text.size() + 1;
   if (b.size < need) {
+    auto& blocks = state().local_blocks;
+    const uintptr_t old_handle = reinterpret_cast<uintptr_t>(b.bytes.get());
+    // The node keeps `b` where it is while its key changes.
+    std::unordered_map<uintptr_t, LocalBlock>::node_type node;
+    if (!b.moveable) node = blocks.extract(old_handle);
     b.size = std::max<size_t>(need, 2 * b.size);
     b.bytes = std::make_unique<char[]>(b.size);
+    if (node) {
+      node.key() = reinterpret_cast<uintptr_t>(b.bytes.get());
+      if (reinterpret_cast<uintptr_t>(w->es.handle) == old_handle)
+        w->es.handle = reinterpret_cast<HLOCAL>(node.key());
+      blocks.insert(std::move(node));
+    }
   }
   std::memcpy(b.bytes.get(), w->text.data(), w->text.size());
   b.bytes[w->text.size()] = '\0';
 }
 
-}  // namespace
 }  // namespace platform::core
 
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {

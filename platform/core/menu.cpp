@@ -40,13 +40,14 @@ int item_for_key(std::span<const MenuItem> items, unsigned char ch, int from, in
   return found;
 }
 
-// The next enabled item after `from` going by `step` (1 down, -1 up), round
-// the ends; -1 when none is.
-int next_enabled(std::span<const MenuItem> items, int from, int step) {
+// The next item after `from` going by `step` (1 down, -1 up), round the
+// ends; -1 when there is none. The arrows pass over separators only: a
+// greyed item lights up as the system's menus light it, and chooses nothing.
+int next_item(std::span<const MenuItem> items, int from, int step) {
   const int n = static_cast<int>(items.size());
   for (int k = 1; k <= n; ++k) {
     const int i = ((from + step * k) % n + n) % n;
-    if (usable(items, i)) return i;
+    if (!items[static_cast<size_t>(i)].separator) return i;
   }
   return -1;
 }
@@ -70,10 +71,12 @@ MenuAnswer key_answer(std::span<const MenuItem> items, int highlighted, const Me
   if (in.vk == VK_UP || in.vk == VK_DOWN) {
     const int step = in.vk == VK_DOWN ? 1 : -1;
     const int from = highlighted >= 0 ? highlighted : (step > 0 ? -1 : 0);
-    const int next = next_enabled(items, from, step);
+    const int next = next_item(items, from, step);
     return highlight(next >= 0 ? next : highlighted);
   }
-  if (in.vk == VK_RETURN) return choose(items, highlighted, highlighted, false);
+  // Enter, and Space as the system's menus take it, choose the lit item; on
+  // a greyed one, or with none lit, the menu ends with nothing.
+  if (in.vk == VK_RETURN || in.vk == VK_SPACE) return choose(items, highlighted, highlighted, true);
   const int ch = in.ctrl ? char_with_control(in.vk) : in.ch;
   if (ch <= ' ' || ch > 0xFF) return highlight(highlighted);
   // An access key: the item that has it alone is chosen (a greyed one ends

@@ -211,26 +211,33 @@ int key_state_of(unsigned mods) {
 }
 }  // namespace
 
+// Alt held without Ctrl makes a system key, for presses and releases alike:
+// with Ctrl held too (as AltGr holds both) a key is an ordinary one, and
+// Alt's context code still says Alt is down. A modifier's own press holds
+// it, its own release lets it go, whatever the keyboard counted yet.
 void post_key(UINT vk, int ch, unsigned mods) {
-  // Ctrl with a key gives the control's shortcuts their characters, whatever
-  // the keyboard's layout typed.
-  if (mods & kModControl) ch = char_with_control(vk);
-  // Alt's own press holds Alt, whether or not the keyboard counted it yet.
   const bool alt = (mods & kModAlt) != 0 || vk == VK_MENU;
+  const bool control = (mods & kModControl) != 0 || vk == VK_CONTROL;
+  // Ctrl with a key gives the control's shortcuts their characters, whatever
+  // the keyboard's layout typed; with Alt as well, none (a character AltGr
+  // types comes with neither held).
+  if (mods & kModControl) ch = alt ? -1 : char_with_control(vk);
   state().alt_pressed_last = vk == VK_MENU;
-  const UINT message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  const UINT message = alt && !control ? WM_SYSKEYDOWN : WM_KEYDOWN;
   state().input.push_back(
       {nullptr, message, vk, key_lparam(ch) | (alt ? kKeyAltDown : 0), true, key_state_of(mods)});
 }
 
 void post_key_up(UINT vk, unsigned mods) {
+  const bool alt = (mods & kModAlt) != 0 && vk != VK_MENU;
+  const bool control = (mods & kModControl) != 0 && vk != VK_CONTROL;
   // Alt let go is a system key only when it was pressed alone (the press
   // that would open a menu bar), whatever the keyboard says of Alt as it
   // goes.
-  const bool system = vk == VK_MENU ? state().alt_pressed_last && !(mods & kModControl)
-                                    : (mods & kModAlt) != 0;
+  const bool system = vk == VK_MENU ? state().alt_pressed_last && !control : alt && !control;
   const UINT message = system ? WM_SYSKEYUP : WM_KEYUP;
-  state().input.push_back({nullptr, message, vk, key_lparam(-1), true, key_state_of(mods)});
+  state().input.push_back({nullptr, message, vk, key_lparam(-1) | (alt ? kKeyAltDown : 0), true,
+                           key_state_of(mods)});
 }
 
 void post_desktop_key(UINT vk, int ch, unsigned mods, bool down) {

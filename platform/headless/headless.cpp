@@ -145,7 +145,8 @@ bool clipboard_has_text() {
 }
 
 // The menu is answered by the core, input by input, as a front end that
-// shows it reports them; when the inputs are used up, it is dismissed.
+// shows it reports them; when the inputs are used up, it is dismissed. Keys
+// left when it has ended go to the queue, as a keyboard's typed ahead would.
 UINT track_menu(HWND owner, std::span<const platform::MenuItem> items, int x, int y) {
   State& s = state();
   MenuRecord record{owner, {}, x, y};
@@ -158,12 +159,20 @@ UINT track_menu(HWND owner, std::span<const platform::MenuItem> items, int x, in
       inputs = {{.kind = platform::MenuInput::Kind::Release, .item = static_cast<int>(i)}};
   s.menu_release = 0;
   UINT chosen = 0;
-  for (const platform::MenuInput& input : inputs) {
-    const platform::MenuAnswer a = platform::menu_answer(items, record.highlighted, input);
+  size_t used = 0;
+  while (used < inputs.size()) {
+    const platform::MenuAnswer a = platform::menu_answer(items, record.highlighted, inputs[used++]);
     record.highlighted = a.item;
     if (a.action == platform::MenuAction::Highlight) continue;
     chosen = a.id;
     break;
+  }
+  for (; used < inputs.size(); ++used) {
+    const platform::MenuInput& left = inputs[used];
+    if (left.kind != platform::MenuInput::Kind::Key) continue;
+    const unsigned mods = (left.ctrl ? platform::kModControl : 0) | (left.alt ? platform::kModAlt : 0);
+    platform::post_key(left.vk, left.ch, mods);
+    platform::post_key_up(left.vk, mods);
   }
   record.chosen = chosen;
   s.menus.push_back(std::move(record));

@@ -54,7 +54,8 @@ void draw_menu(XWin& w, const MenuLayout& m, int hover) {
       fill(w, kShadow, 1 + kMenuPadX / 2, top + kMenuSeparatorH / 2, m.width - 2 - kMenuPadX, 1);
       continue;
     }
-    bool lit = static_cast<int>(i) == hover && item.enabled;
+    // A greyed item lit by the arrows keeps its grey text on the highlight.
+    bool lit = static_cast<int>(i) == hover;
     if (lit) fill(w, kHighlight, 2, top, m.width - 4, kMenuItemH);
     ColorId color = !item.enabled ? kGrayText : lit ? kHighlightText : kText;
     int baseline = top + (kMenuItemH - font.cell.line_height) / 2 + font.baseline;

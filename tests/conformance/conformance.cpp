@@ -51,11 +51,14 @@ enum class Op {
   DlgCode,     // WM_GETDLGCODE with a WM_KEYDOWN of vk (mods 1: a WM_CHAR of vk; vk 0: none)
   WordBreak,   // EM_SETWORDBREAKPROC: a = 1 the comma procedure, 0 none; then EM_GETWORDBREAKPROC
   Handle,      // EM_GETHANDLE: whether there is one, the same as before, and its text locked
-  SetHandle,   // EM_SETHANDLE of a new moveable block holding text
+  SetHandle,   // EM_SETHANDLE of text in a new block (a = 1: LPTR, else moveable); a = 2: of
+               // the box's own handle, asked for anew and not locked
   TopLevel,    // a top-level window of style vk asked to be a by b: its window rectangle
   SetFont,     // WM_SETFONT of the game's font face at height a, width b
   Destroy,     // DestroyWindow of a SuperEdit box: what its text answered on the way
   Menu,        // the context menu of a SuperEdit box, from the keyboard, with the keys in text
+  KeyEvent,    // vk alone pressed (a 1) or let go (a 0), the keys held staying held: the key
+               // messages a SuperEdit box got (b 1: Ctrl's own press without Alt shown too)
 };
 
 struct Step {
@@ -174,6 +177,12 @@ Step handle() {
 Step set_handle(std::string text) {
   return Step{Op::SetHandle, std::move(text)};
 }
+Step set_fixed_handle(std::string text) {
+  return Step{Op::SetHandle, std::move(text), 0, 0, 1};
+}
+Step give_handle_back() {
+  return Step{Op::SetHandle, {}, 0, 0, 2};
+}
 Step set_font(int height, int width) {
   return Step{Op::SetFont, {}, 0, 0, height, width};
 }
@@ -182,6 +191,9 @@ Step destroy() {
 }
 Step menu(std::string keys) {
   return Step{Op::Menu, std::move(keys)};
+}
+Step key_event(UINT vk, bool down, bool lone_ctrl_shown = false) {
+  return Step{Op::KeyEvent, {}, vk, 0, down ? 1 : 0, lone_ctrl_shown ? 1 : 0};
 }
 Step top_level(DWORD style, int width, int height) {
   return Step{Op::TopLevel, {}, static_cast<UINT>(style), 0, width, height};
@@ -221,6 +233,12 @@ const char* vk_name(UINT vk) {
       return "Tab";
     case VK_SPACE:
       return "Space";
+    case VK_CONTROL:
+      return "Ctrl";
+    case VK_MENU:
+      return "Alt";
+    case VK_SHIFT:
+      return "Shift";
     default:
       break;
   }
@@ -264,6 +282,14 @@ const char* message_name(UINT msg) {
       return "WM_CHAR";
     case WM_KEYDOWN:
       return "WM_KEYDOWN";
+    case WM_KEYUP:
+      return "WM_KEYUP";
+    case WM_SYSKEYDOWN:
+      return "WM_SYSKEYDOWN";
+    case WM_SYSKEYUP:
+      return "WM_SYSKEYUP";
+    case WM_SYSCHAR:
+      return "WM_SYSCHAR";
     case WM_GETDLGCODE:
       return "WM_GETDLGCODE";
     case EM_GETLIMITTEXT:
@@ -451,7 +477,8 @@ std::string describe(const Step& s) {
     case Op::Handle:
       return "EM_GETHANDLE";
     case Op::SetHandle:
-      return "EM_SETHANDLE " + shown(s.text);
+      return s.a == 2 ? "EM_SETHANDLE its own handle"
+                      : std::string("EM_SETHANDLE ") + (s.a == 1 ? "LPTR " : "") + shown(s.text);
     case Op::SetFont:
       snprintf(buf, sizeof buf, "WM_SETFONT %dx%d", s.a, s.b);
       return buf;
@@ -465,6 +492,8 @@ std::string describe(const Step& s) {
       for (char c : s.text) keys += std::string(keys.empty() ? "" : "+") + vk_name(static_cast<unsigned char>(c));
       return "context menu, keys " + keys;
     }
+    case Op::KeyEvent:
+      return std::string(s.a ? "press " : "let go ") + vk_name(s.vk);
   }
   return "?";
 }
@@ -582,9 +611,29 @@ int CALLBACK comma_breaks(LPSTR text, int current, int length, int action) {
 // the EDIT's own WM_NCDESTROY is kept here.
 // While its context menu is up, and until the menu's choice is made, the
 // messages that the menu sends are kept, with who holds the pointer then.
+// While a key goes down or up, the key messages it gives the box are kept,
+// each with the context code (lParam's bit 29: Alt held).
 WNDPROC g_edit_proc = nullptr;
-bool g_watch_destroy = false, g_watch_menu = false;
-std::string g_destroy_seen, g_menu_seen;
+bool g_watch_destroy = false, g_watch_menu = false, g_watch_keys = false, g_lone_ctrl_shown = false;
+std::string g_destroy_seen, g_menu_seen, g_keys_seen;
+bool is_key_message(UINT msg) {
+  for (UINT m : {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR})
+    if (msg == m) return true;
+  return false;
+}
+void watch_key(UINT msg, WPARAM wparam, LPARAM lparam) {
+  const bool alt = (lparam & (1 << 29)) != 0;
+  // Ctrl pressed alone is no key in our layer (keys_ctrl_alone shows it);
+  // elsewhere it is left out, so that the keys after it are still compared.
+  if (msg == WM_KEYDOWN && wparam == VK_CONTROL && !alt && !g_lone_ctrl_shown) return;
+  const bool is_char = msg == WM_CHAR || msg == WM_SYSCHAR;
+  char buf[64];
+  snprintf(buf, sizeof buf, "%s%s(%s%s)", g_keys_seen.empty() ? "" : ", ", message_name(msg),
+           is_char ? std::to_string(static_cast<int>(wparam)).c_str()
+                   : vk_name(static_cast<UINT>(wparam)),
+           alt ? ",alt" : "");
+  g_keys_seen += buf;
+}
 bool menu_sends(UINT msg) {
   for (UINT m : {EM_SETSEL, WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR, WM_UNDO, EM_UNDO,
                  WM_CAPTURECHANGED})
@@ -592,6 +641,7 @@ bool menu_sends(UINT msg) {
   return false;
 }
 LRESULT CALLBACK super_edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (g_watch_keys && is_key_message(msg)) watch_key(msg, wparam, lparam);
   if (g_watch_menu && menu_sends(msg)) {
     const HWND holder = GetCapture();
     char buf[96];
@@ -934,11 +984,16 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       return;
     }
     case Op::SetHandle: {
-      HLOCAL mem = LocalAlloc(LMEM_MOVEABLE, s.text.size() + 1);
-      char* p = static_cast<char*>(LocalLock(mem));
-      memcpy(p, s.text.c_str(), s.text.size() + 1);
-      LocalUnlock(mem);
-      g_handle_set = mem;
+      HLOCAL mem = nullptr;
+      if (s.a == 2) {
+        mem = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
+      } else {
+        mem = LocalAlloc(s.a == 1 ? LPTR : LMEM_MOVEABLE, s.text.size() + 1);
+        char* p = static_cast<char*>(LocalLock(mem));
+        memcpy(p, s.text.c_str(), s.text.size() + 1);
+        LocalUnlock(mem);
+        g_handle_set = mem;
+      }
       r = SendMessageA(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
       break;
     }
@@ -973,6 +1028,14 @@ void run_step(const Step& s, HWND box, std::string& answer) {
       driver_settle();
       return;
     }
+    case Op::KeyEvent:
+      g_keys_seen.clear();
+      g_watch_keys = true;
+      g_lone_ctrl_shown = s.b != 0;
+      driver_key_event(s.vk, s.a != 0);
+      g_watch_keys = false;
+      answer = g_keys_seen.empty() ? "nothing" : g_keys_seen;
+      return;
     case Op::TopLevel: {
       HWND top = CreateWindowExA(0, "conformance", "small", s.vk, 30, 40, s.a, s.b, nullptr,
                                  nullptr, g_instance, nullptr);
@@ -1518,11 +1581,27 @@ void add_answers(std::vector<Scenario>& out) {
                   send(EM_LINELENGTH, 0),
                   send(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(30, 30)),
                   send(EM_LINELENGTH, 0)}});
-  // A line broken at a blank.
-  out.push_back({"margins_wrap_blank",
-                 Box::Output,
-                 {set_text(std::string(50, '0') + " " + std::string(60, '0')),
-                  send(EM_LINELENGTH, 0)}});
+  // A line broken at one blank and at three: the line messages count them
+  // with the line before, wherever in them the offset is.
+  std::vector<Step> at_blanks;
+  for (int blanks : {1, 3}) {
+    at_blanks.push_back(
+        set_text(std::string(50, '0') + std::string(blanks, ' ') + std::string(60, '0')));
+    for (int at : {0, 50, 49 + blanks, 50 + blanks}) at_blanks.push_back(send(EM_LINELENGTH, at));
+    at_blanks.push_back(get_line(0, 60));
+    at_blanks.push_back(send(EM_LINEINDEX, 1));
+  }
+  out.push_back({"margins_wrap_blank", Box::Output, at_blanks});
+  // Rectangles about a character wide (the margins take 6 pixels): up to one
+  // character's width no line breaks, a pixel more breaks after every character.
+  std::vector<Step> narrow;
+  for (int width : {-7, 0, 7, 8}) {
+    narrow.push_back(set_rect(0, 0, 6 + width, 300));
+    narrow.push_back(get_rect());
+    narrow.push_back(set_text("0123456789\r\n0123"));
+    narrow.push_back(send(EM_GETLINECOUNT));
+  }
+  out.push_back({"rect_output_narrow", Box::Output, narrow});
   // EM_SCROLL: by lines and pages, with what it scrolled in its answer.
   out.push_back(
       {"em_scroll_output",
@@ -1676,6 +1755,34 @@ void add_styles(std::vector<Scenario>& out) {
                  true, super_line});
   out.push_back({"menu_items_lines", Box::Input,
                  with_menu({menu("A"), menu("T"), menu("U"), menu(escape)}), true, super_lines});
+  // Space in the menu, and the arrows over greyed items: with nothing
+  // selected, Cut, Copy and Delete are greyed between Undo and Paste. Each
+  // run ends with Escape, which a menu that has already gone leaves to the
+  // box.
+  const auto keys_of = [](std::initializer_list<UINT> vks) {
+    std::string k;
+    for (UINT vk : vks) k += static_cast<char>(vk);
+    return k;
+  };
+  const std::vector<Step> nothing_selected = {clip("x"), type("one"), set_sel(3, 3)};
+  const auto after_nothing_selected = [&](std::vector<Step> steps) {
+    std::vector<Step> s = nothing_selected;
+    s.insert(s.end(), steps.begin(), steps.end());
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string keys;
+  } menu_key_runs[] = {
+      {"menu_space", keys_of({VK_DOWN, VK_SPACE, VK_DOWN, VK_RETURN, VK_ESCAPE})},
+      {"menu_space_greyed", keys_of({VK_DOWN, VK_DOWN, VK_SPACE, VK_UP, VK_RETURN, VK_ESCAPE})},
+      {"menu_greyed_down", keys_of({VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE})},
+      {"menu_greyed_up", keys_of({VK_UP, VK_UP, VK_UP, VK_RETURN, VK_ESCAPE})},
+      {"menu_greyed_enter", keys_of({VK_DOWN, VK_DOWN, VK_RETURN, VK_UP, VK_RETURN, VK_ESCAPE})},
+      {"menu_enter_none", keys_of({VK_RETURN, VK_DOWN, VK_RETURN, VK_ESCAPE})},
+  };
+  for (const auto& run : menu_key_runs)
+    out.push_back({run.name, Box::Input, after_nothing_selected({menu(run.keys)}), true, super_line});
   // The text read through the handle of its storage, as it changes, and a
   // text given in a block of the program's.
   out.push_back({"handle_text",
@@ -1689,6 +1796,22 @@ void add_styles(std::vector<Scenario>& out) {
   out.push_back(
       {"handle_output", Box::Output, {set_text("one\r\ntwo"), handle(), set_handle("x"), handle()}});
   out.push_back({"handle_input", Box::Input, {type("ab"), handle(), set_handle("x"), handle()}});
+  // The box given its own handle back keeps its text: never read through
+  // the handle, read before the text changed, and after typing.
+  out.push_back({"handle_own",
+                 Box::Input,
+                 {set_text("first"), give_handle_back(), handle(), set_text("second text"),
+                  give_handle_back(), type("typed"), give_handle_back(), handle(),
+                  send(EM_CANUNDO)},
+                 true,
+                 kEditable});
+  // A block that is not moveable, and the text growing past it.
+  out.push_back({"handle_fixed",
+                 Box::Input,
+                 {set_text("before"), set_fixed_handle("fixed"), handle(),
+                  type(" and a text much longer than the block"), handle()},
+                 true,
+                 kEditable});
   // The smallest top-level windows the system makes.
   out.push_back(
       {"top_level_sizes",
@@ -1761,6 +1884,38 @@ void add_notes(std::vector<Scenario>& out) {
                  kAutoScroll});
 }
 
+// Ctrl and Alt held together (as AltGr holds them) with a letter, each
+// pressed first, and let go without a letter between: which key messages
+// each press and release gives, with or without Alt's context code, and
+// whether a character follows.
+void add_modifier_keys(std::vector<Scenario>& out) {
+  const Custom watched = {WS_BORDER, 300, 18, "SuperEdit"};
+  auto held = [](UINT first, UINT second, bool letter) {
+    std::vector<Step> steps = {key_event(first, true), key_event(second, true)};
+    if (letter) {
+      steps.push_back(key_event('E', true));
+      steps.push_back(key_event('E', false));
+    }
+    steps.push_back(key_event(second, false));
+    steps.push_back(key_event(first, false));
+    return steps;
+  };
+  out.push_back({"keys_ctrl_alt_letter", Box::Input, held(VK_CONTROL, VK_MENU, true), false,
+                 watched});
+  // Ctrl let go first: Alt's release then comes without Ctrl.
+  std::vector<Step> ctrl_first_up = held(VK_CONTROL, VK_MENU, true);
+  std::swap(ctrl_first_up[4], ctrl_first_up[5]);
+  out.push_back({"keys_ctrl_alt_letter_ctrl_up_first", Box::Input, ctrl_first_up, false, watched});
+  out.push_back({"keys_alt_ctrl_letter", Box::Input, held(VK_MENU, VK_CONTROL, true), false,
+                 watched});
+  out.push_back({"keys_ctrl_alt", Box::Input, held(VK_CONTROL, VK_MENU, false), false, watched});
+  out.push_back({"keys_ctrl_alone",
+                 Box::Input,
+                 {key_event(VK_CONTROL, true, true), key_event(VK_CONTROL, false, true)},
+                 false,
+                 watched});
+}
+
 // --- Seeded random sequences ------------------------------------------------------
 
 struct Random {
@@ -1818,6 +1973,7 @@ int main(int argc, char** argv) {
   add_answers(scenarios);
   add_styles(scenarios);
   add_notes(scenarios);
+  add_modifier_keys(scenarios);
   add_random(scenarios, random_count);
   for (const Scenario& sc : scenarios) run_scenario(sc);
   printf("end of %zu scenarios\n", scenarios.size());

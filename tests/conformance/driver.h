@@ -23,6 +23,9 @@ HINSTANCE driver_instance();
 void driver_activate(HWND main_window);
 // A key pressed and released with the modifiers held.
 void driver_key(UINT vk, unsigned modifiers);
+// One key pressed (`down`) or let go by itself, the keys held before staying
+// held; returns once the messages it caused are handled.
+void driver_key_event(UINT vk, bool down);
 // A character typed as the keyboard types it (Shift where it needs Shift).
 void driver_type(char ch);
 // Pointer input at client coordinates of the main window: the pointer moves

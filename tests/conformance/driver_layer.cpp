@@ -30,6 +30,18 @@ void driver_key(UINT vk, unsigned modifiers) {
   platform::post_key_up(vk, 0);
 }
 
+// As the X11 window feeds a key: with the modifiers X had before it.
+void driver_key_event(UINT vk, bool down) {
+  static unsigned held = 0;
+  const unsigned bit = vk == VK_SHIFT     ? platform::kModShift
+                       : vk == VK_CONTROL ? platform::kModControl
+                       : vk == VK_MENU    ? platform::kModAlt
+                                          : 0;
+  platform::post_desktop_key(vk, down ? platform::char_for_vk(vk) : -1, held, down);
+  held = down ? held | bit : held & ~bit;
+  driver_settle();
+}
+
 void driver_type(char ch) {
   unsigned char b = static_cast<unsigned char>(ch);
   platform::post_key(platform::vk_for_char(b), b);
@@ -45,6 +57,7 @@ void driver_menu_keys(const std::string& vks) {
     if (vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 'a');
     if (vk == VK_RETURN) ch = '\r';
     if (vk == VK_ESCAPE) ch = 27;
+    if (vk == VK_SPACE) ch = ' ';
     inputs.push_back({.kind = platform::MenuInput::Kind::Key, .vk = vk, .ch = ch});
   }
   platform::headless::answer_menu_inputs(std::move(inputs));

@@ -150,9 +150,19 @@ void driver_wheel(HWND main_window, int x, int y, int delta) {
   send_mouse(MOUSEEVENTF_WHEEL, p.x, p.y, static_cast<DWORD>(delta));
 }
 
-void driver_settle() {
-  send_key(kSentinel, false);
-  send_key(kSentinel, true);
+namespace {
+
+// A press or release of vk, a system key or not: with Alt held the same key
+// comes as a system key.
+bool is_key_message(const MSG& msg, WPARAM vk, bool up) {
+  if (msg.wParam != vk) return false;
+  return up ? msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP
+            : msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+}
+
+// Handles messages until vk's press or release is taken, then whatever that
+// left waiting.
+void settle_until_key(WORD vk, bool up) {
   MSG msg;
   for (;;) {
     // Only a guard against input that never arrives (the window did not get
@@ -163,12 +173,27 @@ void driver_settle() {
     }
     bool seen = false;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_KEYUP && msg.wParam == kSentinel) seen = true;
+      if (is_key_message(msg, vk, up)) seen = true;
       dispatch(msg);
     }
     if (seen) break;
   }
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) dispatch(msg);
+}
+
+}  // namespace
+
+void driver_settle() {
+  send_key(kSentinel, false);
+  send_key(kSentinel, true);
+  settle_until_key(kSentinel, true);
+}
+
+// No sentinel: with Alt held it would be a key pressed with Alt. The key's
+// own message shows that it has arrived.
+void driver_key_event(UINT vk, bool down) {
+  send_key(static_cast<WORD>(vk), !down);
+  settle_until_key(static_cast<WORD>(vk), !down);
 }
 
 void driver_set_clipboard(const std::string& text) {

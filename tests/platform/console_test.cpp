@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <random>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "tests/platform/process_state.h"
+#include "tests/shell_run.h"
 
 namespace platform::console {
 void PrintTo(const Key& k, std::ostream* os) {
@@ -829,6 +831,11 @@ struct TerminalRun {
   // wait status.
   int end_with_escape(bool wait_for_bye = true) {
     EXPECT_TRUE(type("\x1b"));
+    return end_after_escape(wait_for_bye);
+  }
+  // The same once Escape is typed: runs given theirs together wait out the
+  // pause that tells Escape from a key's sequence together.
+  int end_after_escape(bool wait_for_bye = true) {
     if (wait_for_bye) {
       EXPECT_TRUE(shows("bye")) << seen;
     }
@@ -1129,37 +1136,63 @@ TEST(ConsoleTerminal, ADumbTerminalGetsAPlainLine) {
   }
 }
 
-// Terminfo entries of Debian's ncurses-base: the line drawn, moved in and
-// erased holds no padding marker ($<5>, vt100's ed carries one): padding
-// goes through tputs, which writes what the terminal needs. First those whose
-// strings carry padding (vt100 and vt102 showed the fault), then common ones
-// without; an entry not installed here is left out.
+// Every installed terminfo entry (toe -a) whose strings carry padding ($<5>,
+// vt100's ed carries one), and the common entries without, that are
+// installed: the line drawn, moved in and erased holds no padding marker, as
+// padding goes through tputs, which writes what the terminal needs (vt100
+// and vt102 showed the fault). Where ncurses-term is installed the padded
+// entries are many: one shell run finds them, and the runs go a batch at a
+// time, each step given to the whole batch before its outcome is awaited.
 TEST(ConsoleTerminal, NoTerminfoEntryShowsItsPadding) {
-  const char* const padded[] = {"vt100",         "vt102",          "vt220",
-                                "xterm",         "xterm-256color", "xterm-vt220",
-                                "xterm-xfree86", "linux",          "screen.xterm-256color",
-                                "rxvt-unicode",  "wsvt25"};
-  const char* const unpadded[] = {
-      "ansi",          "dumb",       "vt52",  "screen",      "screen-256color", "tmux",
-      "tmux-256color", "rxvt-basic", "Eterm", "xterm-color", "xterm-mono",      "cons25",
-      "mach",          "hurd",       "sun",   "cygwin",      "pcansi"};
-  auto installed = [](const std::string& term) {
-    return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
+  // An infocmp per entry, four at a time; each line is one write, whole.
+  const ShellRun scan = run_shell(
+      R"sh(toe -a | awk '{print $1}' | sort -u | xargs -n 64 -P 4 sh -c 'for t; do )sh"
+      R"sh(case "$(infocmp -1 "$t" 2>/dev/null)" in *"\$<"*) echo "padded $t" ;; )sh"
+      R"sh("") ;; *) echo "plain $t" ;; esac; done' sh | sort)sh");
+  ASSERT_EQ(scan.exit_code, 0) << scan.err;
+  std::vector<std::string> padded, plain;
+  std::istringstream lines(scan.out);
+  for (std::string kind, name; lines >> kind >> name;)
+    (kind == "padded" ? padded : plain).push_back(name);
+  auto listed = [](const std::vector<std::string>& names, const std::string& term) {
+    return std::find(names.begin(), names.end(), term) != names.end();
   };
   for (const char* needed : {"vt100", "vt102", "xterm"})
-    ASSERT_TRUE(installed(needed)) << needed << ": no terminfo entry (ncurses-base ships it)";
-  std::vector<std::string> names;
-  for (const char* term : padded) names.push_back(term);
-  for (const char* term : unpadded) names.push_back(term);
-  std::erase_if(names, [&](const std::string& term) { return !installed(term); });
-  for (const std::string& term : names) {
-    TerminalRun run;
-    if (!run.start({kEcho, "--console"}, term.c_str())) GTEST_SKIP() << no_terminal();
-    ASSERT_TRUE(run.shows("cmd=[--console]")) << term << run.seen;
-    ASSERT_TRUE(run.type("abc\x1b[D\x1b[Dx"));
-    EXPECT_TRUE(run.shows("axbc")) << term << ": " << run.seen;
-    run.end_with_escape();
-    EXPECT_EQ(run.seen.find("$<"), std::string::npos) << term << ": " << run.seen;
+    ASSERT_TRUE(listed(padded, needed) || listed(plain, needed))
+        << needed << ": no terminfo entry (ncurses-base ships it)";
+  // Common entries without padding; today's terminal emulators' come with
+  // ncurses-term.
+  const char* const unpadded[] = {
+      "ansi", "dumb", "vt52", "screen", "screen-256color",
+      "tmux", "tmux-256color", "rxvt-basic", "Eterm", "xterm-color",
+      "xterm-mono", "cons25", "mach", "hurd", "sun",
+      "cygwin", "pcansi", "alacritty", "foot", "xterm-kitty",
+      "wezterm", "st-256color", "konsole-256color", "gnome-256color", "vte-256color",
+      "putty-256color", "ms-terminal", "xterm-direct"};
+  std::vector<std::string> names = padded;
+  for (const char* term : unpadded)
+    if (listed(plain, term)) names.push_back(term);
+  constexpr size_t kBatch = 6;
+  for (size_t first = 0; first < names.size(); first += kBatch) {
+    const size_t count = std::min(kBatch, names.size() - first);
+    std::vector<TerminalRun> runs(count);
+    for (size_t i = 0; i < count; ++i)
+      if (!runs[i].start({kEcho, "--console"}, names[first + i].c_str()))
+        GTEST_SKIP() << no_terminal();
+    for (size_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(runs[i].shows("cmd=[--console]")) << names[first + i] << runs[i].seen;
+      ASSERT_TRUE(runs[i].type("abc\x1b[D\x1b[Dx"));
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const std::string& term = names[first + i];
+      EXPECT_TRUE(runs[i].shows("axbc")) << term << ": " << runs[i].seen;
+      EXPECT_TRUE(runs[i].type("\x1b"));
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const std::string& term = names[first + i];
+      runs[i].end_after_escape();
+      EXPECT_EQ(runs[i].seen.find("$<"), std::string::npos) << term << ": " << runs[i].seen;
+    }
   }
 }
 

@@ -233,7 +233,8 @@ TEST_F(Core, KeysCarryTheirModifiersAndCtrlTypesOnlyALettersControlCharacterOrAL
       {VK_RETURN, 13, kModControl, WM_KEYDOWN, '\n', kModControl},
       {VK_OEM_4, 27, kModControl, WM_KEYDOWN, -1, kModControl},
       {'E', 'e', kModAlt, WM_SYSKEYDOWN, 'e', 0},
-      {'E', 'e', kModAlt | kModControl, WM_SYSKEYDOWN, 5, kModControl},
+      // Ctrl and Alt (AltGr's pair): an ordinary key that types nothing.
+      {'E', 'e', kModAlt | kModControl, WM_KEYDOWN, -1, kModControl},
       {VK_LEFT, -1, kModShift, WM_KEYDOWN, -1, kModShift},
   };
   for (const Case& c : cases) {
@@ -316,14 +317,27 @@ TEST_F(Core, DesktopKeysCtrlAndAltAloneAndWithAKey) {
        {{VK_MENU, 0, true}, {'A', kModAlt, true}, {'A', kModAlt, false}, {VK_MENU, kModAlt, false}},
        {{WM_SYSKEYDOWN, VK_MENU, true},
         {WM_SYSKEYDOWN, 'A', true},
-        {WM_SYSKEYUP, 'A', false},
+        {WM_SYSKEYUP, 'A', true},
         {WM_KEYUP, VK_MENU, false}}},
       {"Ctrl alone: its release only",
        {{VK_CONTROL, 0, true}, {VK_CONTROL, kModControl, false}},
        {{WM_KEYUP, VK_CONTROL, false}}},
       {"Alt let go with Ctrl held",
-       {{VK_CONTROL, 0, true}, {VK_MENU, kModAlt | kModControl, false}},
-       {{WM_KEYUP, VK_MENU, false}}},
+       {{VK_CONTROL, 0, true}, {VK_MENU, kModControl, true}, {VK_MENU, kModAlt | kModControl, false}},
+       {{WM_KEYDOWN, VK_MENU, true}, {WM_KEYUP, VK_MENU, false}}},
+      {"Alt, then Ctrl, with a key",
+       {{VK_MENU, 0, true},
+        {VK_CONTROL, kModAlt, true},
+        {'E', kModAlt | kModControl, true},
+        {'E', kModAlt | kModControl, false},
+        {VK_CONTROL, kModAlt | kModControl, false},
+        {VK_MENU, kModAlt, false}},
+       {{WM_SYSKEYDOWN, VK_MENU, true},
+        {WM_KEYDOWN, VK_CONTROL, true},
+        {WM_KEYDOWN, 'E', true},
+        {WM_KEYUP, 'E', true},
+        {WM_SYSKEYUP, VK_CONTROL, true},
+        {WM_KEYUP, VK_MENU, false}}},
       {"Ctrl with a key", {{'C', kModControl, true}}, {{WM_KEYDOWN, 'C', false}}},
   };
   for (const Case& c : cases) {
@@ -760,6 +774,60 @@ TEST_F(Core, SoftWrapAtTheBoxWidth) {
   }
 }
 
+// The rows keep the blanks at a soft break out, the line messages count them
+// with the line before (up to the next line's start), as the system's do.
+TEST_F(Core, TheLineMessagesCountTheBlanksAtASoftBreakWithTheLineBefore) {
+  HWND out = output_box(top());
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+  const std::string head(50, 'a'), tail(60, 'b');
+  struct Case {
+    const char* what;
+    std::string text;
+    int at;      // an offset of the first line, or of the blanks after it
+    int length;  // EM_LINELENGTH there, and EM_GETLINE of line 0
+  };
+  const std::vector<Case> cases = {
+      {"one blank", head + " " + tail, 0, 51},
+      {"the blank itself", head + " " + tail, 50, 51},
+      {"the last of three blanks, in no row", head + "   " + tail, 52, 53},
+      {"a word cut without a blank", std::string(110, 'a'), 0, 105},
+      {"a hard line end keeps its blank", "a \r\nb", 0, 2},
+      {"the last line", head, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWindowTextA(out, c.text.c_str());
+    EXPECT_EQ(SendMessageA(out, EM_LINELENGTH, static_cast<WPARAM>(c.at), 0), c.length);
+    char buf[128] = {};
+    const WORD size = sizeof buf;
+    std::memcpy(buf, &size, sizeof size);
+    ASSERT_EQ(SendMessageA(out, EM_GETLINE, 0, reinterpret_cast<LPARAM>(buf)), c.length);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(c.length)),
+              c.text.substr(0, static_cast<size_t>(c.length)));
+  }
+  SetWindowTextA(out, (head + "   " + tail).c_str());
+  EXPECT_EQ(platform::headless::lines(out)[0], head + "  ");
+}
+
+// A formatting rectangle no wider than a character (EM_SETRECT may give one
+// of less than none) breaks no line; a pixel more breaks after every one.
+TEST_F(Core, ARectangleNoWiderThanACharacterBreaksNoLine) {
+  HWND out = output_box(top());
+  SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+  SendMessageA(out, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+  struct Case {
+    RECT rect;
+    LRESULT lines;
+  };
+  for (const Case& c : {Case{{5, 5, 4, 4}, 2}, Case{{0, 0, 0, 300}, 2}, Case{{0, 0, 7, 300}, 2},
+                        Case{{0, 0, 8, 300}, 14}}) {
+    SCOPED_TRACE(c.rect.right);
+    SendMessageA(out, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&c.rect));
+    SetWindowTextA(out, "0123456789\r\n0123");
+    EXPECT_EQ(SendMessageA(out, EM_GETLINECOUNT, 0, 0), c.lines);
+  }
+}
+
 // The shared-prefix re-wrap must give exactly what wrapping the whole text
 // gives, for every way the game grows its history.
 TEST_F(Core, GrowingTheTextWrapsAsAFreshBoxWould) {
@@ -983,10 +1051,9 @@ TEST_F(Core, MessagesTheEditDoesNotImplementAnswerAsUnknownOnes) {
   ASSERT_EQ(before.first_line, 7);
   ASSERT_EQ(before.margins, static_cast<LRESULT>(MAKELPARAM(3, 5)));
   for (UINT msg : {static_cast<UINT>(EM_GETMODIFY), static_cast<UINT>(EM_SETMODIFY),
-                   static_cast<UINT>(EM_LINEFROMCHAR), static_cast<UINT>(EM_SETHANDLE),
-                   static_cast<UINT>(EM_GETTHUMB), static_cast<UINT>(EM_FMTLINES),
-                   static_cast<UINT>(EM_SETTABSTOPS), static_cast<UINT>(WM_HSCROLL),
-                   static_cast<UINT>(WM_MBUTTONDOWN), static_cast<UINT>(WM_MBUTTONUP)}) {
+                   static_cast<UINT>(EM_LINEFROMCHAR), static_cast<UINT>(EM_GETTHUMB),
+                   static_cast<UINT>(EM_FMTLINES), static_cast<UINT>(EM_SETTABSTOPS),
+                   static_cast<UINT>(WM_HSCROLL), static_cast<UINT>(WM_MBUTTONDOWN)}) {
     SCOPED_TRACE(msg);
     EXPECT_EQ(SendMessageA(out, msg, 1, 0), DefWindowProcA(out, msg, 1, 0));
     const BoxState after = state_of();
@@ -1132,6 +1199,56 @@ TEST_F(Core, ABoxShownNarrowerKeepsTheGamesRectangleAndLineNumbers) {
   EXPECT_LT(platform::edit_first_visible_line(out), platform::edit_line_count(out) - visible);
 }
 
+// A line of the box's own cut without a blank (a word longer than the line,
+// or where a word break procedure broke it) ends where the next one begins;
+// shown narrower, where a narrow line begins too. The game's scroll ends the
+// view with that own line, not with the next.
+int CALLBACK breaks_after_commas(LPSTR text, int current, int length, int action) {
+  if (action == WB_ISDELIMITER) return current < length && text[current] == ',';
+  if (action != WB_LEFT) return length;
+  for (int i = current - 1; i > 0; --i)
+    if (text[i - 1] == ',') return i;
+  return 0;
+}
+
+TEST_F(Core, ABoxShownNarrowerScrollsToTheEndOfAnOwnLineCutWithoutABlank) {
+  // Own lines of 105 bytes (106 columns, a long word cut one short), narrow
+  // lines of 35 (36 columns at 275 pixels): every own line ends where a
+  // narrow one begins.
+  std::string word, commas;
+  for (int i = 0; i < 40 * 105; ++i) word += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 40 * 3; ++i) commas += std::string(34, static_cast<char>('a' + i % 26)) + ",";
+  struct Case {
+    const char* name;
+    const std::string& text;
+    EDITWORDBREAKPROCA word_break;
+  };
+  for (const Case& c : {Case{"a long word", word, nullptr},
+                        Case{"broken after commas", commas, breaks_after_commas}}) {
+    SCOPED_TRACE(c.name);
+    HWND main = top();
+    HWND out = output_box(main);
+    SendMessageA(out, WM_SETFONT, reinterpret_cast<WPARAM>(game_font()), FALSE);
+    SendMessageA(out, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(c.word_break));
+    SetWindowTextA(out, c.text.c_str());
+    ASSERT_EQ(SendMessageA(out, EM_GETLINECOUNT, 0, 0), 40);
+    ASSERT_EQ(SendMessageA(out, EM_LINEINDEX, 1, 0), 105);
+    ASSERT_TRUE(platform::set_edit_display_width(out, 275));
+    ASSERT_EQ(platform::edit_columns(out), 36);
+    ASSERT_EQ(platform::edit_line_count(out), 120);
+    const int visible = platform::edit_visible_lines(out);
+
+    SendMessageA(out, EM_LINESCROLL, 0, 5);
+    EXPECT_EQ(SendMessageA(out, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
+    // The own view's bottom line, 5 + visible - 1, is the narrow lines from
+    // 3 * (5 + visible - 1) to 3 * (5 + visible) - 1.
+    EXPECT_EQ(platform::edit_first_visible_line(out), 3 * (5 + visible) - visible);
+    const std::string own_bottom = c.text.substr((5 + visible - 1) * 105, 105);
+    const std::string bottom(platform::edit_row(out, visible - 1).text);
+    EXPECT_TRUE(own_bottom.ends_with(bottom)) << bottom;
+    DestroyWindow(main);
+  }
+}
 TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {
   HWND main = top();
   HWND out = output_box(main);

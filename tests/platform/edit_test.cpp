@@ -2,6 +2,7 @@
 // headless front end and its in-process clipboard.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -731,6 +732,71 @@ TEST_F(Edit, AfterNcDestroyTheBoxIsAPlainWindow) {
     // Destroyed, it gets WM_NCDESTROY again, harmlessly.
     EXPECT_TRUE(DestroyWindow(box));
   }
+}
+
+// --- The text's block of local memory (EM_GETHANDLE, EM_SETHANDLE) ----------------
+
+// The box's own block is its text: given back, whether it was read through
+// before the text changed or never, it leaves the text as it is now.
+TEST_F(Edit, TheBoxGivenItsOwnHandleBackKeepsItsText) {
+  struct Case {
+    const char* what;
+    bool read_first;  // locked and unlocked before the text changes
+    bool replace;     // EM_REPLACESEL at the end, else WM_SETTEXT
+  };
+  for (const Case& c : {Case{"never read, set", false, false}, Case{"read, set", true, false},
+                        Case{"never read, added to", false, true},
+                        Case{"read, added to", true, true}}) {
+    SCOPED_TRACE(c.what);
+    const HWND box = create_output_box(main_);  // a box that has given out no handle yet
+    SetWindowTextA(box, "first");
+    const HLOCAL mem = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
+    ASSERT_NE(mem, nullptr);
+    if (c.read_first) {
+      EXPECT_STREQ(static_cast<const char*>(LocalLock(mem)), "first");
+      LocalUnlock(mem);
+    }
+    if (c.replace) {
+      SendMessageA(box, EM_SETSEL, 5, 5);
+      SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(" and a longer second"));
+    } else {
+      SetWindowTextA(box, "first and a longer second");
+    }
+    SendMessageA(box, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
+    EXPECT_EQ(platform::headless::text(box), "first and a longer second");
+    EXPECT_EQ(reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0)), mem);
+    EXPECT_STREQ(static_cast<const char*>(LocalLock(mem)), "first and a longer second");
+    LocalUnlock(mem);
+    DestroyWindow(box);
+  }
+}
+
+// A fixed block (LPTR) is taken as the system's control takes it; its handle
+// is its address, so when the text outgrows it the block moves and the box
+// answers the new handle, and the old one names no block.
+TEST_F(Edit, AFixedBlockTheTextOutgrowsMovesWithItsHandle) {
+  const HLOCAL mem = LocalAlloc(LPTR, 6);
+  ASSERT_NE(mem, nullptr);
+  std::memcpy(LocalLock(mem), "fixed", 6);
+  SendMessageA(output_, EM_SETHANDLE, reinterpret_cast<WPARAM>(mem), 0);
+  EXPECT_EQ(platform::headless::text(output_), "fixed");
+  EXPECT_EQ(reinterpret_cast<HLOCAL>(SendMessageA(output_, EM_GETHANDLE, 0, 0)), mem);
+
+  const std::string longer = "fixed, and a text much longer than the block";
+  SetWindowTextA(output_, longer.c_str());
+  const HLOCAL moved = reinterpret_cast<HLOCAL>(SendMessageA(output_, EM_GETHANDLE, 0, 0));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved, mem);
+  const char* bytes = static_cast<const char*>(LocalLock(moved));
+  EXPECT_EQ(static_cast<const void*>(bytes), static_cast<const void*>(moved));
+  EXPECT_EQ(bytes, longer);
+  EXPECT_GE(LocalSize(moved), longer.size() + 1);
+  SetLastError(0);
+  EXPECT_EQ(LocalSize(mem), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  // The box goes on with its block, and gives it back as its own.
+  SendMessageA(output_, EM_SETHANDLE, reinterpret_cast<WPARAM>(moved), 0);
+  EXPECT_EQ(platform::headless::text(output_), longer);
 }
 
 }  // namespace

@@ -629,22 +629,41 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
   };
   const std::vector<Case> cases = {
       {"Down lights the first item", edit, {key(VK_DOWN)}, MenuAction::Highlight, 0, 0},
-      {"Down skips separators and greyed items",
+      {"Down skips separators, not greyed items",
        edit,
        {key(VK_DOWN), key(VK_DOWN)},
        MenuAction::Highlight,
-       3,
+       2,
        0},
+      {"Up lights a greyed item too", edit, {key(VK_UP), key(VK_UP)}, MenuAction::Highlight, 5, 0},
       {"Up from none lights the last", edit, {key(VK_UP)}, MenuAction::Highlight, 7, 0},
       {"round the top", edit, {key(VK_DOWN), key(VK_UP)}, MenuAction::Highlight, 7, 0},
       {"round the bottom", edit, {key(VK_UP), key(VK_DOWN)}, MenuAction::Highlight, 0, 0},
       {"Enter chooses the lit item",
        edit,
-       {key(VK_DOWN), key(VK_DOWN), key(VK_RETURN)},
+       {key(VK_DOWN), key(VK_DOWN), key(VK_DOWN), key(VK_RETURN)},
        MenuAction::Choose,
        3,
        WM_COPY},
-      {"Enter with none lit does nothing", edit, {key(VK_RETURN)}, MenuAction::Highlight, -1, 0},
+      {"Enter on a lit greyed item ends the menu",
+       edit,
+       {key(VK_DOWN), key(VK_DOWN), key(VK_RETURN)},
+       MenuAction::Dismiss,
+       -1,
+       0},
+      {"Enter with none lit ends the menu", edit, {key(VK_RETURN)}, MenuAction::Dismiss, -1, 0},
+      {"Space chooses as Enter does",
+       edit,
+       {key(VK_DOWN), key(VK_SPACE)},
+       MenuAction::Choose,
+       0,
+       WM_UNDO},
+      {"Space on a greyed item ends the menu",
+       edit,
+       {key(VK_DOWN), key(VK_DOWN), key(VK_SPACE)},
+       MenuAction::Dismiss,
+       -1,
+       0},
       {"Escape", edit, {key(VK_DOWN), key(VK_ESCAPE)}, MenuAction::Dismiss, -1, 0},
       {"Alt", edit, {key(VK_DOWN), key(VK_MENU)}, MenuAction::Dismiss, -1, 0},
       {"F10", edit, {key(VK_F10)}, MenuAction::Dismiss, -1, 0},
@@ -677,11 +696,11 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
        0},
       {"then the next, greyed or not", shared, {ch('c'), ch('c')}, MenuAction::Highlight, 2, 0},
       {"and round again", shared, {ch('c'), ch('c'), ch('C')}, MenuAction::Highlight, 0, 0},
-      {"Enter on a greyed item does nothing",
+      {"Enter on a greyed item lit by its key ends the menu",
        shared,
        {ch('c'), ch('c'), key(VK_RETURN)},
-       MenuAction::Highlight,
-       2,
+       MenuAction::Dismiss,
+       -1,
        0},
       {"the arrows leave the greyed item",
        shared,
@@ -714,9 +733,11 @@ TEST(MenuAnswers, KeysAndThePointerHighlightChooseOrDismiss) {
     }
     EXPECT_EQ(a, (platform::MenuAnswer{c.action, c.item, c.id})) << c.what;
   }
-  // A menu of greyed items lights none.
+  // A menu of separators lights none; one of greyed items lights them.
   const platform::MenuItem greyed[] = {{1, "&Copy", false, false}, {0, nullptr, false, true}};
-  EXPECT_EQ(platform::menu_answer(greyed, -1, key(VK_DOWN)).item, -1);
+  EXPECT_EQ(platform::menu_answer(greyed, -1, key(VK_DOWN)).item, 0);
+  const platform::MenuItem separators[] = {{0, nullptr, false, true}, {0, nullptr, false, true}};
+  EXPECT_EQ(platform::menu_answer(separators, -1, key(VK_DOWN)).item, -1);
 }
 
 // --- What front ends draw --------------------------------------------------------------
