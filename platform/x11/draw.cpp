@@ -56,12 +56,6 @@ XftFont* open_font(const char* family, double pixel_size, int weight, bool itali
   return XftFontOpenPattern(driver.dpy, match);  // takes the pattern
 }
 
-int advance_of(XftFont* f) {
-  XGlyphInfo gi;
-  XftTextExtents8(driver.dpy, f, reinterpret_cast<const FcChar8*>("M"), 1, &gi);
-  return gi.xOff;
-}
-
 }  // namespace
 
 void allocate_colors() {
@@ -73,11 +67,7 @@ void allocate_colors() {
 
 namespace {
 
-bool fits(XftFont* f, FontMetrics cell) {
-  return advance_of(f) <= cell.char_width && f->ascent + f->descent <= cell.line_height;
-}
-
-// The sizes load_font chooses among, in pixels.
+// The sizes open_fitting chooses among, in pixels.
 constexpr double kSizeStep = 0.5;
 constexpr double kSmallestSize = 4.0;
 
@@ -95,77 +85,93 @@ void warn_no_font(const char* family) {
 
 }  // namespace
 
-// The largest size of the face, in steps of half a pixel, whose glyphs fit
-// the cell. A face's advance and height grow nearly in proportion to its
-// size, so the size the cell's own height gives is scaled to the cell and
-// only the steps next to that guess are opened (two or three fonts where
-// stepping down from the cell's height took up to sixteen).
+namespace {
+
+// The largest size of the face, in steps of half a pixel from `first` down,
+// whose `probe` character's advance and whose line fit `box`; the smallest
+// size when none fits. A face's advance and height grow nearly in proportion
+// to its size, so the size the first font opened gives is scaled to the box
+// and only the steps next to that guess are opened (two or three fonts where
+// stepping down one size after another took up to sixteen). Null when the
+// face opens at no size.
+XftFont* open_fitting(const char* family, double first, FontMetrics box, unsigned char probe,
+                      int weight, bool italic) {
+  auto advance = [&](XftFont* f) {
+    XGlyphInfo gi;
+    XftTextExtents8(driver.dpy, f, &probe, 1, &gi);
+    return static_cast<int>(gi.xOff);
+  };
+  auto fits = [&](XftFont* f) {
+    return advance(f) <= box.char_width && f->ascent + f->descent <= box.line_height;
+  };
+  first = std::max(first, kSmallestSize);
+  XftFont* f = open_font(family, first, weight, italic);
+  if (!f || fits(f)) return f;
+  const double scale =
+      std::min(static_cast<double>(box.char_width) / std::max(1, advance(f)),
+               static_cast<double>(box.line_height) / std::max(1, f->ascent + f->descent));
+  double size = std::floor(first * scale / kSizeStep) * kSizeStep;
+  size = std::clamp(size, kSmallestSize, std::max(kSmallestSize, first - kSizeStep));
+  XftFontClose(driver.dpy, f);
+  f = open_font(family, size, weight, italic);
+  // Up while the next step still fits, down while this one does not.
+  while (f && fits(f) && size + kSizeStep < first) {
+    XftFont* larger = open_font(family, size + kSizeStep, weight, italic);
+    if (!larger || !fits(larger)) {
+      if (larger) XftFontClose(driver.dpy, larger);
+      break;
+    }
+    XftFontClose(driver.dpy, f);
+    f = larger;
+    size += kSizeStep;
+  }
+  while (f && !fits(f) && size - kSizeStep >= kSmallestSize) {
+    XftFontClose(driver.dpy, f);
+    size -= kSizeStep;
+    f = open_font(family, size, weight, italic);
+  }
+  return f;
+}
+
+}  // namespace
+
+// The face at the largest size whose glyphs fit the cell, from the cell's
+// height down.
 Font load_font(const char* family, FontMetrics cell, int weight, bool italic) {
   Font out;
   out.cell = cell;
-  const double first = std::max<double>(cell.line_height, kSmallestSize);
-  XftFont* f = open_font(family, first, weight, italic);
-  if (!f) {
+  out.xft = open_fitting(family, cell.line_height, cell, 'M', weight, italic);
+  if (!out.xft) {
     warn_no_font(family);
     return out;
   }
-  double size = first;
-  if (!fits(f, cell)) {
-    const int advance = std::max(1, advance_of(f));
-    const int height = std::max(1, f->ascent + f->descent);
-    const double scale = std::min(static_cast<double>(cell.char_width) / advance,
-                                  static_cast<double>(cell.line_height) / height);
-    double guess = std::floor(first * scale / kSizeStep) * kSizeStep;
-    guess = std::clamp(guess, kSmallestSize, std::max(kSmallestSize, first - kSizeStep));
-    XftFontClose(driver.dpy, f);
-    size = guess;
-    f = open_font(family, size, weight, italic);
-    // Up while the next step still fits, down while this one does not.
-    while (f && fits(f, cell) && size + kSizeStep < first) {
-      XftFont* larger = open_font(family, size + kSizeStep, weight, italic);
-      if (!larger || !fits(larger, cell)) {
-        if (larger) XftFontClose(driver.dpy, larger);
-        break;
-      }
-      XftFontClose(driver.dpy, f);
-      f = larger;
-      size += kSizeStep;
-    }
-    while (f && !fits(f, cell) && size - kSizeStep >= kSmallestSize) {
-      XftFontClose(driver.dpy, f);
-      size -= kSizeStep;
-      f = open_font(family, size, weight, italic);
-    }
-    if (!f) {
-      warn_no_font(family);
-      return out;
-    }
-  }
-  out.xft = f;
   int room = cell.line_height - (out.xft->ascent + out.xft->descent);
   out.baseline = std::max(0, room / 2) + out.xft->ascent;
   return out;
 }
 
 // The system's face for it, at the largest size whose glyphs fit its
-// advances and whose lines fit its height; the baseline is its measured ascent.
+// advances (its widest letter, W) and whose lines fit its height; the
+// baseline is its measured ascent.
 Font load_system_font() {
   Font out;
   out.cell = font_metrics(nullptr);
-  for (double size = kSystemFontHeight; size >= 4.0; size -= 0.5) {
-    XftFont* f = open_font("Liberation Sans", size, 0, false);
-    if (!f) break;
-    XGlyphInfo gi;
-    XftTextExtents8(driver.dpy, f, reinterpret_cast<const FcChar8*>("W"), 1, &gi);
-    if ((gi.xOff <= kSystemFontWidths['W'] && f->ascent + f->descent <= kSystemFontHeight) ||
-        size - 0.5 < 4.0) {
-      out.xft = f;
-      break;
-    }
-    XftFontClose(driver.dpy, f);
-  }
+  out.xft = open_fitting("Liberation Sans", kSystemFontHeight,
+                         FontMetrics{kSystemFontWidths['W'], kSystemFontHeight}, 'W', 0, false);
   out.baseline = kSystemFontAscent;
   return out;
+}
+
+// Opened at its first use (menus, message boxes, a face that does not
+// open): the window is mapped without waiting for it.
+const Font& default_font() {
+  if (!driver.default_font_opened) {
+    driver.default_font_opened = true;
+    driver.default_font =
+        load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
+    driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
+  }
+  return driver.default_font;
 }
 
 namespace {
@@ -183,12 +189,12 @@ std::vector<int> row_offsets(HFONT handle, std::string_view text) {
 // is the system font to it (font_info is null), and so is it here.
 const Font& font_for(HFONT handle) {
   const FontInfo* info = font_info(handle);
-  if (!info) return driver.system_font.xft ? driver.system_font : driver.default_font;
+  if (!info) return driver.system_font.xft ? driver.system_font : default_font();
   auto it = driver.fonts.find(handle);
   if (it != driver.fonts.end()) return it->second;
   const char* face = info->face[0] ? info->face : "monospace";
   Font f = load_font(face, font_metrics(handle), info->weight, info->italic);
-  if (!f.xft) f = driver.default_font;
+  if (!f.xft) f = default_font();
   f.cell = font_metrics(handle);
   return driver.fonts.emplace(handle, f).first->second;
 }

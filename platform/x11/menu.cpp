@@ -30,7 +30,7 @@ MenuLayout layout_menu(std::span<const MenuItem> items) {
     if (!item.separator) longest = std::max(longest, menu_label_text(item.label).size());
   }
   m.height = y + kMenuPadY;
-  m.width = static_cast<int>(longest) * driver.default_font.cell.char_width + 2 * kMenuPadX + 16;
+  m.width = static_cast<int>(longest) * default_font().cell.char_width + 2 * kMenuPadX + 16;
   return m;
 }
 
@@ -46,7 +46,7 @@ int menu_item_at(const MenuLayout& m, int x, int y) {
 void draw_menu(XWin& w, const MenuLayout& m, int hover) {
   fill(w, kFace, 0, 0, m.width, m.height);
   frame_rect(w, kShadow, 0, 0, m.width, m.height);
-  const Font& font = driver.default_font;
+  const Font& font = default_font();
   for (size_t i = 0; i < m.items.size(); ++i) {
     const MenuItem& item = m.items[i];
     int top = m.tops[i];

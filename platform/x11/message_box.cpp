@@ -31,20 +31,20 @@ struct TextFont {
 
 TextFont text_font() {
   if (XftFont* f = dialog_font()) return TextFont{f, f->ascent + f->descent, f->ascent};
-  const Font& cells = driver.default_font;
+  const Font& cells = default_font();
   return TextFont{nullptr, cells.cell.line_height, cells.baseline};
 }
 
 int width_of(const TextFont& font, std::string_view text) {
   if (font.xft) return text_width(font.xft, text);
-  return static_cast<int>(text.size()) * driver.default_font.cell.char_width;
+  return static_cast<int>(text.size()) * default_font().cell.char_width;
 }
 
 void draw_line_of(XWin& w, const TextFont& font, int x, int top, std::string_view text) {
   if (font.xft)
     draw_text(w.draw, font.xft, kText, x, top + font.ascent, text);
   else
-    draw_cells(w.draw, driver.default_font, kText, x, top + font.ascent, text);
+    draw_cells(w.draw, default_font(), kText, x, top + font.ascent, text);
 }
 
 struct BoxLayout {

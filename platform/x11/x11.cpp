@@ -367,9 +367,6 @@ bool x11_open() {
   // formatting depends on it.
   XSetLocaleModifiers("");
   driver.xim = XOpenIM(dpy, nullptr, nullptr, nullptr);
-  driver.default_font =
-      load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
-  driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
   driver.system_font = load_system_font();
   // SIGINT, SIGTERM and SIGHUP close the window as the console's do, and the
   // teardown runs (session_signals.h).

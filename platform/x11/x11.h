@@ -83,7 +83,8 @@ struct Driver {
   Atom net_wm_state_above = 0;
   std::unordered_map<::Window, HWND> by_xid;
   std::unordered_map<HFONT, Font> fonts;
-  Font default_font;
+  Font default_font;  // default_font(): opened at its first use
+  bool default_font_opened = false;
   Font system_font;  // boxes without WM_SETFONT
   XftFont* dialog_font = nullptr;  // the message box's text, opened at its first use
   bool any_dirty = false;
@@ -120,6 +121,7 @@ inline constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask 
 void allocate_colors();
 Font load_font(const char* family, FontMetrics cell, int weight, bool italic);
 Font load_system_font();
+const Font& default_font();
 void close_fonts();
 // The system's message font: a proportional sans face (Liberation Sans or
 // DejaVu Sans, as fontconfig finds them) at the size of Windows' message
