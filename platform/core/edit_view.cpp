@@ -118,29 +118,6 @@ LRESULT em_pos_from_char(const Window& w, WPARAM wparam) {
   return static_cast<LRESULT>(MAKELPARAM(r.left + x, r.top + y));
 }
 
-// The character nearest a point of the client area (LOWORD) and its line
-// (HIWORD); -1 outside the client area.
-LRESULT em_char_from_pos(const Window& w, LPARAM lparam) {
-  const POINT p = point_of(lparam);
-  const Insets ins = nonclient_of(w);
-  if (p.x < 0 || p.y < 0 || p.x >= shown_width(w) - ins.left - ins.right ||
-      p.y >= w.rect.height - ins.top - ins.bottom)
-    return -1;
-  const RECT r = text_rect(w);
-  size_t line = 0, begin = static_cast<size_t>(w.es.first_column), length = w.text.size() - begin;
-  if (w.es.multiline) {
-    const int lh = std::max(1, metrics_of(w.es.font).line_height);
-    const int row = p.y < r.top ? 0 : static_cast<int>(p.y - r.top) / lh;
-    line = static_cast<size_t>(
-        std::clamp(w.es.first_line + row, 0, static_cast<int>(w.es.lines.size()) - 1));
-    begin = w.es.lines[line].begin;
-    length = w.es.lines[line].length;
-  }
-  const size_t at = begin + char_near(w, begin, length, static_cast<int>(p.x - r.left));
-  return static_cast<LRESULT>(
-      MAKELPARAM(std::min<size_t>(at, 0xFFFF), std::min<size_t>(line, 0xFFFF)));
-}
-
 // The length the line messages give a wrapped line. The system's control
 // ends a line broken at blanks after them, where ours leaves them to no line
 // (so that no row the front ends draw ends in them): the messages count them
@@ -155,6 +132,32 @@ size_t answered_length(const Window& w, size_t line) {
   return soft ? next - l.begin : l.length;
 }
 }  // namespace
+
+// The character nearest a point of the client area (LOWORD) and its line
+// (HIWORD); -1 outside the client area. A wrapped line reaches over the
+// blanks it broke at, as the system's does, and past them is the next line;
+// a press there keeps the caret on the row pressed (edit_pointer.cpp).
+LRESULT em_char_from_pos(const Window& w, LPARAM lparam) {
+  const POINT p = point_of(lparam);
+  const Insets ins = nonclient_of(w);
+  if (p.x < 0 || p.y < 0 || p.x >= shown_width(w) - ins.left - ins.right ||
+      p.y >= w.rect.height - ins.top - ins.bottom)
+    return -1;
+  const RECT r = text_rect(w);
+  size_t line = 0, begin = static_cast<size_t>(w.es.first_column), length = w.text.size() - begin;
+  if (w.es.multiline) {
+    const int lh = std::max(1, metrics_of(w.es.font).line_height);
+    const int row = p.y < r.top ? 0 : static_cast<int>(p.y - r.top) / lh;
+    line = static_cast<size_t>(
+        std::clamp(w.es.first_line + row, 0, static_cast<int>(w.es.lines.size()) - 1));
+    begin = w.es.lines[line].begin;
+    length = answered_length(w, line);
+  }
+  const size_t at = begin + char_near(w, begin, length, static_cast<int>(p.x - r.left));
+  if (w.es.multiline && line + 1 < w.es.lines.size() && at == w.es.lines[line + 1].begin) ++line;
+  return static_cast<LRESULT>(
+      MAKELPARAM(std::min<size_t>(at, 0xFFFF), std::min<size_t>(line, 0xFFFF)));
+}
 
 // A line into a buffer whose first word is its size: as many bytes as fit,
 // with a terminator when there is room; a buffer of 0 gets nothing and the

@@ -1506,6 +1506,39 @@ void add_answers(std::vector<Scenario>& out) {
        {set_text(numbered_lines(60)), line_scroll(7), send(EM_POSFROMCHAR, 0),
         send(EM_POSFROMCHAR, 70), send(EM_POSFROMCHAR, 200),
         send(EM_CHARFROMPOS, 0, MAKELPARAM(10, 10)), send(EM_CHARFROMPOS, 0, MAKELPARAM(10, 40))}});
+  // Around a soft break and past the lines' ends: right of a wrapped line
+  // (on its blank and beyond), right of a hard line, below the last line and
+  // left of the margin, and right of a word cut at the width. The first line
+  // breaks at the blank drawn at `end_x`, the second is a word before a line
+  // end.
+  auto past_end_points = [](int end_x) {
+    return std::vector<POINT>{{end_x - 3, 5},  {end_x + 3, 5}, {end_x + 4, 5},   {end_x + 12, 5},
+                              {end_x + 40, 5}, {100, 19},      {end_x + 40, 19}, {20, 35},
+                              {20, 60},        {20, 90},       {0, 5},           {1, 19}};
+  };
+  auto past_end_text = [](const std::string& word, int words) {
+    std::string text;
+    for (int i = 0; i < words; ++i) text += word;
+    return text + "1234567890123456789\r\n55555\r\n";
+  };
+  auto past_end = [&](const std::string& text, int blank, int end_x, int cut_width, int cut_x) {
+    std::vector<Step> steps = {set_text(text)};
+    for (int i : {blank - 1, blank, blank + 1, blank + 19, blank + 20, blank + 21, blank + 22})
+      steps.push_back(send(EM_POSFROMCHAR, i));
+    for (const POINT& p : past_end_points(end_x))
+      steps.push_back(send(EM_CHARFROMPOS, 0, MAKELPARAM(p.x, p.y)));
+    steps.push_back(set_text(std::string(cut_width + 10, '0')));
+    for (int x : {-12, -4, -2, 0})
+      steps.push_back(send(EM_CHARFROMPOS, 0, MAKELPARAM(cut_x + x, 5)));
+    return steps;
+  };
+  // Digits: one advance in the game's font whatever face stands in for it.
+  const std::string output_text = past_end_text("123456789 ", 9);
+  out.push_back({"positions_output_past_end", Box::Output,
+                 past_end(output_text, 89, 3 + 89 * 7, 105, 3 + 105 * 7)});
+  // The system font draws that blank at 228 (not all its digits are 7 pixels).
+  out.push_back({"positions_editable_past_end", Box::Input,
+                 past_end(past_end_text("123456 ", 5), 34, 228, 39, 281), false, kEditable});
   // EM_GETLINE: a line into a buffer whose first word is its size.
   std::vector<Step> lines = {set_text("first line\r\nsecond\r\n\r\nfourth")};
   for (int line : {0, 1, 2, 3, 4, -1})
