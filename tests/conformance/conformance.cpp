@@ -1510,7 +1510,8 @@ void add_answers(std::vector<Scenario>& out) {
   // (on its blank and beyond), right of a hard line, below the last line and
   // left of the margin, and right of a word cut at the width. The first line
   // breaks at the blank drawn at `end_x`, the second is a word before a line
-  // end.
+  // end. A press at those points in the output box in a scenario of its own
+  // (the suite points at no custom box).
   auto past_end_points = [](int end_x) {
     return std::vector<POINT>{{end_x - 3, 5},  {end_x + 3, 5}, {end_x + 4, 5},   {end_x + 12, 5},
                               {end_x + 40, 5}, {100, 19},      {end_x + 40, 19}, {20, 35},
@@ -1539,6 +1540,31 @@ void add_answers(std::vector<Scenario>& out) {
   // The system font draws that blank at 228 (not all its digits are 7 pixels).
   out.push_back({"positions_editable_past_end", Box::Input,
                  past_end(past_end_text("123456 ", 5), 34, 228, 39, 281), false, kEditable});
+  std::vector<Step> pressed = {set_text(output_text), focus(1)};
+  for (const POINT& p : past_end_points(3 + 89 * 7)) {
+    pressed.push_back(click(10 + p.x, 10 + p.y));
+    pressed.push_back(click(710, 310));
+  }
+  out.push_back({"pointer_output_past_end", Box::Output, pressed});
+  // Tabs: where the characters after them are drawn and which a point is at;
+  // in the output box also lines of tabs about as wide as the box, and tabs
+  // just past a word that fills it.
+  auto tabs = [](const std::string& text) {
+    std::vector<Step> steps = {set_text(text)};
+    for (int i : {1, 2, 4, 5, 8, 9, 12}) steps.push_back(send(EM_POSFROMCHAR, i));
+    for (int x : {10, 30, 60, 100}) steps.push_back(send(EM_CHARFROMPOS, 0, MAKELPARAM(x, 5)));
+    return steps;
+  };
+  const std::string tabbed = "1\t22\t333\t4444\t55555\t6";
+  std::vector<Step> output_tabs = tabs(tabbed);
+  std::string tab_columns;
+  for (int i = 0; i < 12; ++i) tab_columns += "12345678\t";
+  for (const std::string& text : {tab_columns, std::string(104, '1') + "\t\t22 33"}) {
+    output_tabs.push_back(set_text(text));
+    for (int line : {1, 2}) output_tabs.push_back(send(EM_LINEINDEX, line));
+  }
+  out.push_back({"tabs_output", Box::Output, output_tabs});
+  out.push_back({"tabs_editable", Box::Input, tabs(tabbed), false, kEditable});
   // EM_GETLINE: a line into a buffer whose first word is its size.
   std::vector<Step> lines = {set_text("first line\r\nsecond\r\n\r\nfourth")};
   for (int line : {0, 1, 2, 3, 4, -1})
