@@ -143,6 +143,10 @@ const KeymapChange* change_for(Time time, int first, int count, bool& past) {
 
 }  // namespace
 
+bool is_keymap_watch_display(Display* dpy) {
+  return dpy != nullptr && dpy == watch.dpy;
+}
+
 void start_keymap_watch() {
   if (watch.dpy) return;
   watch = Watch{};

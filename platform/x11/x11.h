@@ -162,6 +162,9 @@ void request_close(HWND hwnd);
 // after that; stopped before the display closes).
 void start_keymap_watch();
 void stop_keymap_watch();
+// The watcher's own connection, once open (the I/O error handler leaves it to
+// its thread).
+bool is_keymap_watch_display(Display* dpy);
 // Takes a keymap change announced on the window's connection, in its place
 // among the key events; false for any other event.
 bool take_keymap_change(XEvent& ev);
