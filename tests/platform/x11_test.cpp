@@ -318,6 +318,15 @@ std::pair<int, int> line_ink(const Image& im, int row) {
   return {first, last};
 }
 
+// The output box's first line has text on a painted box: a window mapped
+// before its first paint shows whatever the server had there, which is ink
+// to line_ink, so the box's last row (blank while the text is short) must
+// show the box's own face first.
+bool first_line_drawn(const Image& im) {
+  return im.at(kOutX + kOutW / 2, kOutY + kOutH - kLineH / 2) == kFacePixel &&
+         line_ink(im, 0).second >= 0;
+}
+
 // How many cells of text a line of the output box shows (by its ink).
 int cells_shown(const Image& im, int row) {
   auto [first, last] = line_ink(im, row);
@@ -411,7 +420,7 @@ class X11Window : public ::testing::Test {
   // the loop's cue to focus the input box.
   Window start_demo(const fs::path& demo) {
     Window w = start(demo);
-    if (w && !wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }))
+    if (w && !wait_until(d_, w, first_line_drawn))
       ADD_FAILURE() << "the demo's ready line was not drawn";
     return w;
   }
@@ -658,7 +667,7 @@ TEST_P(X11Close, ClosingTheWindowEndsTheRun) {
     Window w = start(kGame, input);
     ASSERT_NE(w, 0u);
     // Let the opening scene be drawn, so that the run is well under way.
-    ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+    ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
     if (GetParam().destroy)
       ASSERT_EQ(xdotool({"windowclose", std::to_string(w)}), 0);
     else
@@ -702,7 +711,7 @@ TEST_P(X11Signals, CloseTheWindowAndRunTheTeardown) {
   ASSERT_GE(held, 0);
   Window w = start(kGame, fifo);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   kill(child_.pid, c.sig);
   auto deadline = std::chrono::steady_clock::now() + 20s;
   while (out().find(kFarewell) == std::string::npos && std::chrono::steady_clock::now() < deadline)
@@ -757,7 +766,7 @@ TEST_F(X11Window, InTheBackgroundTheClosingReadIsSkipped) {
   pid_t game = static_cast<pid_t>(std::stol(seen.substr(at + 5)));
   Window w = find_window(d_, game, "vorlindar");
   ASSERT_NE(w, 0u) << seen;
-  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   send_close(d_, w);
   EXPECT_TRUE(read_for("[ended 0]", 20s)) << seen;
   std::optional<int> rc = wait_exit(shell, 20s);
@@ -1106,7 +1115,7 @@ TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
   setenv("DISPLAY", server().display.c_str(), 1);
   Window w = find_window(d, child_.pid, "vorlindar");
   ASSERT_NE(w, 0u) << err();
-  ASSERT_TRUE(wait_until(d, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  ASSERT_TRUE(wait_until(d, w, first_line_drawn));
   XCloseDisplay(d);
   kill(own_.pid, SIGKILL);
   wait_exit(own_.pid, 10s);
@@ -1119,6 +1128,30 @@ TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
   std::string o = out();
   EXPECT_EQ(o.substr(0, opening.size()), opening);
   EXPECT_EQ(o.find("Press Enter to quit"), std::string::npos) << "the closing read was not skipped";
+}
+
+// The server gone while the program is still starting (its window mapped,
+// the second connection, for the keymap, still opening): the same message and
+// status, never Xlib's silent end.
+TEST_P(X11LostDisplay, ServerKilledAsTheWindowMapsEndsWithAMessage) {
+  const LostDisplay& c = GetParam();
+  launch_xvfb(own_);
+  ASSERT_TRUE(own_.skip.empty()) << own_.skip;
+  Display* d = XOpenDisplay(own_.display.c_str());
+  ASSERT_NE(d, nullptr);
+  setenv("DISPLAY", own_.display.c_str(), 1);
+  child_ = spawn({c.exe.string(), "--window"}, "/dev/null", kWork / (name_ + ".out"),
+                 kWork / (name_ + ".err"));
+  setenv("DISPLAY", server().display.c_str(), 1);
+  ASSERT_NE(find_window(d, child_.pid, "vorlindar"), 0u) << err();
+  XCloseDisplay(d);
+  kill(own_.pid, SIGKILL);
+  wait_exit(own_.pid, 10s);
+  own_.pid = -1;
+  std::optional<int> rc = finish();
+  ASSERT_TRUE(rc.has_value()) << "the program did not end when its display went";
+  EXPECT_EQ(*rc, 1);
+  EXPECT_EQ(err(), c.program + ": lost the connection to the X display " + own_.display + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1294,7 +1327,7 @@ TEST_F(X11Clipboard, CtrlVPastesAnotherProgramsTextAndEnterRunsIt) {
 TEST_F(X11Clipboard, DragSelectsAndTheMiddleButtonPastesIt) {
   Window w = start(kDemo);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   // "Demo ready.": from the left edge of cell 0 to the middle of cell 3.
   std::vector<std::string> drag = at_cell(w, 0, 0);
   drag[3] = std::to_string(kTextLeft + 1);
@@ -1380,7 +1413,7 @@ class X11Menu : public X11Clipboard {
 TEST_F(X11Menu, ContextMenuOfEachBox) {
   Window w = start(kDemo);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   Window menu = open_menu(w, kOutX + 200, kOutY + 100);
   ASSERT_NE(menu, 0u) << "no menu";
   for (MenuItem item : {kUndo, kCut, kPaste, kDelete})
@@ -1449,7 +1482,7 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
 TEST_F(X11Menu, AccessKeysChooseTheirItems) {
   Window w = start(kDemo);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(wait_until(d_, w, [](const Image& im) { return line_ink(im, 0).second >= 0; }));
+  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   ASSERT_EQ(type(w, "look at"), 0);
   Window menu = open_menu(w, kInX + 100, kInY + kInH / 2);
   ASSERT_NE(menu, 0u);
