@@ -1100,30 +1100,38 @@ class X11LostDisplay : public X11Window, public ::testing::WithParamInterface<Lo
     }
     X11Window::TearDown();
   }
+  // The program on a server of its own, until its window is mapped (and,
+  // with `drawn`, its first line drawn).
+  void start_on_own_server(const LostDisplay& c, bool drawn) {
+    launch_xvfb(own_);
+    ASSERT_TRUE(own_.skip.empty()) << own_.skip;
+    Display* d = XOpenDisplay(own_.display.c_str());
+    ASSERT_NE(d, nullptr);
+    setenv("DISPLAY", own_.display.c_str(), 1);
+    child_ = spawn({c.exe.string(), "--window"}, "/dev/null", kWork / (name_ + ".out"),
+                   kWork / (name_ + ".err"));
+    setenv("DISPLAY", server().display.c_str(), 1);
+    Window w = find_window(d, child_.pid, "vorlindar");
+    const bool shown = w != 0 && (!drawn || wait_until(d, w, first_line_drawn));
+    XCloseDisplay(d);
+    ASSERT_TRUE(shown) << err();
+  }
+  void kill_server_and_expect_the_message(const LostDisplay& c) {
+    kill(own_.pid, SIGKILL);
+    wait_exit(own_.pid, 10s);
+    own_.pid = -1;
+    std::optional<int> rc = finish();
+    ASSERT_TRUE(rc.has_value()) << "the program did not end when its display went";
+    EXPECT_EQ(*rc, 1);
+    EXPECT_EQ(err(), c.program + ": lost the connection to the X display " + own_.display + "\n");
+  }
   Server own_;
 };
 
 TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
   const LostDisplay& c = GetParam();
-  launch_xvfb(own_);
-  ASSERT_TRUE(own_.skip.empty()) << own_.skip;
-  Display* d = XOpenDisplay(own_.display.c_str());
-  ASSERT_NE(d, nullptr);
-  setenv("DISPLAY", own_.display.c_str(), 1);
-  child_ = spawn({c.exe.string(), "--window"}, "/dev/null", kWork / (name_ + ".out"),
-                 kWork / (name_ + ".err"));
-  setenv("DISPLAY", server().display.c_str(), 1);
-  Window w = find_window(d, child_.pid, "vorlindar");
-  ASSERT_NE(w, 0u) << err();
-  ASSERT_TRUE(wait_until(d, w, first_line_drawn));
-  XCloseDisplay(d);
-  kill(own_.pid, SIGKILL);
-  wait_exit(own_.pid, 10s);
-  own_.pid = -1;
-  std::optional<int> rc = finish();
-  ASSERT_TRUE(rc.has_value()) << "the program did not end when its display went";
-  EXPECT_EQ(*rc, 1);
-  EXPECT_EQ(err(), c.program + ": lost the connection to the X display " + own_.display + "\n");
+  ASSERT_NO_FATAL_FAILURE(start_on_own_server(c, true));
+  ASSERT_NO_FATAL_FAILURE(kill_server_and_expect_the_message(c));
   const std::string opening = opening_of(read_file(kData / c.transcript));
   std::string o = out();
   EXPECT_EQ(o.substr(0, opening.size()), opening);
@@ -1135,23 +1143,8 @@ TEST_P(X11LostDisplay, KilledServerEndsTheProgramWithAMessage) {
 // status, never Xlib's silent end.
 TEST_P(X11LostDisplay, ServerKilledAsTheWindowMapsEndsWithAMessage) {
   const LostDisplay& c = GetParam();
-  launch_xvfb(own_);
-  ASSERT_TRUE(own_.skip.empty()) << own_.skip;
-  Display* d = XOpenDisplay(own_.display.c_str());
-  ASSERT_NE(d, nullptr);
-  setenv("DISPLAY", own_.display.c_str(), 1);
-  child_ = spawn({c.exe.string(), "--window"}, "/dev/null", kWork / (name_ + ".out"),
-                 kWork / (name_ + ".err"));
-  setenv("DISPLAY", server().display.c_str(), 1);
-  ASSERT_NE(find_window(d, child_.pid, "vorlindar"), 0u) << err();
-  XCloseDisplay(d);
-  kill(own_.pid, SIGKILL);
-  wait_exit(own_.pid, 10s);
-  own_.pid = -1;
-  std::optional<int> rc = finish();
-  ASSERT_TRUE(rc.has_value()) << "the program did not end when its display went";
-  EXPECT_EQ(*rc, 1);
-  EXPECT_EQ(err(), c.program + ": lost the connection to the X display " + own_.display + "\n");
+  ASSERT_NO_FATAL_FAILURE(start_on_own_server(c, false));
+  ASSERT_NO_FATAL_FAILURE(kill_server_and_expect_the_message(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(
