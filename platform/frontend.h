@@ -251,18 +251,17 @@ struct FrontEnd {
   // or an error code to make it fail with that last error. Unset: nothing fails.
   DWORD (*inject_failure)(ApiCall call, const char* detail) = nullptr;
 
-  // Notifications: state is already updated when they are called. Unset:
-  // the front end is not told.
+  // A window's life on the desktop: state is already updated when they are
+  // called. Unset: the front end is not told. What changes inside a window
+  // is not told by a hook: the core marks it to be drawn again (Repaint,
+  // below), and a front end that draws takes the marks when it polls.
   void (*window_created)(HWND hwnd) = nullptr;    // after WM_CREATE succeeded
   void (*window_destroyed)(HWND hwnd) = nullptr;  // before the record goes; still readable
   void (*window_shown)(HWND hwnd, bool visible) = nullptr;
-  void (*window_updated)(HWND hwnd) = nullptr;  // UpdateWindow
-  // Text replaced; the first `unchanged_prefix` bytes are as before.
-  void (*text_changed)(HWND hwnd, size_t unchanged_prefix) = nullptr;
-  void (*scroll_changed)(HWND hwnd) = nullptr;  // first visible line of a multi-line EDIT
-  void (*focus_changed)(HWND old_focus, HWND new_focus) = nullptr;
-  void (*caret_changed)(HWND hwnd) = nullptr;  // caret or selection of an EDIT
-  void (*font_changed)(HWND hwnd) = nullptr;   // WM_SETFONT (wrapped lines already redone)
+  // UpdateWindow: a front end that can paint at once draws the window's marks
+  // now, as the system sends WM_PAINT before UpdateWindow returns; unset, they
+  // wait for its next poll.
+  void (*window_updated)(HWND hwnd) = nullptr;
 
   // Clipboard. The text is the box's bytes (code page 1252) with "\n" line
   // ends, as other programs of the desktop take them; a front end converts
@@ -308,6 +307,30 @@ struct FrontEndEntry {
 std::span<const FrontEndEntry> front_ends();
 // The entry's front end of that name; null when not built in.
 const FrontEnd* find_front_end(std::string_view name);
+
+// ---------------------------------------------------------------------------
+// What to draw again. As the system keeps an update region for each window,
+// the core marks a window whenever anything a front end shows of it changes:
+// its text or title, an EDIT's caret, selection, view or scroll bar, the
+// focus coming or going, its font or layout, its visibility. A front end that
+// draws takes the marks, when it polls, instead of being told each change.
+// ---------------------------------------------------------------------------
+enum class Repaint : unsigned char {
+  Clean,    // as it was last drawn
+  Changed,  // anything may have changed: compare with what is shown, draw what differs
+  Whole,    // new, shown, laid out again or exposed: draw all of it
+};
+// Marks a window for the front end's own reasons (the desktop exposed it or
+// sized it); a mark is never lowered but by validate_window.
+void invalidate_window(HWND hwnd, Repaint how = Repaint::Whole);
+// Whether any window was marked since the last call: an idle poll's cheap
+// check before it looks at each window. A mark the front end leaves (on a
+// hidden window) stays, and is drawn with the next.
+bool take_repaint_pending();
+// The window's mark (Clean for an invalid handle), and its clearing once the
+// front end has drawn it.
+Repaint window_repaint(HWND hwnd);
+void validate_window(HWND hwnd);
 
 // ---------------------------------------------------------------------------
 // Feeding input. Input messages wait in the input queue, behind everything

@@ -1,8 +1,8 @@
 // The console front end: nothing is drawn. The player reads the game's own
 // copy of its text on standard output and types on standard input, which is
-// read without ever blocking the loop. This file holds its table, its hooks,
-// its open and close, and the poll that runs the rest in order; one file per
-// concern beside it (console_state.h names them and holds their state).
+// read without ever blocking the loop. This file holds its table, its open
+// and close, and the poll that runs the rest in order; one file per concern
+// beside it (console_state.h names them and holds their state).
 //
 // Implemented features:
 //  [X] Input pacing (input.cpp): standard input (a terminal, a pipe or a
@@ -17,8 +17,8 @@
 //  [X] The terminal (terminal.cpp): non-canonical mode without echo, given
 //      back at the close, at exit, at a stop and at a fatal signal; Ctrl-Z
 //      and SIGCONT (and a stop that cannot happen), resizing (SIGWINCH),
-//      SIGINT/SIGTERM/SIGHUP as the window's close (session_signals.h); the standard streams over the terminal kept apart
-//      from the prompt's line; UTF-8 in a UTF-8 locale, both ways.
+//      SIGINT/SIGTERM/SIGHUP as the window's close (session_signals.h); the standard streams over
+//      the terminal kept apart from the prompt's line; UTF-8 in a UTF-8 locale, both ways.
 //  [X] MessageBoxA: the box's block on standard error, answered IDOK (the
 //      core's own, as for every hook this table leaves unset).
 //  [X] The game's text at the terminal (screen.cpp): standard output's
@@ -53,6 +53,7 @@ void console_poll() {
   // Nothing is read for a window that is gone: what is left of the input
   // belongs to the game's last read.
   if (!platform::queue_pending() && platform::main_window()) give_next_key();
+  take_prompt_marks();
   if (con.raw && con.prompt_dirty && !platform::queue_pending()) draw_prompt();
 }
 
@@ -72,17 +73,6 @@ void console_close() {
   con.opened = false;
 }
 
-// The prompt follows the input box.
-void on_text_changed(HWND hwnd, size_t) {
-  if (platform::is_edit(hwnd) && !platform::is_multiline_edit(hwnd)) con.prompt_dirty = true;
-}
-void on_caret_changed(HWND hwnd) {
-  on_text_changed(hwnd, 0);
-}
-void on_focus_changed(HWND, HWND) {
-  con.prompt_dirty = true;
-}
-
 }  // namespace
 
 const FrontEnd kFrontEnd{
@@ -90,9 +80,6 @@ const FrontEnd kFrontEnd{
     .open = console_open,
     .close = console_close,
     .poll = console_poll,
-    .text_changed = on_text_changed,
-    .focus_changed = on_focus_changed,
-    .caret_changed = on_caret_changed,
 };
 
 void set_input_fd(int fd) {

@@ -98,6 +98,9 @@ void act_on_signals();
 
 // prompt.cpp
 void erase_prompt();
+// The windows changed since the last poll: a one-line EDIT's change (its
+// text, caret, selection or the focus) is the prompt's.
+void take_prompt_marks();
 void draw_prompt();
 // Ctrl-L: the screen cleared where the terminal can, and the line drawn.
 void redraw_terminal();

@@ -89,6 +89,17 @@ void erase_prompt() {
   write_terminal(erase_prompt_text());
 }
 
+void take_prompt_marks() {
+  if (!platform::take_repaint_pending()) return;
+  // Every mark is taken: the rest of what changed reaches the terminal as
+  // standard output's copy of the game's text, which nothing here draws.
+  for (HWND h : platform::all_windows()) {
+    if (platform::window_repaint(h) == platform::Repaint::Clean) continue;
+    if (platform::is_edit(h) && !platform::is_multiline_edit(h)) con.prompt_dirty = true;
+    platform::validate_window(h);
+  }
+}
+
 void draw_prompt() {
   con.prompt_dirty = false;
   if (!con.raw || con.prompt_fd < 0) return;

@@ -94,7 +94,8 @@ struct Window {
   bool edit_freed = false;
   EditState es;
   void* front_end_data = nullptr;
-  std::vector<HWND> children;  // creation order
+  Repaint repaint = Repaint::Whole;  // what its front end draws again
+  std::vector<HWND> children;        // creation order
 };
 
 // The width a window is shown and laid out at: an EDIT's display width when
@@ -176,6 +177,7 @@ struct State {
   LastPress last_press;
   // The EDIT whose request_paste is running: its answer is pasted at once.
   HWND answering_paste = nullptr;
+  bool repaint_pending = false;  // a window was marked since the front end last looked
 };
 
 // The numbers of window and font handles and the windows' creation order:
@@ -218,6 +220,9 @@ inline POINT point_of(LPARAM lparam) {
 
 // Windows
 void send_destroy(HWND hwnd);
+// Marks what its front end shows of a window to be drawn again (frontend.h).
+void invalidate(Window& w, Repaint how = Repaint::Changed);
+void invalidate(HWND hwnd, Repaint how = Repaint::Changed);
 void free_window(HWND hwnd);
 
 // Queue

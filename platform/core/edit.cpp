@@ -43,7 +43,7 @@ std::string lf_line_ends(std::string_view text) {
 
 void caret_moved(Window& w) {
   follow_caret(w);
-  fe()->caret_changed(handle_of(w));
+  invalidate(w);
 }
 
 // Hands a selection to the front end: the clipboard after a copy, the
@@ -142,7 +142,7 @@ void apply_edit(Window& w, size_t begin, size_t end, std::string_view insert) {
     w.es.first_line = std::min(w.es.first_line, max_first_line(w));
   }
   w.es.caret = w.es.anchor = begin + insert.size();
-  fe()->text_changed(handle_of(w), begin);
+  invalidate(w);
   caret_moved(w);
   // The view follows the caret between the two notifications.
   const HWND hwnd = handle_of(w);
@@ -215,7 +215,7 @@ bool undo(Window& w) {
   es.anchor = std::min(es.undo_at, w.text.size());
   es.caret = std::min(es.undo_at + back, w.text.size());
   if (es.multiline) rewrap_tail(w, prefix);
-  fe()->text_changed(handle_of(w), prefix);
+  invalidate(w);
   caret_moved(w);
   // The system's control tells of an undo's change twice.
   const HWND hwnd = handle_of(w);
@@ -552,8 +552,7 @@ void replace_text(Window& w, const char* text) {
       w.es.first_line = 0;
     }
   }
-  fe()->text_changed(handle_of(w), prefix);
-  if (w.edit && w.es.multiline) fe()->scroll_changed(handle_of(w));
+  invalidate(w);
 }
 
 LRESULT copy_text_out(std::string_view text, WPARAM max_count, LPARAM buffer) {
@@ -763,6 +762,8 @@ LRESULT em_set_read_only(Window& w, WPARAM wparam) {
     w.style |= ES_READONLY;
   else
     w.style &= ~static_cast<DWORD>(ES_READONLY);
+  // Drawn again on its new background, as the system's control is.
+  invalidate(w, Repaint::Whole);
   return TRUE;
 }
 
@@ -785,7 +786,7 @@ LRESULT wm_nc_destroy(Window& w) {
   w.text = WindowText{};
   w.edit = false;
   w.edit_freed = true;
-  fe()->text_changed(hwnd, 0);
+  invalidate(w);
   return 0;
 }
 

@@ -285,7 +285,7 @@ bool set_first_line(Window& w, int line) {
   if (line == w.es.first_line) return true;
   w.es.first_line = line;
   const HWND hwnd = handle_of(w);
-  fe()->scroll_changed(hwnd);
+  invalidate(w);
   notify(w, EN_VSCROLL);
   return find_window(hwnd) != nullptr;
 }

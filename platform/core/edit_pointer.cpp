@@ -190,7 +190,7 @@ ScrollBarPart bar_part_at(const Window& w, int y) {
 void set_bar_part(Window& w, ScrollBarPart part) {
   if (w.es.bar_part == part) return;
   w.es.bar_part = part;
-  fe()->scroll_changed(handle_of(w));
+  invalidate(w);
 }
 
 void send_scroll(const Window& w, WPARAM code) {

@@ -55,7 +55,7 @@ void laid_out_again(Window& w) {
   rewrap_all(w);
   w.es.first_line = std::min(w.es.first_line, max_first_line(w));
   follow_caret(w);
-  fe()->font_changed(handle_of(w));
+  invalidate(w, Repaint::Whole);
 }
 
 // A font brings its own margins.

@@ -25,8 +25,6 @@ DWORD fail_nothing(ApiCall, const char*) {
 }
 void ignore_window(HWND) {}
 void ignore_shown(HWND, bool) {}
-void ignore_text(HWND, size_t) {}
-void ignore_focus(HWND, HWND) {}
 void drop_selection(Selection, std::string_view) {}
 void paste_nothing(HWND, Selection) {}
 UINT dismiss_menu(HWND, std::span<const MenuItem>, int, int) {
@@ -57,11 +55,6 @@ constexpr FrontEnd with_defaults(const FrontEnd& given) {
   fill(f.window_destroyed, ignore_window);
   fill(f.window_shown, ignore_shown);
   fill(f.window_updated, ignore_window);
-  fill(f.text_changed, ignore_text);
-  fill(f.scroll_changed, ignore_window);
-  fill(f.focus_changed, ignore_focus);
-  fill(f.caret_changed, ignore_window);
-  fill(f.font_changed, ignore_window);
   fill(f.set_selection, drop_selection);
   fill(f.request_paste, paste_nothing);
   fill(f.track_menu, dismiss_menu);

@@ -26,8 +26,7 @@ bool restore_window_state(HWND hwnd, const WindowSnapshot& snapshot) {
   // copy of the text and its lines, no allocation once they are large enough.
   w->text = snapshot.text;
   w->es = snapshot.es;
-  fe()->text_changed(hwnd, 0);
-  if (w->edit && w->es.multiline) fe()->scroll_changed(hwnd);
+  invalidate(*w);
   return true;
 }
 

@@ -337,6 +337,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     c.last_error = ERROR_INVALID_PARAMETER;
     return nullptr;
   }
+  invalidate(hwnd, Repaint::Whole);
   fe()->window_created(hwnd);
   return hwnd;
 }
@@ -353,6 +354,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd_show) {
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
   if (show != was_visible) w->proc(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   if (!find_window(hwnd)) return was_visible;
+  if (show != was_visible) invalidate(*w, Repaint::Whole);
   fe()->window_shown(hwnd, show);
   // Showing a top-level window activates it: it takes the focus when no window
   // has it, so a later SetFocus returns it as the previous focus.
@@ -386,7 +388,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (Window* fw = find_window(old))
       fw->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
     c.focus = next;
-    fe()->focus_changed(old, next);
+    invalidate(old);
+    invalidate(next);
     if (Window* nw = find_window(next))
       nw->proc(next, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   }
@@ -475,7 +478,8 @@ HWND WINAPI SetFocus(HWND hwnd) {
   if (old == hwnd) return old;
   if (Window* ow = find_window(old)) ow->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   c.focus = hwnd;
-  fe()->focus_changed(old, hwnd);
+  invalidate(old);
+  invalidate(hwnd);
   if (Window* nw = find_window(hwnd)) nw->proc(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }

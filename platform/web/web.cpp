@@ -12,8 +12,9 @@
 //      the core's windows.
 //  [X] Drawing: the EDIT boxes as the core lays them out (wrapped rows,
 //      first visible line, selection, caret, scroll bar), only the rows that
-//      changed, at the next empty queue; on a narrow screen the output box
-//      shown at the page's width (set_edit_display_width).
+//      changed in the windows the core marked, at the next empty queue; on a
+//      narrow screen the output box shown at the page's width
+//      (set_edit_display_width).
 //  [X] Keyboard (translate.cpp): keys as WM_KEYDOWN/WM_KEYUP with the
 //      character they type in the code page and the modifiers held, Alt as
 //      system keys, AltGr; text that comes without keys (soft keyboards,
@@ -82,14 +83,11 @@ constexpr int kCodeRoom = 64;
 
 struct PageWindow {
   uint32_t id = 0;
-  bool dirty = true;
-  bool full = true;
   ShownEdit shown;  // what the page shows of an EDIT's rows and scroll bar
 };
 
 struct Web {
   bool opened = false;
-  bool any_dirty = false;
   int narrow_width = 0;  // the page's width for the main window's picture (0: its own)
   double polls = 0;
   std::string paste;  // the text of the last paste gesture, until an EDIT takes it
@@ -106,18 +104,6 @@ uint32_t id_of(HWND hwnd) {
 
 PageWindow* rec(HWND hwnd) {
   return static_cast<PageWindow*>(window_front_end_data(hwnd));
-}
-
-void mark_dirty(HWND hwnd) {
-  if (PageWindow* w = rec(hwnd)) {
-    w->dirty = true;
-    driver.any_dirty = true;
-  }
-}
-
-void mark_full(HWND hwnd) {
-  if (PageWindow* w = rec(hwnd)) w->full = true;
-  mark_dirty(hwnd);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,23 +151,25 @@ void send_scroll_bar(HWND hwnd, const ScrollBarInfo& b) {
 
 // The rows that changed and the scroll bar when it did; all of them, after
 // the layout, when the box is new, shown again or holds another number of rows.
-void draw_edit(HWND hwnd, PageWindow& w) {
+void draw_edit(HWND hwnd, PageWindow& w, bool whole) {
   const ScrollBarInfo bar = edit_scroll_bar(hwnd);  // read once a draw
-  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
-  if (w.full) send_layout(hwnd, bar.shown);
-  update_shown_rows(hwnd, w.shown, w.full,
+  if (fit_shown_rows(hwnd, w.shown)) whole = true;
+  if (whole) send_layout(hwnd, bar.shown);
+  update_shown_rows(hwnd, w.shown, whole,
                     [&](int row, const ShownRow& now) { send_row(hwnd, row, now); });
-  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, w.full)) send_scroll_bar(hwnd, bar);
+  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, whole)) send_scroll_bar(hwnd, bar);
 }
 
+// The page draws the frames and plain windows itself: only the boxes'
+// rows and scroll bars are sent.
 void draw_dirty() {
-  if (!driver.any_dirty) return;
-  driver.any_dirty = false;
+  if (!take_repaint_pending()) return;
   for (HWND hwnd : all_windows()) {
     PageWindow* w = rec(hwnd);
-    if (!w || !w->dirty) continue;
-    if (is_edit(hwnd)) draw_edit(hwnd, *w);
-    w->dirty = w->full = false;
+    const Repaint how = window_repaint(hwnd);
+    if (!w || how == Repaint::Clean) continue;
+    if (is_edit(hwnd)) draw_edit(hwnd, *w, how == Repaint::Whole);
+    validate_window(hwnd);
   }
 }
 
@@ -203,7 +191,6 @@ void on_window_created(HWND hwnd) {
                           is_edit(hwnd) && edit_read_only(hwnd));
   web_page_window_shown(w->id, window_visible(hwnd));
   if (!window_parent(hwnd)) web_page_window_title(w->id, std::string(window_text(hwnd)).c_str());
-  mark_full(hwnd);
 }
 
 void on_window_destroyed(HWND hwnd) {
@@ -216,11 +203,6 @@ void on_window_destroyed(HWND hwnd) {
 
 void on_window_shown(HWND hwnd, bool visible) {
   if (PageWindow* w = rec(hwnd)) web_page_window_shown(w->id, visible);
-  mark_full(hwnd);
-}
-
-void on_text_changed(HWND hwnd, size_t) {
-  mark_dirty(hwnd);
 }
 
 // The page's width for the main window's picture: where it is less than the
@@ -248,18 +230,9 @@ void lay_out_width(int width) {
     if (target == window_drawn_rect(child).width) continue;
     set_edit_display_width(child, target);
     web_page_window_sized(w->id, target, r.height);
-    mark_full(child);
+    invalidate_window(child);
   }
   web_page_window_sized(top->id, shown, window_drawn_rect(main).height);
-}
-
-void on_focus_changed(HWND old_focus, HWND new_focus) {
-  mark_dirty(old_focus);
-  mark_dirty(new_focus);
-}
-
-void on_font_changed(HWND hwnd) {
-  mark_full(hwnd);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,12 +528,6 @@ extern const FrontEnd kFrontEnd{
     .window_created = on_window_created,
     .window_destroyed = on_window_destroyed,
     .window_shown = on_window_shown,
-    .window_updated = mark_dirty,
-    .text_changed = on_text_changed,
-    .scroll_changed = mark_dirty,
-    .focus_changed = on_focus_changed,
-    .caret_changed = mark_dirty,
-    .font_changed = on_font_changed,
     .set_selection = web_set_selection,
     .request_paste = web_request_paste,
     .track_menu = web_track_menu,

@@ -264,7 +264,7 @@ void draw_scroll_bar(XWin& w, const ScrollBarInfo& b) {
 // An EDIT, one-line or multi-line: its background and frame when drawn whole,
 // the rows that changed (a one-line box's one row at the top of its text
 // area, as the system's box puts it) and its scroll bar when it changed.
-void draw_edit(HWND hwnd, XWin& w) {
+void draw_edit(HWND hwnd, XWin& w, bool whole) {
   const HFONT handle = window_font(hwnd);
   const Font& font = font_for(handle);
   const int line_height = font_metrics(handle).line_height;
@@ -274,19 +274,19 @@ void draw_edit(HWND hwnd, XWin& w) {
   const ScrollBarInfo bar = edit_scroll_bar(hwnd);  // read once a draw
   const int area = w.width - 2 * f - (bar.shown ? kScrollBarPx : 0);
   const Rect text = text_area(hwnd, w, f, bar.shown);
-  if (fit_shown_rows(hwnd, w.shown)) w.full = true;
-  if (w.full) {
+  if (fit_shown_rows(hwnd, w.shown)) whole = true;
+  if (whole) {
     fill(w, background, f, f, area, w.height - 2 * f);
     if (window_style(hwnd) & WS_BORDER) frame_rect(w, kFrame, 0, 0, w.width, w.height);
   }
-  update_shown_rows(hwnd, w.shown, w.full, [&](int row, const ShownRow& line) {
+  update_shown_rows(hwnd, w.shown, whole, [&](int row, const ShownRow& line) {
     draw_line(w, font, handle, background, text.x, text.y + row * line_height, text.width, line);
   });
-  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, w.full)) draw_scroll_bar(w, bar);
+  if (bar.shown && update_shown_scroll_bar(hwnd, w.shown, bar, whole)) draw_scroll_bar(w, bar);
 }
 
-void draw_plain(HWND hwnd, XWin& w) {
-  if (!w.full) return;
+void draw_plain(HWND hwnd, XWin& w, bool whole) {
+  if (!whole) return;
   fill(w, kWindow, 0, 0, w.width, w.height);
   if (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) {
     // Sunken: shadow and dark shadow at top and left, light at bottom and right.
@@ -406,20 +406,24 @@ void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int basel
 
 void draw_window(HWND hwnd, XWin& w) {
   if (w.gone || !w.draw) return;
-  if (w.full) ++driver.counts.frames;
+  const bool whole = window_repaint(hwnd) == Repaint::Whole;
+  if (whole) ++driver.counts.frames;
+  if (w.top_level && window_text(hwnd) != w.title) {
+    w.title = window_text(hwnd);
+    set_title(w.xid, w.title);
+  }
   if (is_edit(hwnd))
-    draw_edit(hwnd, w);
+    draw_edit(hwnd, w, whole);
   else
-    draw_plain(hwnd, w);
-  w.full = w.dirty = false;
+    draw_plain(hwnd, w, whole);
+  validate_window(hwnd);
 }
 
 void draw_dirty() {
-  if (!driver.any_dirty || !usable()) return;
-  driver.any_dirty = false;
+  if (!usable() || !take_repaint_pending()) return;
   for (HWND hwnd : all_windows()) {
     XWin* w = rec(hwnd);
-    if (w && w->dirty && window_visible(hwnd)) draw_window(hwnd, *w);
+    if (w && window_repaint(hwnd) != Repaint::Clean && window_visible(hwnd)) draw_window(hwnd, *w);
   }
   XFlush(driver.dpy);
   ++driver.counts.flushes;

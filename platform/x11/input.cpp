@@ -265,13 +265,13 @@ void handle_event(XEvent& ev) {
   if (!w) return;
   switch (ev.type) {
     case Expose:
-      if (ev.xexpose.count == 0) mark_full(w);
+      if (ev.xexpose.count == 0) invalidate_window(hwnd);
       break;
     case ConfigureNotify:
       if (w->top_level && (ev.xconfigure.width != w->width || ev.xconfigure.height != w->height)) {
         w->width = ev.xconfigure.width;
         w->height = ev.xconfigure.height;
-        mark_full(w);
+        invalidate_window(hwnd);
       }
       break;
     case DestroyNotify:

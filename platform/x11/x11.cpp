@@ -10,7 +10,7 @@
 //  [X] Drawing (draw.cpp): the EDIT boxes as the core lays them out (wrapped
 //      lines, first visible line and column, selection, caret, scroll bar with
 //      its pressed part), the sunken client edge, the borders; only what
-//      changed (shown_rows.h), at the next empty queue.
+//      changed (the core's marks, shown_rows.h), at the next empty queue.
 //  [X] Keyboard (input.cpp): keys as WM_KEYDOWN/WM_KEYUP with the character
 //      they type in the code page, Alt as system keys, dead keys through an
 //      input method, the key state with each message; keys typed through a
@@ -126,18 +126,6 @@ XWin* rec(HWND hwnd) {
 
 bool usable() {
   return driver.dpy != nullptr;
-}
-
-void mark_dirty(HWND hwnd) {
-  if (XWin* w = rec(hwnd)) {
-    w->dirty = true;
-    driver.any_dirty = true;
-  }
-}
-
-void mark_full(XWin* w) {
-  w->full = w->dirty = true;
-  driver.any_dirty = true;
 }
 
 void set_title(::Window xid, std::string_view title) {
@@ -260,14 +248,14 @@ void on_window_created(HWND hwnd) {
   w->draw = XftDrawCreate(driver.dpy, w->xid, driver.visual, driver.colormap);
   if (w->top_level) {
     set_top_level_properties(w->xid, r.x, r.y, w->width, w->height, false);
-    set_title(w->xid, window_text(hwnd));
+    w->title = window_text(hwnd);
+    set_title(w->xid, w->title);
     bind_input_context(w->xid);
   } else if (window_visible(hwnd)) {
     XMapWindow(driver.dpy, w->xid);
   }
   driver.by_xid[w->xid] = hwnd;
   set_window_front_end_data(hwnd, w.release());
-  mark_dirty(hwnd);
 }
 
 void on_window_destroyed(HWND hwnd) {
@@ -296,7 +284,6 @@ void on_window_shown(HWND hwnd, bool visible) {
     // A parent mapped after its children shows them as well.
     for (HWND child : window_children(hwnd))
       if (XWin* c = rec(child); c && window_visible(child)) XMapWindow(driver.dpy, c->xid);
-    mark_full(w);
   } else {
     XUnmapWindow(driver.dpy, w->xid);
   }
@@ -311,24 +298,9 @@ void on_window_updated(HWND hwnd) {
   // Paint now, as UpdateWindow sends WM_PAINT at once.
   if (XWin* w = rec(hwnd); w && window_visible(hwnd)) draw_window(hwnd, *w);
   for (HWND child : window_children(hwnd))
-    if (XWin* c = rec(child); c && c->dirty && window_visible(child)) draw_window(child, *c);
+    if (XWin* c = rec(child); c && window_repaint(child) != Repaint::Clean && window_visible(child))
+      draw_window(child, *c);
   XFlush(driver.dpy);
-}
-
-void on_text_changed(HWND hwnd, size_t) {
-  XWin* w = rec(hwnd);
-  if (!w) return;
-  if (w->top_level && usable() && !w->gone) set_title(w->xid, window_text(hwnd));
-  mark_dirty(hwnd);
-}
-
-void on_focus_changed(HWND old_focus, HWND new_focus) {
-  mark_dirty(old_focus);
-  mark_dirty(new_focus);
-}
-
-void on_font_changed(HWND hwnd) {
-  if (XWin* w = rec(hwnd)) mark_full(w);
 }
 
 bool x11_open() {
@@ -427,11 +399,6 @@ extern const FrontEnd kFrontEnd{
     .window_destroyed = on_window_destroyed,
     .window_shown = on_window_shown,
     .window_updated = on_window_updated,
-    .text_changed = on_text_changed,
-    .scroll_changed = mark_dirty,
-    .focus_changed = on_focus_changed,
-    .caret_changed = mark_dirty,
-    .font_changed = on_font_changed,
     .set_selection = set_selection,
     .request_paste = request_paste,
     .track_menu = track_menu,

@@ -60,8 +60,7 @@ struct XWin {
   bool top_level = false;
   bool gone = false;  // destroyed from outside (the X window no longer exists)
   int width = 0, height = 0;
-  bool full = true;   // exposed or new: everything is drawn again
-  bool dirty = true;  // state may have changed: compare and draw what differs
+  std::string title;  // a top-level window's, as the desktop was given it
   ShownEdit shown;    // what an EDIT's rows and scroll bar show
 };
 
@@ -87,7 +86,6 @@ struct Driver {
   bool default_font_opened = false;
   Font system_font;  // boxes without WM_SETFONT
   XftFont* dialog_font = nullptr;  // the message box's text, opened at its first use
-  bool any_dirty = false;
   int64_t last_check_ns = 0;  // when the connection was last read
   unsigned idle_passes = 0;    // polls that found Xlib's queue empty
   bool in_modal = false;
@@ -109,8 +107,6 @@ extern Driver driver;
 // --- x11.cpp: the windows -----------------------------------------------------
 XWin* rec(HWND hwnd);
 bool usable();  // the display is open
-void mark_dirty(HWND hwnd);
-void mark_full(XWin* w);
 void set_title(::Window xid, std::string_view title);
 void set_top_level_properties(::Window xid, int x, int y, int width, int height, bool fixed);
 inline constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "tests/platform/game_boxes.h"
+
+namespace platform {
+// The marks by name in a failure's message.
+void PrintTo(Repaint r, std::ostream* os) {
+  *os << (r == Repaint::Clean ? "Clean" : r == Repaint::Changed ? "Changed" : "Whole");
+}
+}  // namespace platform
 
 namespace {
 
@@ -797,6 +805,88 @@ TEST_F(Edit, AFixedBlockTheTextOutgrowsMovesWithItsHandle) {
   // The box goes on with its block, and gives it back as its own.
   SendMessageA(output_, EM_SETHANDLE, reinterpret_cast<WPARAM>(moved), 0);
   EXPECT_EQ(platform::headless::text(output_), longer);
+}
+
+// --- What a drawing front end is told: the marks of windows to draw again -----------
+
+// Every change a front end shows marks the window it shows in, and nothing
+// else: a missing mark leaves the X11 window and the page showing an old
+// picture, a stray one redraws the terminal's prompt for nothing.
+TEST_F(Edit, EachChangeMarksTheWindowsThatShowIt) {
+  using platform::Repaint;
+  constexpr Repaint C = Repaint::Clean, D = Repaint::Changed, W = Repaint::Whole;
+  struct Case {
+    const char* what;
+    void (*change)(HWND main, HWND input, HWND output);
+    Repaint main, input, output;
+  };
+  const Case cases[] = {
+      {"a key typed", [](HWND, HWND, HWND) { platform::headless::type_text("a"); }, C, D, C},
+      {"a selection set", [](HWND, HWND input, HWND) { SendMessageA(input, EM_SETSEL, 0, 1); }, C,
+       D, C},
+      {"text appended",
+       [](HWND, HWND, HWND output) {
+         SendMessageA(output, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("more\r\n"));
+       },
+       C, C, D},
+      {"the view scrolled",
+       [](HWND, HWND, HWND output) { SendMessageA(output, EM_LINESCROLL, 0, 3); }, C, C, D},
+      {"the focus moved", [](HWND, HWND, HWND output) { SetFocus(output); }, C, D, D},
+      {"a font set",
+       [](HWND, HWND input, HWND) {
+         HFONT font = CreateFontA(20, 10, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, "Courier New");
+         SendMessageA(input, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+       },
+       C, W, C},
+      {"a box hidden", [](HWND, HWND, HWND output) { ShowWindow(output, SW_HIDE); }, C, C, W},
+      {"made read-only",
+       [](HWND, HWND input, HWND) { SendMessageA(input, EM_SETREADONLY, TRUE, 0); }, C, W, C},
+      {"the title set", [](HWND main, HWND, HWND) { SetWindowTextA(main, "another title"); }, D, C,
+       C},
+      {"only questions asked",
+       [](HWND, HWND input, HWND output) {
+         SendMessageA(input, EM_GETSEL, 0, 0);
+         SendMessageA(output, EM_GETLINECOUNT, 0, 0);
+         SetFocus(input);              // it has the focus already
+         ShowWindow(output, SW_SHOW);  // and this is shown
+       },
+       C, C, C},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "a line of the log\r\n";
+    SetWindowTextA(output_, lines.c_str());
+    pump();
+    for (HWND h : {main_, input_, output_}) platform::validate_window(h);
+    ASSERT_TRUE(platform::take_repaint_pending());
+    ASSERT_FALSE(platform::take_repaint_pending());
+
+    c.change(main_, input_, output_);
+    pump();
+    EXPECT_EQ(platform::take_repaint_pending(), c.main != C || c.input != C || c.output != C);
+    EXPECT_EQ(platform::window_repaint(main_), c.main);
+    EXPECT_EQ(platform::window_repaint(input_), c.input);
+    EXPECT_EQ(platform::window_repaint(output_), c.output);
+  }
+}
+
+// A new window is drawn whole; a front end's own mark (an exposed window)
+// never lowers the core's, and only drawing clears it.
+TEST_F(Edit, MarksStartWholeRiseAndClearOnlyWhenDrawn) {
+  using platform::Repaint;
+  EXPECT_EQ(platform::window_repaint(create_output_box(main_)), Repaint::Whole);
+  platform::validate_window(input_);
+  platform::invalidate_window(input_, Repaint::Whole);
+  platform::headless::type_text("a");
+  pump();
+  EXPECT_EQ(platform::window_repaint(input_), Repaint::Whole);
+  platform::validate_window(input_);
+  EXPECT_EQ(platform::window_repaint(input_), Repaint::Clean);
+  EXPECT_EQ(platform::window_repaint(nullptr), Repaint::Clean);
 }
 
 }  // namespace
