@@ -90,7 +90,10 @@ void erase_prompt() {
 }
 
 void take_prompt_marks() {
-  if (!platform::take_repaint_pending()) return;
+  // Without a prompt (input not from the terminal) the marks are left: a
+  // piped game's keys cost no look at the windows, and the prompt is drawn
+  // whole whenever the terminal is taken again.
+  if (!platform::take_repaint_pending() || !con.raw) return;
   // Every mark is taken: the rest of what changed reaches the terminal as
   // standard output's copy of the game's text, which nothing here draws.
   for (HWND h : platform::all_windows()) {
