@@ -220,10 +220,12 @@ inline POINT point_of(LPARAM lparam) {
 
 // Windows
 void send_destroy(HWND hwnd);
-// Marks what its front end shows of a window to be drawn again (frontend.h).
+void free_window(HWND hwnd);
+
+// Repaint marks (repaint.cpp): what its front end shows of a window is to be
+// drawn again (frontend.h).
 void invalidate(Window& w, Repaint how = Repaint::Changed);
 void invalidate(HWND hwnd, Repaint how = Repaint::Changed);
-void free_window(HWND hwnd);
 
 // Queue
 // Forgets the timers and the capture of a window that goes.
