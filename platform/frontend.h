@@ -226,8 +226,62 @@ struct MenuAnswer {
 MenuAnswer menu_answer(std::span<const MenuItem> items, int highlighted, const MenuInput& input);
 
 // ---------------------------------------------------------------------------
-// The hooks of a front end.
+// The hooks of a front end, by concern. A front end sets those it has, each
+// concern in its own group; set_front_end fills the rest with the default
+// each hook names.
 // ---------------------------------------------------------------------------
+
+// The performance counter's reading and its fixed frequency (counts per
+// second). Unset: monotonic_ns(), frequency 1e9.
+struct ClockHooks {
+  int64_t (*counter)() = nullptr;
+  int64_t (*frequency)() = nullptr;
+};
+
+// A window's life on the desktop: the core's state is already updated when
+// they are called. Unset: the front end is not told. What changes inside a
+// window is told by no hook: the core marks it to be drawn again (Repaint,
+// below) and asks the front end to paint.
+struct WindowHooks {
+  void (*created)(HWND hwnd) = nullptr;    // after WM_CREATE succeeded
+  void (*destroyed)(HWND hwnd) = nullptr;  // before the record goes; still readable
+  void (*shown)(HWND hwnd, bool visible) = nullptr;
+};
+
+// The clipboard. The text is the box's bytes (code page 1252) with "\n" line
+// ends, as other programs of the desktop take them; a front end converts
+// only the characters.
+struct ClipboardHooks {
+  // An EDIT copied (WM_COPY, WM_CUT) to the clipboard, or the player made a
+  // selection (drag, double-click, Shift with a key, Select All), which
+  // desktops also offer as their primary selection. Unset: the text goes
+  // nowhere.
+  void (*set)(Selection which, std::string_view text) = nullptr;
+  // WM_PASTE (Clipboard) or a front end's own paste gesture: the front end
+  // answers with post_paste(target, text), either during this call (the
+  // paste is then made before WM_PASTE returns, as the system makes it) or
+  // later, when another program has sent the text (it is then pasted behind
+  // the input fed meanwhile), or never when there is nothing to paste.
+  // Unset: nothing is pasted.
+  void (*request)(HWND target, Selection which) = nullptr;
+  // Whether the clipboard holds text to paste (the context menu's Paste is
+  // greyed otherwise). Unset: it holds none.
+  bool (*has_text)() = nullptr;
+};
+
+// What holds the game in the call until the player answers. The core asks
+// the front end to paint first, so that the game's windows show what they
+// hold while the player reads.
+struct PopupHooks {
+  // MessageBoxA. Unset: write_message_box_block to standard error, IDOK.
+  int (*message_box)(HWND owner, const char* text, const char* caption, UINT type) = nullptr;
+  // The context menu of an EDIT (WM_CONTEXTMENU): show the items at (x, y)
+  // of the main window's client area, hold the caller while the player uses
+  // it, each key and pointer event answered by menu_answer, and return the
+  // id it chose (0: dismissed). Unset: every menu is dismissed.
+  UINT (*track_menu)(HWND owner, std::span<const MenuItem> items, int x, int y) = nullptr;
+};
+
 struct FrontEnd {
   const char* name = "";
   // Before WinMain. Returns false, silently, when this front end cannot run
@@ -241,52 +295,18 @@ struct FrontEnd {
   // more than one cheap readiness check when nothing is waiting. Unset: no
   // input ever comes.
   void (*poll)() = nullptr;
-  // Performance counter reading and its fixed frequency (counts per second).
-  // Unset: monotonic_ns(), frequency 1e9.
-  int64_t (*counter)() = nullptr;
-  int64_t (*frequency)() = nullptr;
-  // MessageBoxA. Unset: write_message_box_block to standard error, IDOK.
-  int (*message_box)(HWND owner, const char* text, const char* caption, UINT type) = nullptr;
+  // Draw what the windows' marks say (take_repaint_pending and the rest,
+  // below), now. The core asks for it where the system paints: when the
+  // queue is still empty after poll (WM_PAINT comes only then), in
+  // UpdateWindow, and before a popup holds the game. Unset: nothing is drawn.
+  void (*paint)() = nullptr;
+  ClockHooks clock = {};
+  WindowHooks windows = {};
+  ClipboardHooks clipboard = {};
+  PopupHooks popups = {};
   // Asked at the start of each call named in ApiCall: return 0 to let it run,
   // or an error code to make it fail with that last error. Unset: nothing fails.
   DWORD (*inject_failure)(ApiCall call, const char* detail) = nullptr;
-
-  // A window's life on the desktop: state is already updated when they are
-  // called. Unset: the front end is not told. What changes inside a window
-  // is not told by a hook: the core marks it to be drawn again (Repaint,
-  // below), and a front end that draws takes the marks when it polls.
-  void (*window_created)(HWND hwnd) = nullptr;    // after WM_CREATE succeeded
-  void (*window_destroyed)(HWND hwnd) = nullptr;  // before the record goes; still readable
-  void (*window_shown)(HWND hwnd, bool visible) = nullptr;
-  // UpdateWindow: a front end that can paint at once draws the window's marks
-  // now, as the system sends WM_PAINT before UpdateWindow returns; unset, they
-  // wait for its next poll.
-  void (*window_updated)(HWND hwnd) = nullptr;
-
-  // Clipboard. The text is the box's bytes (code page 1252) with "\n" line
-  // ends, as other programs of the desktop take them; a front end converts
-  // only the characters.
-  // set_selection: an EDIT copied (WM_COPY, WM_CUT) to the clipboard, or the
-  // player made a selection (drag, double-click, Shift with a key, Select
-  // All), which desktops also offer as their primary selection. Unset: the text
-  // goes nowhere.
-  void (*set_selection)(Selection which, std::string_view text) = nullptr;
-  // WM_PASTE (Clipboard) or a front end's own paste gesture: the front end
-  // answers with post_paste(target, text), either during this call (the
-  // paste is then made before WM_PASTE returns, as the system makes it) or
-  // later, when another program has sent the text (it is then pasted behind
-  // the input fed meanwhile), or never when there is nothing to paste. Unset:
-  // nothing is pasted.
-  void (*request_paste)(HWND target, Selection which) = nullptr;
-
-  // The context menu of an EDIT (WM_CONTEXTMENU): show the items at (x, y) of
-  // the main window's client area, hold the caller while the player uses it,
-  // each key and pointer event answered by menu_answer, and return the id it
-  // chose (0: dismissed). Unset: every menu is dismissed.
-  UINT (*track_menu)(HWND owner, std::span<const MenuItem> items, int x, int y) = nullptr;
-  // Whether the clipboard holds text to paste (the menu's Paste is greyed
-  // otherwise). Unset: it holds none.
-  bool (*clipboard_has_text)() = nullptr;
 };
 
 // Installs the front end the core talks to (null: the defaults alone): a
@@ -313,7 +333,8 @@ const FrontEnd* find_front_end(std::string_view name);
 // the core marks a window whenever anything a front end shows of it changes:
 // its text or title, an EDIT's caret, selection, view or scroll bar, the
 // focus coming or going, its font or layout, its visibility. A front end that
-// draws takes the marks, when it polls, instead of being told each change.
+// draws takes the marks when the core asks it to paint, instead of being told
+// each change.
 // ---------------------------------------------------------------------------
 enum class Repaint : unsigned char {
   Clean,    // as it was last drawn
@@ -323,7 +344,7 @@ enum class Repaint : unsigned char {
 // Marks a window for the front end's own reasons (the desktop exposed it or
 // sized it); a mark is never lowered but by validate_window.
 void invalidate_window(HWND hwnd, Repaint how = Repaint::Whole);
-// Whether any window was marked since the last call: an idle poll's cheap
+// Whether any window was marked since the last call: a paint's cheap
 // check before it looks at each window. A mark the front end leaves (on a
 // hidden window) stays, and is drawn with the next.
 bool take_repaint_pending();

@@ -1,8 +1,9 @@
-// The console front end: nothing is drawn. The player reads the game's own
-// copy of its text on standard output and types on standard input, which is
-// read without ever blocking the loop. This file holds its table, its open
-// and close, and the poll that runs the rest in order; one file per concern
-// beside it (console_state.h names them and holds their state).
+// The console front end: nothing is drawn but the prompt. The player reads
+// the game's own copy of its text on standard output and types on standard
+// input, which is read without ever blocking the loop. This file holds its
+// table, its open and close, the poll that runs the rest in order and the
+// paint of the prompt; one file per concern beside it (console_state.h names
+// them and holds their state).
 //
 // Implemented features:
 //  [X] Input pacing (input.cpp): standard input (a terminal, a pipe or a
@@ -53,8 +54,13 @@ void console_poll() {
   // Nothing is read for a window that is gone: what is left of the input
   // belongs to the game's last read.
   if (!platform::queue_pending() && platform::main_window()) give_next_key();
+}
+
+// The prompt is all the console draws: the game's text reaches the terminal
+// as standard output's copy of it.
+void console_paint() {
   take_prompt_marks();
-  if (con.raw && con.prompt_dirty && !platform::queue_pending()) draw_prompt();
+  if (con.raw && con.prompt_dirty) draw_prompt();
 }
 
 bool console_open() {
@@ -80,6 +86,7 @@ const FrontEnd kFrontEnd{
     .open = console_open,
     .close = console_close,
     .poll = console_poll,
+    .paint = console_paint,
 };
 
 void set_input_fd(int fd) {

@@ -98,7 +98,7 @@ void act_on_signals();
 
 // prompt.cpp
 void erase_prompt();
-// The windows changed since the last poll: a one-line EDIT's change (its
+// The windows changed since the last paint: a one-line EDIT's change (its
 // text, caret, selection or the focus) is the prompt's.
 void take_prompt_marks();
 void draw_prompt();

@@ -51,7 +51,7 @@ void caret_moved(Window& w) {
 // Other programs take line ends as "\n": the one conversion of a copy.
 void offer(const Window& w, Selection which) {
   if (sel_begin(w) == sel_end(w)) return;
-  fe()->set_selection(which, lf_line_ends(selected(w)));
+  fe()->clipboard.set(which, lf_line_ends(selected(w)));
 }
 
 void select_all(Window& w) {
@@ -253,7 +253,7 @@ void request_paste(Window& w, Selection which) {
   State& c = state();
   HWND before = c.answering_paste;
   c.answering_paste = handle_of(w);
-  fe()->request_paste(handle_of(w), which);
+  fe()->clipboard.request(handle_of(w), which);
   c.answering_paste = before;
 }
 

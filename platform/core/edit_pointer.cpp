@@ -301,7 +301,7 @@ void wheel(Window& w, int delta) {
 // --- The context menu
 
 bool clipboard_has_text() {
-  return fe()->clipboard_has_text();
+  return fe()->clipboard.has_text();
 }
 
 // The system's menu for an EDIT, with the ids of the messages its items
@@ -333,8 +333,9 @@ void context_menu(Window& w, LPARAM at) {
   // window does: whoever held it before hears that it went, the box no more
   // than any other, and nobody holds it after.
   if (GetCapture()) ReleaseCapture();
+  fe()->paint();
   UINT chosen =
-      fe()->track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
+      fe()->popups.track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
   // The front end answers with menu_answer's choice, never a greyed item.
   still = find_window(hwnd);
   if (!still || chosen == 0) return;

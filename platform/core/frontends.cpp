@@ -47,18 +47,18 @@ constexpr FrontEnd with_defaults(const FrontEnd& given) {
   fill(f.open, open_nothing);
   fill(f.close, do_nothing);
   fill(f.poll, do_nothing);
-  fill(f.counter, monotonic_ns);
-  fill(f.frequency, nanoseconds_per_second);
-  fill(f.message_box, message_box_on_stderr);
+  fill(f.paint, do_nothing);
+  fill(f.clock.counter, monotonic_ns);
+  fill(f.clock.frequency, nanoseconds_per_second);
+  fill(f.windows.created, ignore_window);
+  fill(f.windows.destroyed, ignore_window);
+  fill(f.windows.shown, ignore_shown);
+  fill(f.clipboard.set, drop_selection);
+  fill(f.clipboard.request, paste_nothing);
+  fill(f.clipboard.has_text, no_text);
+  fill(f.popups.message_box, message_box_on_stderr);
+  fill(f.popups.track_menu, dismiss_menu);
   fill(f.inject_failure, fail_nothing);
-  fill(f.window_created, ignore_window);
-  fill(f.window_destroyed, ignore_window);
-  fill(f.window_shown, ignore_shown);
-  fill(f.window_updated, ignore_window);
-  fill(f.set_selection, drop_selection);
-  fill(f.request_paste, paste_nothing);
-  fill(f.track_menu, dismiss_menu);
-  fill(f.clipboard_has_text, no_text);
   return f;
 }
 

@@ -25,8 +25,8 @@ FontMetrics metrics_of(HFONT font) {
 }
 
 int64_t tick_ms() {
-  const int64_t count = fe()->counter();
-  const int64_t frequency = fe()->frequency();
+  const int64_t count = fe()->clock.counter();
+  const int64_t frequency = fe()->clock.frequency();
   if (frequency <= 0) return 0;
   return count / frequency * 1000 + count % frequency * 1000 / frequency;
 }
@@ -122,7 +122,7 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     state().last_error = ERROR_INVALID_PARAMETER;
     return FALSE;
   }
-  frequency->QuadPart = fe()->frequency();
+  frequency->QuadPart = fe()->clock.frequency();
   return TRUE;
 }
 
@@ -132,7 +132,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     state().last_error = ERROR_INVALID_PARAMETER;
     return FALSE;
   }
-  count->QuadPart = fe()->counter();
+  count->QuadPart = fe()->clock.counter();
   return TRUE;
 }
 

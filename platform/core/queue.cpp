@@ -357,6 +357,8 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max,
   if (__fpending(stdout) > 0) std::fflush(stdout);
   fe()->poll();
   if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;
+  // Nothing waits: where the system would send WM_PAINT.
+  fe()->paint();
   return take_timer(msg, hwnd, filter_min, filter_max, take) ? TRUE : FALSE;
 }
 

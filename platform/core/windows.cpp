@@ -115,7 +115,7 @@ void free_window(HWND hwnd) {
   if (w->proc) w->proc(hwnd, WM_NCDESTROY, 0, 0);
   w = find_window(hwnd);
   if (!w) return;
-  fe()->window_destroyed(hwnd);
+  fe()->windows.destroyed(hwnd);
   forget_window_input(hwnd);
   State& c = state();
   if (Window* p = find_window(w->parent)) {
@@ -338,7 +338,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     return nullptr;
   }
   invalidate(hwnd, Repaint::Whole);
-  fe()->window_created(hwnd);
+  fe()->windows.created(hwnd);
   return hwnd;
 }
 
@@ -355,7 +355,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd_show) {
   if (show != was_visible) w->proc(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   if (!find_window(hwnd)) return was_visible;
   if (show != was_visible) invalidate(*w, Repaint::Whole);
-  fe()->window_shown(hwnd, show);
+  fe()->windows.shown(hwnd, show);
   // Showing a top-level window activates it: it takes the focus when no window
   // has it, so a later SetFocus returns it as the previous focus.
   if (show && !w->parent && !state().focus) SetFocus(hwnd);
@@ -365,7 +365,8 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd_show) {
 BOOL WINAPI UpdateWindow(HWND hwnd) {
   if (injected_failure(ApiCall::UpdateWindow)) return FALSE;
   if (!valid_window(hwnd)) return FALSE;
-  fe()->window_updated(hwnd);
+  // The system sends WM_PAINT before UpdateWindow returns.
+  fe()->paint();
   return TRUE;
 }
 
@@ -379,7 +380,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   State& c = state();
   if (w->style & WS_VISIBLE) {
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    fe()->window_shown(hwnd, false);
+    fe()->windows.shown(hwnd, false);
   }
   if (c.focus && is_ancestor_or_self(hwnd, c.focus)) {
     HWND old = c.focus;
@@ -582,5 +583,6 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (injected_failure(ApiCall::MessageBox)) return 0;
-  return fe()->message_box(owner, text, caption, type);
+  fe()->paint();
+  return fe()->popups.message_box(owner, text, caption, type);
 }

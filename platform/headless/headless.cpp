@@ -196,14 +196,10 @@ WPARAM keys_held(unsigned modifiers) {
 const platform::FrontEnd kFrontEnd{
     .name = "headless",
     .poll = poll,
-    .counter = counter,
-    .frequency = frequency,
-    .message_box = message_box,
+    .clock = {.counter = counter, .frequency = frequency},
+    .clipboard = {.set = set_selection, .request = request_paste, .has_text = clipboard_has_text},
+    .popups = {.message_box = message_box, .track_menu = track_menu},
     .inject_failure = inject_failure,
-    .set_selection = set_selection,
-    .request_paste = request_paste,
-    .track_menu = track_menu,
-    .clipboard_has_text = clipboard_has_text,
 };
 
 void reset() {

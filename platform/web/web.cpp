@@ -360,16 +360,11 @@ void handle_page_event(const PageInput& e) {
   }
 }
 
-// Takes what the page has waiting; true when anything was.
-bool take_page_events() {
-  bool any = false;
+// Takes what the page has waiting.
+void take_page_events() {
   char code[kCodeRoom];
   PageInput e;
-  while (take_page_event(e, code)) {
-    any = true;
-    handle_page_event(e);
-  }
-  return any;
+  while (take_page_event(e, code)) handle_page_event(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -410,7 +405,6 @@ std::optional<MenuInput> menu_input(const PageInput& e) {
 // then the window.
 UINT web_track_menu(HWND, std::span<const MenuItem> items, int x, int y) {
   if (items.empty()) return 0;
-  draw_dirty();
   std::vector<std::string> labels;
   std::vector<int32_t> fields;
   labels.reserve(items.size());
@@ -492,9 +486,15 @@ void web_close() {
 
 void web_poll() {
   driver.polls += 1;
-  if (take_page_events() || queue_pending()) return;
+  take_page_events();
+}
+
+// What is sent reaches the screen only when the browser has its turn, so a
+// paint ends with one: the page takes its events then and draws. The core
+// asks for it at every empty queue, which is also what keeps a game that
+// never waits from holding the browser.
+void web_paint() {
   draw_dirty();
-  // One turn to the browser: the page takes its events and paints.
   web_page_yield();
 }
 
@@ -507,7 +507,6 @@ int64_t web_frequency() {
 }
 
 int web_message_box(HWND, const char* text, const char* caption, UINT type) {
-  draw_dirty();
   std::string_view shown = text ? text : "";
   web_page_message_box(shown.data(), static_cast<int>(shown.size()), caption ? caption : "Error",
                        type);
@@ -522,16 +521,15 @@ extern const FrontEnd kFrontEnd{
     .open = web_open,
     .close = web_close,
     .poll = web_poll,
-    .counter = web_counter,
-    .frequency = web_frequency,
-    .message_box = web_message_box,
-    .window_created = on_window_created,
-    .window_destroyed = on_window_destroyed,
-    .window_shown = on_window_shown,
-    .set_selection = web_set_selection,
-    .request_paste = web_request_paste,
-    .track_menu = web_track_menu,
-    .clipboard_has_text = web_clipboard_has_text,
+    .paint = web_paint,
+    .clock = {.counter = web_counter, .frequency = web_frequency},
+    .windows = {.created = on_window_created,
+                .destroyed = on_window_destroyed,
+                .shown = on_window_shown},
+    .clipboard = {.set = web_set_selection,
+                  .request = web_request_paste,
+                  .has_text = web_clipboard_has_text},
+    .popups = {.message_box = web_message_box, .track_menu = web_track_menu},
 };
 
 }  // namespace platform::web

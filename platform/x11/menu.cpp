@@ -98,7 +98,6 @@ MenuInput menu_key(XKeyEvent& ev) {
 
 UINT track_menu(HWND, std::span<const MenuItem> items, int at_x, int at_y) {
   if (!usable() || items.empty()) return 0;
-  draw_dirty();
   const MenuLayout m = layout_menu(items);
   int root_x, root_y;
   root_point(at_x, at_y, root_x, root_y);

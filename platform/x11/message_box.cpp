@@ -122,7 +122,6 @@ int show_message_box(HWND owner, const char* text, const char* caption, UINT typ
     write_message_box_block(stderr, text, caption);
     return IDOK;
   }
-  draw_dirty();
   BoxLayout b = layout_box(text, type);
   int sx = std::max(0, (DisplayWidth(driver.dpy, driver.screen) - b.width) / 2);
   int sy = std::max(0, (DisplayHeight(driver.dpy, driver.screen) - b.height) / 2);

@@ -293,16 +293,6 @@ void on_window_shown(HWND hwnd, bool visible) {
   if (visible && w->top_level) start_keymap_watch();
 }
 
-void on_window_updated(HWND hwnd) {
-  if (!usable()) return;
-  // Paint now, as UpdateWindow sends WM_PAINT at once.
-  if (XWin* w = rec(hwnd); w && window_visible(hwnd)) draw_window(hwnd, *w);
-  for (HWND child : window_children(hwnd))
-    if (XWin* c = rec(child); c && window_repaint(child) != Repaint::Clean && window_visible(child))
-      draw_window(child, *c);
-  XFlush(driver.dpy);
-}
-
 bool x11_open() {
   if (driver.dpy) return true;
   driver = Driver{};
@@ -383,7 +373,6 @@ void x11_poll() {
     }
   }
   if (XQLength(driver.dpy) > 0) drain_events();
-  draw_dirty();
 }
 
 }  // namespace
@@ -394,15 +383,12 @@ extern const FrontEnd kFrontEnd{
     .open = x11_open,
     .close = x11_close,
     .poll = x11_poll,
-    .message_box = show_message_box,
-    .window_created = on_window_created,
-    .window_destroyed = on_window_destroyed,
-    .window_shown = on_window_shown,
-    .window_updated = on_window_updated,
-    .set_selection = set_selection,
-    .request_paste = request_paste,
-    .track_menu = track_menu,
-    .clipboard_has_text = clipboard_has_text,
+    .paint = draw_dirty,
+    .windows = {.created = on_window_created,
+                .destroyed = on_window_destroyed,
+                .shown = on_window_shown},
+    .clipboard = {.set = set_selection, .request = request_paste, .has_text = clipboard_has_text},
+    .popups = {.message_box = show_message_box, .track_menu = track_menu},
 };
 
 Counts counts() {
