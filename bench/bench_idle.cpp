@@ -48,7 +48,7 @@ void BM_IdlePassConsole(benchmark::State& state) {
   platform::console::set_input_fd(fds[0]);
   const platform::FrontEnd* fe = &platform::console::kFrontEnd;
   platform::set_front_end(fe);
-  fe->open();
+  fe->run.open();
   // The game's windows: the input check runs only while a main window is
   // there to take keys.
   WNDCLASSEXA wc{};
@@ -63,7 +63,7 @@ void BM_IdlePassConsole(benchmark::State& state) {
   SetFocus(input);
   if (!platform::main_window()) state.SkipWithError("no main window");
   idle_passes(state);
-  fe->close();
+  fe->run.close();
   platform::console::set_input_fd(0);
   close(fds[0]);
   close(fds[1]);
@@ -85,7 +85,7 @@ void BM_IdlePassX11(benchmark::State& state) {
   // several times over and must not stop at that.
   bool opened = false;
   for (int attempt = 0; std::getenv("DISPLAY") && !opened && attempt < 5; ++attempt)
-    opened = fe->open();
+    opened = fe->run.open();
   if (!opened) {
     state.SkipWithError("no X display (set DISPLAY, e.g. to an Xvfb)");
     return;
@@ -111,7 +111,7 @@ void BM_IdlePassX11(benchmark::State& state) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == 1) DispatchMessageA(&msg);
   idle_passes(state);
   DestroyWindow(main);
-  fe->close();
+  fe->run.close();
   platform::set_front_end(nullptr);
   platform::headless::reset();
 }

@@ -282,8 +282,8 @@ struct PopupHooks {
   UINT (*track_menu)(HWND owner, std::span<const MenuItem> items, int x, int y) = nullptr;
 };
 
-struct FrontEnd {
-  const char* name = "";
+// How a front end runs beside the game's loop.
+struct RunHooks {
   // Before WinMain. Returns false, silently, when this front end cannot run
   // here (x11: no display); the program then falls back or reports. Unset:
   // it always can.
@@ -300,6 +300,11 @@ struct FrontEnd {
   // queue is still empty after poll (WM_PAINT comes only then), in
   // UpdateWindow, and before a popup holds the game. Unset: nothing is drawn.
   void (*paint)() = nullptr;
+};
+
+struct FrontEnd {
+  const char* name = "";
+  RunHooks run = {};
   ClockHooks clock = {};
   WindowHooks windows = {};
   ClipboardHooks clipboard = {};

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
                      program.c_str());
         return 1;
       }
-      if (!fe->open || !fe->open()) {
+      if (!fe->run.open || !fe->run.open()) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "%s: --window: cannot open the X display \"%s\".\n", program.c_str(),
                      display ? display : "");
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       // The first front end of the table that opens here.
       for (const platform::FrontEndEntry& entry : platform::front_ends()) {
         const platform::FrontEnd* candidate = entry.front_end;
-        if (!candidate->open || candidate->open()) {
+        if (!candidate->run.open || candidate->run.open()) {
           fe = candidate;
           break;
         }
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       break;
     case FrontEndChoice::Console:
       fe = platform::find_front_end("console");
-      if (fe->open) fe->open();
+      if (fe->run.open) fe->run.open();
       break;
   }
   if (!fe) {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   std::string line = command_line(argc, argv);
   int result = WinMain(platform::program_instance(), nullptr, line.data(), SW_SHOWDEFAULT);
   std::fflush(nullptr);
-  platform::front_end()->close();
+  platform::front_end()->run.close();
   // The game played on; the transcript it meant to write is not whole.
   if (!platform::finish_standard_output()) return 1;
   return result;

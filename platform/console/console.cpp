@@ -83,10 +83,10 @@ void console_close() {
 
 const FrontEnd kFrontEnd{
     .name = "console",
-    .open = console_open,
-    .close = console_close,
-    .poll = console_poll,
-    .paint = console_paint,
+    .run = {.open = console_open,
+            .close = console_close,
+            .poll = console_poll,
+            .paint = console_paint},
 };
 
 void set_input_fd(int fd) {

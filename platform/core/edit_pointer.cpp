@@ -333,7 +333,7 @@ void context_menu(Window& w, LPARAM at) {
   // window does: whoever held it before hears that it went, the box no more
   // than any other, and nobody holds it after.
   if (GetCapture()) ReleaseCapture();
-  fe()->paint();
+  fe()->run.paint();
   UINT chosen =
       fe()->popups.track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
   // The front end answers with menu_answer's choice, never a greyed item.

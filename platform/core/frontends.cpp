@@ -44,10 +44,10 @@ constexpr void fill(Hook& hook, Hook fallback) {
 constexpr FrontEnd with_defaults(const FrontEnd& given) {
   FrontEnd f = given;
   if (!f.name) f.name = "";
-  fill(f.open, open_nothing);
-  fill(f.close, do_nothing);
-  fill(f.poll, do_nothing);
-  fill(f.paint, do_nothing);
+  fill(f.run.open, open_nothing);
+  fill(f.run.close, do_nothing);
+  fill(f.run.poll, do_nothing);
+  fill(f.run.paint, do_nothing);
   fill(f.clock.counter, monotonic_ns);
   fill(f.clock.frequency, nanoseconds_per_second);
   fill(f.windows.created, ignore_window);

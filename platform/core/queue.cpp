@@ -355,10 +355,10 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max,
   // standard output (a pipe, a file, the terminal), whichever front end
   // runs; nothing is called while nothing is buffered.
   if (__fpending(stdout) > 0) std::fflush(stdout);
-  fe()->poll();
+  fe()->run.poll();
   if (take_message(msg, hwnd, filter_min, filter_max, take)) return TRUE;
   // Nothing waits: where the system would send WM_PAINT.
-  fe()->paint();
+  fe()->run.paint();
   return take_timer(msg, hwnd, filter_min, filter_max, take) ? TRUE : FALSE;
 }
 

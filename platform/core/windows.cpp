@@ -366,7 +366,7 @@ BOOL WINAPI UpdateWindow(HWND hwnd) {
   if (injected_failure(ApiCall::UpdateWindow)) return FALSE;
   if (!valid_window(hwnd)) return FALSE;
   // The system sends WM_PAINT before UpdateWindow returns.
-  fe()->paint();
+  fe()->run.paint();
   return TRUE;
 }
 
@@ -583,6 +583,6 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (injected_failure(ApiCall::MessageBox)) return 0;
-  fe()->paint();
+  fe()->run.paint();
   return fe()->popups.message_box(owner, text, caption, type);
 }

@@ -195,7 +195,7 @@ WPARAM keys_held(unsigned modifiers) {
 
 const platform::FrontEnd kFrontEnd{
     .name = "headless",
-    .poll = poll,
+    .run = {.poll = poll},
     .clock = {.counter = counter, .frequency = frequency},
     .clipboard = {.set = set_selection, .request = request_paste, .has_text = clipboard_has_text},
     .popups = {.message_box = message_box, .track_menu = track_menu},

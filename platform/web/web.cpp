@@ -518,10 +518,7 @@ int web_message_box(HWND, const char* text, const char* caption, UINT type) {
 // extern: the build's table of front ends (front_end_table.cpp) points at it.
 extern const FrontEnd kFrontEnd{
     .name = "web",
-    .open = web_open,
-    .close = web_close,
-    .poll = web_poll,
-    .paint = web_paint,
+    .run = {.open = web_open, .close = web_close, .poll = web_poll, .paint = web_paint},
     .clock = {.counter = web_counter, .frequency = web_frequency},
     .windows = {.created = on_window_created,
                 .destroyed = on_window_destroyed,

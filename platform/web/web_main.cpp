@@ -11,11 +11,11 @@
 int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   platform::set_front_end(platform::find_front_end("web"));
-  platform::front_end()->open();
+  platform::front_end()->run.open();
   char command_line[] = "";
   int result = WinMain(platform::program_instance(), nullptr, command_line, SW_SHOWDEFAULT);
   std::fflush(nullptr);
-  platform::front_end()->close();
+  platform::front_end()->run.close();
   web_page_ended(result);
   // A main that was suspended to let the browser run does not return into
   // the runtime's exit path by itself.

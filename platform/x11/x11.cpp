@@ -380,10 +380,7 @@ void x11_poll() {
 // extern: the build's table of front ends (front_end_table.cpp) points at it.
 extern const FrontEnd kFrontEnd{
     .name = "x11",
-    .open = x11_open,
-    .close = x11_close,
-    .poll = x11_poll,
-    .paint = draw_dirty,
+    .run = {.open = x11_open, .close = x11_close, .poll = x11_poll, .paint = draw_dirty},
     .windows = {.created = on_window_created,
                 .destroyed = on_window_destroyed,
                 .shown = on_window_shown},

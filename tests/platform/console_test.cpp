@@ -261,7 +261,7 @@ class ConsoleFrontEnd : public ::testing::Test {
     platform::console::set_input_fd(fds_[0]);
     fe_ = &platform::console::kFrontEnd;
     platform::set_front_end(fe_);
-    ASSERT_TRUE(fe_->open());
+    ASSERT_TRUE(fe_->run.open());
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = main_proc;
@@ -278,7 +278,7 @@ class ConsoleFrontEnd : public ::testing::Test {
     SetFocus(input_);
   }
   void TearDown() override {
-    fe_->close();
+    fe_->run.close();
     platform::console::set_input_fd(0);
     close(fds_[0]);
     if (fds_[1] >= 0) close(fds_[1]);
@@ -395,8 +395,8 @@ TEST_F(ConsoleFrontEnd, InputThatTypesNothingNeverHoldsTheLoop) {
     EXPECT_TRUE(answered_while_writing) << "the loop was held until the input stopped";
     if (!closed) break;
     // A new session for the next case, as the game's would be.
-    fe_->close();
-    ASSERT_TRUE(fe_->open());
+    fe_->run.close();
+    ASSERT_TRUE(fe_->run.open());
     open_windows();
   }
 }

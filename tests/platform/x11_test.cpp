@@ -1516,7 +1516,7 @@ class X11Layer : public X11Window {
     if (IsSkipped() || HasFatalFailure()) return;
     fe_ = platform::find_front_end("x11");
     ASSERT_NE(fe_, nullptr);
-    ASSERT_TRUE(fe_->open());
+    ASSERT_TRUE(fe_->run.open());
     platform::set_front_end(fe_);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -1545,7 +1545,7 @@ class X11Layer : public X11Window {
     if (fe_) {
       if (IsWindow(main_)) DestroyWindow(main_);
       pump(50ms);
-      fe_->close();
+      fe_->run.close();
       platform::set_front_end(nullptr);
       platform::reset_core();
     }
