@@ -180,14 +180,15 @@ struct State {
   bool repaint_pending = false;  // a window was marked since the front end last looked
 };
 
-// The numbers of window and font handles and the windows' creation order:
-// never given twice in a run, not even across reset_core, so that a handle a
-// front end or a test kept from before names nothing after it.
+// The numbers of window, font and moveable memory handles and the windows'
+// creation order: never given twice in a run, not even across reset_core,
+// so that a handle a front end or a test kept from before names nothing
+// after it.
 struct HandleCounters {
   uintptr_t next_window_id = 0x10010;
   uint64_t next_sequence = 1;
   uintptr_t next_font_id = 0x20010;
-  uintptr_t next_local_id = 0x30010;
+  uintptr_t next_local_id = 0x30011;  // odd (LocalAlloc)
 };
 
 // The one state of the layer: everything runs on the game's thread. Plain

@@ -232,8 +232,10 @@ HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
   if (flags & LMEM_ZEROINIT) std::memset(b.bytes.get(), 0, std::max<size_t>(1, bytes));
   uintptr_t handle = reinterpret_cast<uintptr_t>(b.bytes.get());
   if (b.moveable) {
+    // Odd numbers: no fixed block's address, which is aligned, can be one,
+    // where the heap lies as low as these numbers (the page's does).
     handle = handle_counters.next_local_id;
-    handle_counters.next_local_id += 4;
+    handle_counters.next_local_id += 2;
   }
   state().local_blocks.emplace(handle, std::move(b));
   return reinterpret_cast<HLOCAL>(handle);

@@ -1262,6 +1262,62 @@ TEST_F(Core, TypingIntoTheReadOnlyBoxChangesNothing) {
 
 // --- Errors, texts, message boxes, clock ----------------------------------------------
 
+// Local memory as the system keeps it: a moveable block counts its locks
+// and says when the last one goes; a handle nothing was given for, or one
+// freed, names no block; a box's own block goes with the box.
+TEST_F(Core, LocalMemoryCountsLocksAndForgetsWhatIsFreed) {
+  const HLOCAL mem = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 8);
+  ASSERT_NE(mem, nullptr);
+  const HLOCAL fixed = LocalAlloc(LPTR, 8);
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_NE(fixed, mem);
+  EXPECT_EQ(LocalLock(fixed), static_cast<void*>(fixed));  // its handle is its address
+  struct Step {
+    const char* what;
+    BOOL (*call)(HLOCAL);
+    BOOL answer;
+    DWORD error;  // the last error after it (SetLastError(99) before)
+  };
+  const auto lock = [](HLOCAL m) -> BOOL { return LocalLock(m) != nullptr; };
+  const auto unlock = [](HLOCAL m) -> BOOL { return LocalUnlock(m); };
+  const Step steps[] = {
+      {"unlocked while never locked", unlock, FALSE, ERROR_NOT_LOCKED},
+      {"locked", lock, TRUE, 99},
+      {"locked again", lock, TRUE, 99},
+      {"one of two locks undone", unlock, TRUE, 99},
+      {"the last lock undone", unlock, FALSE, 0},
+      {"unlocked once more", unlock, FALSE, ERROR_NOT_LOCKED},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    SetLastError(99);
+    EXPECT_EQ(step.call(mem), step.answer);
+    EXPECT_EQ(GetLastError(), step.error);
+  }
+  EXPECT_STREQ(static_cast<const char*>(LocalLock(mem)), "");  // LMEM_ZEROINIT
+  EXPECT_EQ(LocalFree(mem), nullptr);
+  EXPECT_EQ(LocalFree(fixed), nullptr);
+
+  for (HLOCAL gone : {mem, fixed, reinterpret_cast<HLOCAL>(0x4242)}) {
+    SetLastError(0);
+    EXPECT_EQ(LocalLock(gone), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(LocalSize(gone), 0u);
+    EXPECT_EQ(LocalFree(gone), gone);  // the system gives back what it could not free
+  }
+
+  HWND box = output_box(top());
+  SetWindowTextA(box, "text");
+  const HLOCAL own = reinterpret_cast<HLOCAL>(SendMessageA(box, EM_GETHANDLE, 0, 0));
+  ASSERT_NE(own, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(LocalLock(own)), "text");
+  LocalUnlock(own);
+  DestroyWindow(box);
+  SetLastError(0);
+  EXPECT_EQ(LocalLock(own), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST_F(Core, FormatMessageGivesSystemTextsAndLocalFreeReleasesThem) {
   struct Case {
     DWORD code;
