@@ -142,8 +142,7 @@ void apply_edit(Window& w, size_t begin, size_t end, std::string_view insert) {
     w.es.first_line = std::min(w.es.first_line, max_first_line(w));
   }
   w.es.caret = w.es.anchor = begin + insert.size();
-  invalidate(w);
-  caret_moved(w);
+  caret_moved(w);  // marks the box to be drawn again
   // The view follows the caret between the two notifications.
   const HWND hwnd = handle_of(w);
   notify(w, EN_UPDATE);
@@ -215,8 +214,7 @@ bool undo(Window& w) {
   es.anchor = std::min(es.undo_at, w.text.size());
   es.caret = std::min(es.undo_at + back, w.text.size());
   if (es.multiline) rewrap_tail(w, prefix);
-  invalidate(w);
-  caret_moved(w);
+  caret_moved(w);  // marks the box to be drawn again
   // The system's control tells of an undo's change twice.
   const HWND hwnd = handle_of(w);
   notify_change(hwnd);

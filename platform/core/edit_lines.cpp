@@ -206,13 +206,10 @@ void wrap_from(const Window& w, int width, Lines& lines, size_t from) {
   // A rectangle no wider than a character (EM_SETRECT may give less than
   // none: it is shown a character wide) breaks no line, as the system's.
   const bool wrap = !(w.style & ES_AUTOHSCROLL) && width > metrics_of(w.es.font).char_width;
-  if (w.es.word_break)
-    wrap_lines(
-        text, fit,
-        [&](size_t pos, size_t cols, size_t end) { return asked_line_break(w, pos, cols, end); },
-        true, wrap, lines, from);
-  else
-    wrap_lines(text, fit, no_break, true, wrap, lines, from);
+  const auto ask = [&](size_t pos, size_t cols, size_t end) {
+    return w.es.word_break ? asked_line_break(w, pos, cols, end) : 0;
+  };
+  wrap_lines(text, fit, ask, true, wrap, lines, from);
 }
 
 void wrap_from(const Window& w, LineModel& lines, size_t from) {

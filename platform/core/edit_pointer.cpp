@@ -332,7 +332,7 @@ void context_menu(Window& w, LPARAM at) {
   // The menu holds the pointer while it is open, as the system's own menu
   // window does: whoever held it before hears that it went, the box no more
   // than any other, and nobody holds it after.
-  if (GetCapture()) ReleaseCapture();
+  ReleaseCapture();
   fe()->run.paint();
   UINT chosen =
       fe()->popups.track_menu(hwnd, std::span<const MenuItem>(items, std::size(items)), p.x, p.y);
