@@ -1451,6 +1451,16 @@ const Custom kWantReturn = {ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_B
 const Custom kPassword = {ES_PASSWORD | WS_BORDER, 300, 18};
 const Custom kAutoScroll = {ES_AUTOHSCROLL | WS_BORDER, 100, 18};
 const Custom kNarrowLine = {WS_BORDER, 100, 18};
+// A class built on the EDIT class's procedure, one-line and multi-line.
+const Custom kSuperLine = {WS_BORDER, 300, 18, "SuperEdit"};
+const Custom kSuperLines = {ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER, 300, 100, "SuperEdit"};
+
+// The keys of a menu run, in the order pressed.
+std::string keys_of(std::initializer_list<UINT> vks) {
+  std::string k;
+  for (UINT vk : vks) k += static_cast<char>(vk);
+  return k;
+}
 
 void add_answers(std::vector<Scenario>& out) {
   // What a box answers before anything was done to it.
@@ -1763,10 +1773,8 @@ void add_styles(std::vector<Scenario>& out) {
                  true,
                  kAutoScroll});
   // A class built on the EDIT class's procedure is an EDIT.
-  const Custom super_line = {WS_BORDER, 300, 18, "SuperEdit"};
-  const Custom super_lines = {ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER, 300, 100, "SuperEdit"};
-  for (const Custom* c : {&super_line, &super_lines}) {
-    out.push_back({c == &super_line ? "superclass_line" : "superclass_lines",
+  for (const Custom* c : {&kSuperLine, &kSuperLines}) {
+    out.push_back({c == &kSuperLine ? "superclass_line" : "superclass_lines",
                    Box::Input,
                    {type("one two"), key(VK_LEFT, kCtrl), type("x"), key(VK_RETURN), type("y"),
                     send(EM_GETLIMITTEXT), send(WM_GETDLGCODE), clip("pasted"), key('V', kCtrl),
@@ -1794,9 +1802,9 @@ void add_styles(std::vector<Scenario>& out) {
   out.push_back({"ncdestroy_input", Box::Input, freed, true});
   out.push_back({"ncdestroy_output", Box::Output, freed, true});
   out.push_back({"ncdestroy_editable", Box::Input, freed, true, kEditable});
-  out.push_back({"destroy_text", Box::Input, {type("hello"), destroy()}, true, super_line});
+  out.push_back({"destroy_text", Box::Input, {type("hello"), destroy()}, true, kSuperLine});
   out.push_back({"destroy_text_lines", Box::Input, {type("one"), key(VK_RETURN), type("two"),
-                 destroy()}, true, super_lines});
+                 destroy()}, true, kSuperLines});
   // The context menu, driven by its access keys, Enter and Escape: what it
   // sends the box, and who holds the pointer meanwhile.
   auto with_menu = [](std::vector<Step> steps) {
@@ -1805,24 +1813,19 @@ void add_styles(std::vector<Scenario>& out) {
     s.insert(s.end(), steps.begin(), steps.end());
     return s;
   };
-  const std::string down_enter = {static_cast<char>(VK_DOWN), static_cast<char>(VK_RETURN)};
-  const std::string escape = {static_cast<char>(VK_ESCAPE)};
+  const std::string down_enter = keys_of({VK_DOWN, VK_RETURN});
+  const std::string escape = keys_of({VK_ESCAPE});
   out.push_back({"menu_items", Box::Input,
                  with_menu({menu("A"), menu("C"), show_clip(), set_sel(0, 2), menu("T"),
                             show_clip(), menu("P"), set_sel(0, 3), menu("D"), menu("U"),
                             menu(down_enter), menu(escape)}),
-                 true, super_line});
+                 true, kSuperLine});
   out.push_back({"menu_items_lines", Box::Input,
-                 with_menu({menu("A"), menu("T"), menu("U"), menu(escape)}), true, super_lines});
+                 with_menu({menu("A"), menu("T"), menu("U"), menu(escape)}), true, kSuperLines});
   // Space in the menu, and the arrows over greyed items: with nothing
   // selected, Cut, Copy and Delete are greyed between Undo and Paste. Each
   // run ends with Escape, which a menu that has already gone leaves to the
   // box.
-  const auto keys_of = [](std::initializer_list<UINT> vks) {
-    std::string k;
-    for (UINT vk : vks) k += static_cast<char>(vk);
-    return k;
-  };
   const std::vector<Step> nothing_selected = {clip("x"), type("one"), set_sel(3, 3)};
   const auto after_nothing_selected = [&](std::vector<Step> steps) {
     std::vector<Step> s = nothing_selected;
@@ -1841,7 +1844,7 @@ void add_styles(std::vector<Scenario>& out) {
       {"menu_enter_none", keys_of({VK_RETURN, VK_DOWN, VK_RETURN, VK_ESCAPE})},
   };
   for (const auto& run : menu_key_runs)
-    out.push_back({run.name, Box::Input, after_nothing_selected({menu(run.keys)}), true, super_line});
+    out.push_back({run.name, Box::Input, after_nothing_selected({menu(run.keys)}), true, kSuperLine});
   // The text read through the handle of its storage, as it changes, and a
   // text given in a block of the program's.
   out.push_back({"handle_text",
@@ -1948,7 +1951,7 @@ void add_notes(std::vector<Scenario>& out) {
 // each press and release gives, with or without Alt's context code, and
 // whether a character follows.
 void add_modifier_keys(std::vector<Scenario>& out) {
-  const Custom watched = {WS_BORDER, 300, 18, "SuperEdit"};
+  const Custom& watched = kSuperLine;
   auto held = [](UINT first, UINT second, bool letter) {
     std::vector<Step> steps = {key_event(first, true), key_event(second, true)};
     if (letter) {

@@ -47,18 +47,14 @@ void driver_type(char ch) {
   platform::post_key(platform::vk_for_char(b), b);
 }
 
-// As a front end reports them to the menu: a letter with the character it
-// types, Enter and Escape with theirs.
+// As a front end reports them to the menu: each key with the character it
+// types alone.
 void driver_menu_keys(const std::string& vks) {
   std::vector<platform::MenuInput> inputs;
   for (char c : vks) {
     const UINT vk = static_cast<unsigned char>(c);
-    int ch = -1;
-    if (vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 'a');
-    if (vk == VK_RETURN) ch = '\r';
-    if (vk == VK_ESCAPE) ch = 27;
-    if (vk == VK_SPACE) ch = ' ';
-    inputs.push_back({.kind = platform::MenuInput::Kind::Key, .vk = vk, .ch = ch});
+    inputs.push_back(
+        {.kind = platform::MenuInput::Kind::Key, .vk = vk, .ch = platform::char_for_vk(vk)});
   }
   platform::headless::answer_menu_inputs(std::move(inputs));
 }
