@@ -169,7 +169,6 @@ const Font& default_font() {
     driver.default_font_opened = true;
     driver.default_font =
         load_font("monospace", FontMetrics{kDefaultCharWidth, kDefaultLineHeight}, 0, false);
-    driver.default_font.cell = FontMetrics{kDefaultCharWidth, kDefaultLineHeight};
   }
   return driver.default_font;
 }

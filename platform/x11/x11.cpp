@@ -109,7 +109,7 @@ int lost_display(Display* dpy) {
   // One still being opened has no handler of its own yet, and Xlib would
   // end the program on return without a word: it is opened on the game's
   // thread, so the display is taken as lost here.
-  if (dpy != driver.dpy && is_keymap_watch_display(dpy)) return 0;
+  if (is_keymap_watch_display(dpy)) return 0;
   std::fflush(stdout);
   std::fprintf(stderr, "%s: lost the connection to the X display %s\n", message_prefix(),
                DisplayString(dpy));

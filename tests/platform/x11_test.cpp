@@ -1318,9 +1318,8 @@ TEST_F(X11Clipboard, CtrlVPastesAnotherProgramsTextAndEnterRunsIt) {
 // Dragging over the output box selects (and offers PRIMARY); the middle
 // button pastes PRIMARY into the input box, where Enter runs it.
 TEST_F(X11Clipboard, DragSelectsAndTheMiddleButtonPastesIt) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   // "Demo ready.": from the left edge of cell 0 to the middle of cell 3.
   std::vector<std::string> drag = at_cell(w, 0, 0);
   drag[3] = std::to_string(kTextLeft + 1);
@@ -1404,9 +1403,8 @@ class X11Menu : public X11Clipboard {
 // selects, cuts, pastes and undoes; Escape and a click outside dismiss it;
 // Enter then runs what the box holds.
 TEST_F(X11Menu, ContextMenuOfEachBox) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   Window menu = open_menu(w, kOutX + 200, kOutY + 100);
   ASSERT_NE(menu, 0u) << "no menu";
   for (MenuItem item : {kUndo, kCut, kPaste, kDelete})
@@ -1473,9 +1471,8 @@ TEST_F(X11Menu, ContextMenuOfEachBox) {
 // The menu's access keys, as the system's menu answers them: A chooses Select
 // All and T then cuts what it selected; a key of no item leaves the menu up.
 TEST_F(X11Menu, AccessKeysChooseTheirItems) {
-  Window w = start(kDemo);
+  Window w = start_demo(kDemo);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(wait_until(d_, w, first_line_drawn));
   ASSERT_EQ(type(w, "look at"), 0);
   Window menu = open_menu(w, kInX + 100, kInY + kInH / 2);
   ASSERT_NE(menu, 0u);
