@@ -93,6 +93,7 @@ struct Web {
   std::string paste;  // the text of the last paste gesture, until an EDIT takes it
   bool paste_waiting = false;
   std::string primary;  // the player's last selection, for the middle button
+  bool turn_owed = false;  // rows were sent and the browser has not had its turn since
   std::vector<char> text = std::vector<char>(kTextRoom);
 };
 
@@ -484,18 +485,26 @@ void web_close() {
   driver.opened = false;
 }
 
+// What is sent reaches the screen only when the browser has its turn, in
+// which the page also takes its events. A paint leaves that turn owed and
+// the next poll gives it, not the paint itself: the core also paints just
+// before a message box or a menu holds the game, and a turn there would let
+// input the player meant for the popup (the release of the Enter that opened
+// it) into the game's queue. The popup gives the browser its turn itself. The
+// core paints at every empty queue, so a game that never waits still gives
+// the browser one turn for each idle pass.
 void web_poll() {
   driver.polls += 1;
+  if (driver.turn_owed) {
+    driver.turn_owed = false;
+    web_page_yield();
+  }
   take_page_events();
 }
 
-// What is sent reaches the screen only when the browser has its turn, so a
-// paint ends with one: the page takes its events then and draws. The core
-// asks for it at every empty queue, which is also what keeps a game that
-// never waits from holding the browser.
 void web_paint() {
   draw_dirty();
-  web_page_yield();
+  driver.turn_owed = true;
 }
 
 int64_t web_counter() {

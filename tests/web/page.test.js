@@ -2,8 +2,8 @@
 // the clipboard (copy with Ctrl+C, paste with Ctrl+V typed as a command),
 // goblins arriving and leaving on the page's own clock (real, and virtual for
 // their times), the page's frames and keys beside the game's busy loop, the
-// message box of a failed call, a box in a font handle no CreateFontA made,
-// and the picture of the page after `look`
+// message box of a failed call and the key that opens it, a box in a font
+// handle no CreateFontA made, and the picture of the page after `look`
 // (saved in the build folder, shown in the README).
 'use strict';
 
@@ -174,6 +174,42 @@ describe('the page', () => {
       const text = await s.transcriptText(page);
       assert.equal(text, 'Demo ready.\r\n>fail\r\nReported\r\n\r\n>fail\r\nReported\r\n\r\n');
       assert.deepEqual(alerts, []);
+      assert.deepEqual(page.vorlindarErrors, []);
+    });
+  });
+
+  test('the release of the Enter that opens a message box is the box\'s, however soon it comes', async () => {
+    await env.withGame('web-report-demo', async (page) => {
+      await s.typeBytes(page, Buffer.from('fail', 'latin1'));
+      await s.settle(page);
+      // The press goes in now, its release at the browser's first turn after
+      // the game took the press: the soonest a player's release can come. No
+      // turn may fall between the key and the box it opens.
+      const boxOpenAtRelease = await page.evaluate(() => new Promise((resolve) => {
+        const field = document.getElementById('command');
+        const key = (type) => field.dispatchEvent(new KeyboardEvent(
+            type, {key: 'Enter', code: 'Enter', bubbles: true, cancelable: true}));
+        key('keydown');
+        const turns = new MessageChannel();
+        turns.port1.onmessage = () => {
+          const game = window.vorlindarPage.state();
+          if (game.pending !== 0) {
+            turns.port2.postMessage(0);
+            return;
+          }
+          key('keyup');
+          resolve(game.messageBox);
+        };
+        turns.port2.postMessage(0);
+      }));
+      assert.equal(boxOpenAtRelease, true);
+      await page.waitForSelector('#message-box[open]', kPoll);
+      assert.equal((await s.gameState(page)).pending, 0);
+      await page.click('#message-box button');
+      await page.waitForFunction(() => /Reported\r\n\r\n$/.test(
+          document.getElementById('transcript').textContent), kPoll);
+      await s.settle(page);
+      assert.equal(await s.transcriptText(page), 'Demo ready.\r\n>fail\r\nReported\r\n\r\n');
       assert.deepEqual(page.vorlindarErrors, []);
     });
   });
