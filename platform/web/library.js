@@ -91,10 +91,9 @@ mergeInto(LibraryManager.library, {
     return e.kind;
   },
 
-  web_page_window_created: function(id, parent, kind, x, y, width, height, border, clientEdge,
-                                    readOnly) {
+  web_page_window_created: function(id, parent, kind, x, y, width, height, border, clientEdge) {
     vorlindarPage.windowCreated(id >>> 0, parent >>> 0, kind, x, y, width, height, !!border,
-                                !!clientEdge, !!readOnly);
+                                !!clientEdge);
   },
   web_page_window_destroyed: function(id) {
     vorlindarPage.windowDestroyed(id >>> 0);
@@ -111,9 +110,10 @@ mergeInto(LibraryManager.library, {
   web_page_system_font: function(advances) {
     vorlindarPage.systemFont(HEAPU8.slice(advances, advances + 256));
   },
-  web_page_edit_layout: function(id, textX, textY, textWidth, charWidth, lineHeight, rows, face) {
+  web_page_edit_layout: function(id, textX, textY, textWidth, charWidth, lineHeight, rows, face,
+                                 readOnly) {
     vorlindarPage.editLayout(id >>> 0, textX, textY, textWidth, charWidth, lineHeight, rows,
-                             UTF8ToString(face));
+                             UTF8ToString(face), !!readOnly);
   },
   web_page_edit_row__deps: ['$webBytes'],
   web_page_edit_row: function(id, row, text, length, selFrom, selTo, caret) {

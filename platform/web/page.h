@@ -15,7 +15,7 @@ int web_page_take_event(int32_t* fields, char* text, int text_room, char* code, 
 
 // Windows. kind: kWindow* (below).
 void web_page_window_created(uint32_t id, uint32_t parent, int kind, int x, int y, int width,
-                             int height, int border, int client_edge, int read_only);
+                             int height, int border, int client_edge);
 void web_page_window_destroyed(uint32_t id);
 void web_page_window_shown(uint32_t id, int visible);
 // The front end laid a window out at another size (a narrow page).
@@ -26,9 +26,10 @@ void web_page_window_title(uint32_t id, const char* title);
 // without WM_SETFONT), given before a layout that uses it.
 void web_page_system_font(const unsigned char* advances);
 // The text area of an EDIT and its font: cell (char_width 0: the system font,
-// each character at its advance), face (empty: default font).
+// each character at its advance), face (empty: default font); and whether the
+// box is read-only, which its background and what a screen reader says show.
 void web_page_edit_layout(uint32_t id, int text_x, int text_y, int text_width, int char_width,
-                          int line_height, int rows, const char* face);
+                          int line_height, int rows, const char* face, int read_only);
 // One row of an EDIT: its bytes, the selected columns [sel_from, sel_to) and
 // the caret column (-1: none on this row).
 void web_page_edit_row(uint32_t id, int row, const char* text, int length, int sel_from, int sel_to,

@@ -78,11 +78,11 @@
 
   // --- Windows --------------------------------------------------------------
 
-  function windowCreated(id, parent, kind, x, y, width, height, border, clientEdge, readOnly) {
+  function windowCreated(id, parent, kind, x, y, width, height, border, clientEdge) {
     var el = document.createElement('div');
     var edit = kind === kWindowMultiLine ? ' edit multiline' :
         kind === kWindowOneLine ? ' edit single' : '';
-    el.className = 'win' + edit + (border ? ' border' : '') + (readOnly ? ' read-only' : '');
+    el.className = 'win' + edit + (border ? ' border' : '');
     el.style.left = x + 'px';
     el.style.top = y + 'px';
     el.style.width = width + 'px';
@@ -90,10 +90,10 @@
     el.dataset.window = String(id);
     if (kind === kWindowMultiLine) {
       // What a screen reader reads of the output box: its lines, as a
-      // read-only text; new text is announced by the transcript (a log).
+      // text (read-only as the box is, set with its layout); new text is
+      // announced by the transcript (a log).
       el.setAttribute('role', 'textbox');
       el.setAttribute('aria-multiline', 'true');
-      el.setAttribute('aria-readonly', String(readOnly));
       el.setAttribute('aria-label', 'Game output');
     } else if (kind === kWindowOneLine) {
       // The command field stands for the input box.
@@ -193,9 +193,13 @@
     systemAdvances = advances;
   }
 
-  function editLayout(id, textX, textY, textWidth, charWidth, lineHeight, rows, face) {
+  // The layout comes when the box is new and whenever it is drawn whole,
+  // which a change of its read-only state asks for.
+  function editLayout(id, textX, textY, textWidth, charWidth, lineHeight, rows, face, readOnly) {
     var w = windows.get(id);
     if (!w) return;
+    w.el.classList.toggle('read-only', readOnly);
+    if (w.kind === kWindowMultiLine) w.el.setAttribute('aria-readonly', String(readOnly));
     if (!w.textArea) {
       w.textArea = document.createElement('div');
       w.textArea.className = 'text-area';

@@ -127,7 +127,7 @@ void send_layout(HWND hwnd, bool bar) {
   // it was given at the start.
   const bool proportional = info == nullptr;
   web_page_edit_layout(id_of(hwnd), x, y, std::max(0, width), proportional ? 0 : m.char_width,
-                       m.line_height, rows, info ? info->face : "");
+                       m.line_height, rows, info ? info->face : "", edit_read_only(hwnd));
 }
 
 // Bytes the page shows as blanks: control characters hold no glyph.
@@ -188,8 +188,7 @@ void on_window_created(HWND hwnd) {
                                      : kWindowPlain;
   web_page_window_created(w->id, id_of(window_parent(hwnd)), kind, r.x, r.y, r.width, r.height,
                           (window_style(hwnd) & WS_BORDER) != 0,
-                          (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) != 0,
-                          is_edit(hwnd) && edit_read_only(hwnd));
+                          (window_ex_style(hwnd) & WS_EX_CLIENTEDGE) != 0);
   web_page_window_shown(w->id, window_visible(hwnd));
   if (!window_parent(hwnd)) web_page_window_title(w->id, std::string(window_text(hwnd)).c_str());
 }

@@ -2,9 +2,10 @@
 // the clipboard (copy with Ctrl+C, paste with Ctrl+V typed as a command),
 // goblins arriving and leaving on the page's own clock (real, and virtual for
 // their times), the page's frames and keys beside the game's busy loop, the
-// message box of a failed call and the key that opens it, a box in a font
-// handle no CreateFontA made, and the picture of the page after `look`
-// (saved in the build folder, shown in the README).
+// message box of a failed call and the key that opens it, the output box's
+// read-only state as the game sets it, a box in a font handle no CreateFontA
+// made, and the picture of the page after `look` (saved in the build folder,
+// shown in the README).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -211,6 +212,24 @@ describe('the page', () => {
       await s.settle(page);
       assert.equal(await s.transcriptText(page), 'Demo ready.\r\n>fail\r\nReported\r\n\r\n');
       assert.deepEqual(page.vorlindarErrors, []);
+    });
+  });
+
+  test('the output box shows the read-only state the game last set, to the eye and to a screen reader', async () => {
+    await env.withGame('web-report-demo', async (page) => {
+      const shown = () => page.$eval('.edit.multiline', (el) => ({
+        readOnly: el.classList.contains('read-only'),
+        aria: el.getAttribute('aria-readonly'),
+        background: getComputedStyle(el).backgroundColor,
+      }));
+      const made = await shown();
+      assert.deepEqual([made.readOnly, made.aria], [true, 'true']);
+      for (const [line, readOnly] of [['writable', false], ['read-only', true]]) {
+        await typeLine(page, line);
+        const now = await shown();
+        assert.deepEqual([now.readOnly, now.aria], [readOnly, String(readOnly)], line);
+        assert.equal(now.background === made.background, readOnly, line);
+      }
     });
   });
 

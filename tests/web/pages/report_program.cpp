@@ -2,7 +2,8 @@
 // loop (common/), where the line "fail" makes a system call fail (a window
 // that does not exist cannot be destroyed) and reports it through win_error,
 // as the game reports its failed calls, and then writes "Reported" once the
-// box has let the loop go on. Every other line is only echoed.
+// box has let the loop go on. "writable" and "read-only" set the output box's
+// read-only state after it was made. Every other line is only echoed.
 #include <cstring>
 
 #include "common/console_writer.h"
@@ -25,6 +26,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prev_instance, LPSTR, int show_
   run_game_loop(
       w, kDemoLines, "\r\n",
       [&](char* line) {
+        if (std::strcmp(line, "writable") == 0 || std::strcmp(line, "read-only") == 0) {
+          SendMessageA(w.output_box, EM_SETREADONLY, line[0] == 'r', 0);
+          return;
+        }
         if (std::strcmp(line, "fail") != 0) return;
         if (!DestroyWindow(nullptr)) win_error("Failed to destroy the window.", "src/main", 32);
         output(w.output_box, "Reported\r\n");
