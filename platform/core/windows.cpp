@@ -84,11 +84,26 @@ const WindowClass* find_class(LPCSTR name) {
 // Destroying
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The focus going from one window to another (either may be none): the
+// one losing it hears first, then both are drawn again, then the one
+// taking it hears, as the system tells them.
+void move_focus(HWND old, HWND next) {
+  if (Window* ow = find_window(old)) ow->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
+  state().focus = next;
+  invalidate(old);
+  invalidate(next);
+  if (Window* nw = find_window(next)) nw->proc(next, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
 bool is_ancestor_or_self(HWND ancestor, HWND hwnd) {
   for (Window* w = find_window(hwnd); w; w = find_window(w->parent))
     if (handle_of(*w) == ancestor) return true;
   return false;
 }
+
+}  // namespace
 
 void send_destroy(HWND hwnd) {
   Window* w = find_window(hwnd);
@@ -383,16 +398,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     fe()->windows.shown(hwnd, false);
   }
   if (c.focus && is_ancestor_or_self(hwnd, c.focus)) {
-    HWND old = c.focus;
     // The focus goes to the parent when a child with the focus goes.
-    HWND next = w->parent && find_window(w->parent) ? w->parent : nullptr;
-    if (Window* fw = find_window(old))
-      fw->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
-    c.focus = next;
-    invalidate(old);
-    invalidate(next);
-    if (Window* nw = find_window(next))
-      nw->proc(next, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    move_focus(c.focus, w->parent && find_window(w->parent) ? w->parent : nullptr);
   }
   // WM_DESTROY goes to the window first, then its children; the records go
   // children first.
@@ -477,11 +484,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
   if (hwnd && !valid_window(hwnd)) return nullptr;
   HWND old = c.focus && find_window(c.focus) ? c.focus : nullptr;
   if (old == hwnd) return old;
-  if (Window* ow = find_window(old)) ow->proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  c.focus = hwnd;
-  invalidate(old);
-  invalidate(hwnd);
-  if (Window* nw = find_window(hwnd)) nw->proc(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  move_focus(old, hwnd);
   return old;
 }
 
