@@ -349,12 +349,15 @@ enum class Repaint : unsigned char {
 // Marks a window for the front end's own reasons (the desktop exposed it or
 // sized it); a mark is never lowered but by validate_window.
 void invalidate_window(HWND hwnd, Repaint how = Repaint::Whole);
-// Whether any window was marked since the last call: a paint's cheap
-// check before it looks at each window. A mark the front end leaves (on a
-// hidden window) stays, and is drawn with the next.
+// A paint's walk over the marks: each window marked since the last walk
+// goes to `draw` with its mark, in creation order, and is clean again when
+// `draw` answers that it drew it; one left (a hidden window) keeps its mark
+// and is drawn with a later one. False, at the cost of one flag, when
+// nothing was marked.
+bool draw_marked_windows(bool (*draw)(HWND hwnd, Repaint how));
+// What that walk is made of: whether any window was marked since the last
+// call, a window's mark (Clean for an invalid handle), and its clearing.
 bool take_repaint_pending();
-// The window's mark (Clean for an invalid handle), and its clearing once the
-// front end has drawn it.
 Repaint window_repaint(HWND hwnd);
 void validate_window(HWND hwnd);
 

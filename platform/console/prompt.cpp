@@ -93,14 +93,13 @@ void take_prompt_marks() {
   // Without a prompt (input not from the terminal) the marks are left: a
   // piped game's keys cost no look at the windows, and the prompt is drawn
   // whole whenever the terminal is taken again.
-  if (!platform::take_repaint_pending() || !con.raw) return;
+  if (!con.raw) return;
   // Every mark is taken: the rest of what changed reaches the terminal as
   // standard output's copy of the game's text, which nothing here draws.
-  for (HWND h : platform::all_windows()) {
-    if (platform::window_repaint(h) == platform::Repaint::Clean) continue;
+  platform::draw_marked_windows([](HWND h, platform::Repaint) {
     if (platform::is_edit(h) && !platform::is_multiline_edit(h)) con.prompt_dirty = true;
-    platform::validate_window(h);
-  }
+    return true;
+  });
 }
 
 void draw_prompt() {

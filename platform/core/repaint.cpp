@@ -2,6 +2,7 @@
 // core's stand-in for the system's update regions. A front end learns of a
 // change by the mark alone, so that every front end that draws follows the
 // same record instead of keeping one of its own from change notifications.
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/core.h"
@@ -38,6 +39,15 @@ Repaint window_repaint(HWND hwnd) {
 
 void validate_window(HWND hwnd) {
   if (Window* w = find_window(hwnd)) w->repaint = Repaint::Clean;
+}
+
+bool draw_marked_windows(bool (*draw)(HWND hwnd, Repaint how)) {
+  if (!take_repaint_pending()) return false;
+  for (HWND hwnd : all_windows()) {
+    const Repaint how = window_repaint(hwnd);
+    if (how != Repaint::Clean && draw(hwnd, how)) validate_window(hwnd);
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -163,15 +163,11 @@ void draw_edit(HWND hwnd, PageWindow& w, bool whole) {
 
 // The page draws the frames and plain windows itself: only the boxes'
 // rows and scroll bars are sent.
-void draw_dirty() {
-  if (!take_repaint_pending()) return;
-  for (HWND hwnd : all_windows()) {
-    PageWindow* w = rec(hwnd);
-    const Repaint how = window_repaint(hwnd);
-    if (!w || how == Repaint::Clean) continue;
-    if (is_edit(hwnd)) draw_edit(hwnd, *w, how == Repaint::Whole);
-    validate_window(hwnd);
-  }
+bool draw_window(HWND hwnd, Repaint how) {
+  PageWindow* w = rec(hwnd);
+  if (!w) return false;
+  if (is_edit(hwnd)) draw_edit(hwnd, *w, how == Repaint::Whole);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -502,7 +498,7 @@ void web_poll() {
 }
 
 void web_paint() {
-  draw_dirty();
+  draw_marked_windows(draw_window);
   driver.turn_owed = true;
 }
 

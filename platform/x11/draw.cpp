@@ -403,27 +403,30 @@ void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int basel
   draw_glyphs(draw, font.xft, color, x, baseline, text, xs);
 }
 
-void draw_window(HWND hwnd, XWin& w) {
-  if (w.gone || !w.draw) return;
-  const bool whole = window_repaint(hwnd) == Repaint::Whole;
+namespace {
+
+// A marked window where it shows; a hidden one (or one gone from the
+// server) keeps its mark for when it shows again.
+bool draw_window(HWND hwnd, Repaint how) {
+  XWin* w = rec(hwnd);
+  if (!w || w->gone || !w->draw || !window_visible(hwnd)) return false;
+  const bool whole = how == Repaint::Whole;
   if (whole) ++driver.counts.frames;
-  if (w.top_level && window_text(hwnd) != w.title) {
-    w.title = window_text(hwnd);
-    set_title(w.xid, w.title);
+  if (w->top_level && window_text(hwnd) != w->title) {
+    w->title = window_text(hwnd);
+    set_title(w->xid, w->title);
   }
   if (is_edit(hwnd))
-    draw_edit(hwnd, w, whole);
+    draw_edit(hwnd, *w, whole);
   else
-    draw_plain(hwnd, w, whole);
-  validate_window(hwnd);
+    draw_plain(hwnd, *w, whole);
+  return true;
 }
 
+}  // namespace
+
 void draw_dirty() {
-  if (!usable() || !take_repaint_pending()) return;
-  for (HWND hwnd : all_windows()) {
-    XWin* w = rec(hwnd);
-    if (w && window_repaint(hwnd) != Repaint::Clean && window_visible(hwnd)) draw_window(hwnd, *w);
-  }
+  if (!usable() || !draw_marked_windows(draw_window)) return;
   XFlush(driver.dpy);
   ++driver.counts.flushes;
 }

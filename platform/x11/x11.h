@@ -136,7 +136,6 @@ void draw_glyphs(XftDraw* draw, XftFont* font, ColorId color, int x, int baselin
                  std::string_view text, const std::vector<int>& xs);
 void draw_cells(XftDraw* draw, const Font& font, ColorId color, int x, int baseline,
                 std::string_view text);
-void draw_window(HWND hwnd, XWin& w);
 // Draws what changed of every window, then flushes.
 void draw_dirty();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/frontend.h"
@@ -887,6 +888,39 @@ TEST_F(Edit, MarksStartWholeRiseAndClearOnlyWhenDrawn) {
   platform::validate_window(input_);
   EXPECT_EQ(platform::window_repaint(input_), Repaint::Clean);
   EXPECT_EQ(platform::window_repaint(nullptr), Repaint::Clean);
+}
+
+// A paint's walk: the windows marked, in creation order, with their marks;
+// those drawn are clean after it, one the front end leaves (a hidden one)
+// keeps its mark for a later walk, and a walk with nothing marked since the
+// last looks at no window.
+TEST_F(Edit, AWalkOverTheMarksClearsOnlyWhatWasDrawn) {
+  using platform::Repaint;
+  using Seen = std::vector<std::pair<HWND, Repaint>>;
+  static Seen seen;
+  static HWND left;
+  const auto walk = [](HWND leave) {
+    seen.clear();
+    left = leave;
+    const bool any = platform::draw_marked_windows([](HWND h, Repaint how) {
+      seen.emplace_back(h, how);
+      return h != left;
+    });
+    return std::pair{any, seen};
+  };
+  walk(nullptr);
+  platform::invalidate_window(main_);
+  platform::headless::type_text("a");
+  pump();
+  EXPECT_EQ(walk(input_),
+            std::pair(true, Seen{{main_, Repaint::Whole}, {input_, Repaint::Changed}}));
+  EXPECT_EQ(platform::window_repaint(main_), Repaint::Clean);
+  EXPECT_EQ(platform::window_repaint(input_), Repaint::Changed);
+  EXPECT_EQ(walk(nullptr), std::pair(false, Seen{}));
+  platform::invalidate_window(output_, Repaint::Changed);
+  EXPECT_EQ(walk(nullptr),
+            std::pair(true, Seen{{input_, Repaint::Changed}, {output_, Repaint::Changed}}));
+  for (HWND h : {main_, input_, output_}) EXPECT_EQ(platform::window_repaint(h), Repaint::Clean);
 }
 
 }  // namespace
