@@ -116,9 +116,8 @@ const std::vector<MenuRecord>& menus();
 // platform::menu_answer as a front end reports it; a menu still up when they
 // are used up is dismissed, and so is one with none; keys left when it has
 // ended go to the queue, pressed and let go, as keys typed ahead would.
-// answer_menu: a release
-// over the item of that id (0: none; a greyed item chooses nothing);
-// answer_menu_key: that character's key.
+// answer_menu: a release over the item of that id (0: none; a greyed item
+// chooses nothing); answer_menu_key: that character's key.
 void answer_menu(UINT id);
 void answer_menu_key(char key);
 void answer_menu_inputs(std::vector<platform::MenuInput> inputs);

@@ -93,7 +93,7 @@ struct Web {
   std::string paste;  // the text of the last paste gesture, until an EDIT takes it
   bool paste_waiting = false;
   std::string primary;  // the player's last selection, for the middle button
-  bool turn_owed = false;  // rows were sent and the browser has not had its turn since
+  bool turn_owed = false;  // a paint came and the browser has not had its turn since
   std::vector<char> text = std::vector<char>(kTextRoom);
 };
 
